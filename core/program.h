@@ -1,0 +1,53 @@
+// Everything the main loop owns for the whole run. Commands are functions
+// that take it by reference, so a test can run the whole program on a
+// headless console.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/bulletin_form.h"
+#include "core/program_config.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "toolkit/misc.h"
+#include "toolkit/pdm.h"
+#include "toolkit/screen_context.h"
+#include "toolkit/toolkit.h"
+
+namespace quirno {
+
+struct Program {
+  Program(Console& c, FileSystem& f) : console(c), tk(c), fs(f) {}
+
+  Console& console;
+  Toolkit tk;
+  FileSystem& fs;
+  ScreenContext ctx;
+
+  BulletinForm current;  // the bulletin being edited
+  BulletinForm blank;    // never changed
+  BulletinForm saved;    // holds the current form while the defaults are edited
+  ProgramConfig config;
+
+  // Form-file list: files[1..fileCount] (files[0] unused); room for 0..128 at start-up.
+  std::vector<FileEntry> files = std::vector<FileEntry>(129);
+  std::int16_t fileCount = 0;
+  std::int16_t selection = 0;  // 1-based index of the picked entry, 0 = none
+
+  bool newFile = false;          // set while Create New File runs the File Info dialog
+  bool editingDefaults = false;  // set while Header/Footer Configure runs
+
+  std::array<std::string, 9> messageLines{};  // lines 1..8
+  TextAttribute normalAttr = 0x30;
+  TextAttribute accentAttr = 0x34;
+
+  MenuTables menus;
+  MenuSystem pdm;
+  std::int16_t menu = 1, item = 1;  // remembered between menu calls
+  bool quit = false;
+};
+
+}  // namespace quirno

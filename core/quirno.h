@@ -1,0 +1,16 @@
+// Start-up and the main loop.
+#pragma once
+
+#include "core/program.h"
+
+namespace quirno {
+
+void StartUp(Program& p);
+// Runs the menu and dispatches commands until the user quits.
+void MainLoop(Program& p);
+// One command, by menu and item, as the main loop dispatches it.
+void Dispatch(Program& p, int menu, int item);
+// The whole run: start-up, main loop, quit.
+void RunQuirno(Program& p);
+
+}  // namespace quirno

@@ -1,0 +1,26 @@
+// Turns a bulletin form into a Wildcat! display file (.BBS).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/bulletin_form.h"
+#include "core/program.h"
+#include "platform/file_system.h"
+
+namespace quirno {
+
+// "@" + background digit + foreground digit + "@", hexadecimal; 0 outside 0-15.
+std::string ColorCode(int background, int foreground);
+// The file's bytes.
+std::string BulletinText(const BulletinForm& form);
+// The file name: directory (trailing blanks removed, a separator added unless
+// it ends in one) + name (trailing blanks removed) + ".BBS".
+std::string BulletinFileName(std::string_view directory, std::string_view name);
+FsResult WriteBulletin(FileSystem& fs, const BulletinForm& form, std::string_view directory,
+                       std::string_view name);
+
+// Edit > Write Bulletin.
+void CmdWriteBulletin(Program& p);
+
+}  // namespace quirno

@@ -1,0 +1,105 @@
+// Screen, keyboard, mouse and speaker primitives over the console.
+// One Toolkit per program run; it holds what the toolkit keeps between calls
+// (screen facts, mouse state, saved regions, the last error).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "toolkit/screen_context.h"
+
+namespace quirno {
+
+// Error codes read with LastScreenError.
+namespace screen_error {
+constexpr std::int16_t kNone = 0;
+constexpr std::int16_t kFailed = -1;     // start-up, bad signature, off screen, text too long
+constexpr std::int16_t kNoFit = -2;      // restore does not fit, partial rectangle outside
+constexpr std::int16_t kNoMemory = 8;
+}  // namespace screen_error
+
+constexpr std::uint8_t kUpArrow = 24, kDownArrow = 25;
+
+class Toolkit {
+ public:
+  explicit Toolkit(Console& console) : console_(console) {}
+  Toolkit(const Toolkit&) = delete;
+  Toolkit& operator=(const Toolkit&) = delete;
+
+  Console& console() { return console_; }
+
+  // --- start-up and errors
+  void InitScreenContext(ScreenContext& ctx);
+  std::int16_t LastScreenError() const { return error_; }
+  void SetLastError(std::int16_t e) { error_ = e; }
+
+  static TextAttribute MakeAttribute(int foreground, int background);
+
+  // --- drawing (never moves the cursor)
+  void PrintAt(std::string_view text, int row, int col, int attr);
+  void PrintField(std::string_view text, const ScreenContext& ctx);
+  void PrintNumber(const ScreenContext& ctx, std::string_view number, std::string_view mask);
+  // Decimal text as the program's number-to-text conversion makes it: a
+  // leading blank or minus sign, then the digits.
+  static std::string NumberText(long long value);
+  static std::string FormatNumber(std::string_view number, std::string_view mask, int fill);
+  void DrawBox(const ScreenContext& ctx);
+  void PaintRegion(const ScreenContext& ctx);
+  std::uint8_t ReadScreenChar(int row, int col) const;
+  std::string ReadScreenText(const ScreenContext& ctx);
+
+  // --- saved regions
+  std::int16_t SaveRegion(ScreenContext& ctx);
+  std::int16_t RestoreRegion(ScreenContext& ctx);
+  std::int16_t RestorePartialRegion(ScreenContext& ctx);
+  std::int16_t ReleaseRegion(std::int16_t handle);
+  // The bytes of a saved region (header and cells), empty for an unknown handle.
+  const std::vector<std::uint8_t>* RegionBytes(std::int16_t handle) const;
+  std::size_t RegionCount() const { return regions_.size(); }
+  // Bytes that saved regions may take in all; a save beyond it fails with error 8.
+  void SetRegionBudget(std::size_t bytes) { region_budget_ = bytes; }
+
+  // --- mouse
+  int ResetMouse();
+  void HideMouse();
+  void ShowMouse();
+  bool MouseShown() const { return mouse_shown_; }
+  void WaitMouseRelease();
+  void SetMouseRange(const ScreenContext& ctx);
+
+  // --- input
+  // 0 nothing, 1 mouse button down, 2 key waiting. Waits in the console for a
+  // short while when nothing is there, so callers' polling loops do not spin.
+  int ReadInputState(ScreenContext& ctx);
+  std::int16_t ReadMouseState(ScreenContext& ctx);
+  void GetKeyOrMouse(ScreenContext& ctx, std::string& keyText, int passThrough = 0);
+  // Zones are indexed from `firstIndex` (1 in the program); `zones[0]` is that index.
+  int MouseHitTest(std::span<const HitZone> zones, int firstIndex, const ScreenContext& ctx) const;
+  // Insert, Caps Lock, Num Lock, Scroll Lock held; Alt, Ctrl, left Shift, right Shift down (-1 true).
+  void ReadShiftKeys(std::array<std::int16_t, 8>& flags) const;
+
+  // --- sound
+  void PlaySound(int effect);
+  void Beep() { console_.Bell(); }  // the console bell, character code 7
+
+ private:
+  Console& console_;
+  std::int16_t error_ = 0;
+  bool started_ = false;
+  bool mouse_found_ = false;
+  bool mouse_present_ = false;
+  int mouse_buttons_ = 0;
+  bool mouse_shown_ = false;
+  std::int16_t next_handle_ = 1;
+  std::map<std::int16_t, std::vector<std::uint8_t>> regions_;
+  std::size_t region_budget_ = static_cast<std::size_t>(-1);
+  std::size_t region_bytes_ = 0;
+};
+
+}  // namespace quirno
