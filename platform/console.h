@@ -91,6 +91,8 @@ class Console {
   }
   MouseState Mouse() const { return mouse_; }
   virtual bool HasMouse() const { return true; }
+  // A display without colours gets the monochrome defaults.
+  virtual bool Monochrome() const { return false; }
   // Lock and toggle bits of the shift-state byte (Insert on); the key's own
   // modifiers travel with each KeyPress.
   std::uint8_t ShiftState() const { return shift_state_; }

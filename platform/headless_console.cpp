@@ -26,7 +26,6 @@ std::string HeadlessConsole::Text(int row, int col, int len) const {
 
 bool HeadlessConsole::WaitInput(int timeout_ms) {
   Flush();
-  if (KeyWaiting()) return true;
   if (next_ >= script_.size()) throw ScriptExhausted();
   const ScriptEvent ev = script_[next_++];
   if (const auto* k = std::get_if<KeyPress>(&ev)) {

@@ -1,32 +1,384 @@
-// Placeholder until this module is built.
+// Drawing, saved regions and number formatting on the console's cell grid.
+#include <algorithm>
+#include <array>
+#include <new>
+
 #include "toolkit/toolkit.h"
 
 namespace quirno {
-void Toolkit::InitScreenContext(ScreenContext&) {}
-TextAttribute Toolkit::MakeAttribute(int fg, int bg) { return static_cast<TextAttribute>((fg & 15) | ((bg & 7) << 4) | ((fg & 16) ? 128 : 0)); }
-void Toolkit::PrintAt(std::string_view, int, int, int) {}
-void Toolkit::PrintField(std::string_view, const ScreenContext&) {}
-void Toolkit::PrintNumber(const ScreenContext&, std::string_view, std::string_view) {}
-std::string Toolkit::NumberText(long long v) { return v < 0 ? std::to_string(v) : " " + std::to_string(v); }
-std::string Toolkit::FormatNumber(std::string_view, std::string_view mask, int) { return std::string(mask.size(), ' '); }
-void Toolkit::DrawBox(const ScreenContext&) {}
-void Toolkit::PaintRegion(const ScreenContext&) {}
+namespace {
+
+constexpr int kCells = Console::kRows * Console::kCols;
+constexpr std::array<std::uint8_t, 4> kSignature{0xDE, 0xAD, 0xBE, 0xEF};
+constexpr std::size_t kHeaderSize = 30;
+
+// Border characters: top-left, top-right, bottom-left, bottom-right, top, left, bottom, right.
+using BoxChars = std::array<std::uint8_t, 8>;
+constexpr std::array<BoxChars, 8> kBoxStyles{{
+    {32, 32, 32, 32, 32, 32, 32, 32},
+    {218, 191, 192, 217, 196, 179, 196, 179},
+    {201, 187, 200, 188, 205, 186, 205, 186},
+    {213, 184, 212, 190, 205, 179, 205, 179},
+    {214, 183, 211, 189, 196, 186, 196, 186},
+    {219, 219, 219, 219, 223, 221, 220, 222},
+    {220, 220, 223, 223, 220, 221, 223, 222},
+    {219, 219, 219, 219, 223, 219, 220, 219},
+}};
+
+BoxChars BoxCharsFor(int style) {
+  if (style >= 0 && style < static_cast<int>(kBoxStyles.size())) return kBoxStyles[static_cast<std::size_t>(style)];
+  BoxChars c;
+  c.fill(static_cast<std::uint8_t>(style));
+  return c;
+}
+
+void PutInt16(std::vector<std::uint8_t>& b, std::size_t off, int v) {
+  const auto u = static_cast<std::uint16_t>(v);
+  b[off] = static_cast<std::uint8_t>(u & 0xFF);
+  b[off + 1] = static_cast<std::uint8_t>(u >> 8);
+}
+int GetInt16(const std::vector<std::uint8_t>& b, std::size_t off) {
+  return static_cast<std::int16_t>(b[off] | (b[off + 1] << 8));
+}
+
+struct Area {
+  int top, bottom, left, right;  // 1-based, inclusive
+  int Rows() const { return bottom - top + 1; }
+  int Cols() const { return right - left + 1; }
+};
+
+Area SavedArea(const std::vector<std::uint8_t>& b) {
+  return {GetInt16(b, 6) + 1, GetInt16(b, 8) + 1, GetInt16(b, 10) + 1, GetInt16(b, 12) + 1};
+}
+
+bool OnScreen(int top, int left, int bottom, int right) {
+  return top >= 1 && left >= 1 && bottom <= Console::kRows && right <= Console::kCols && top <= bottom &&
+         left <= right;
+}
+
+}  // namespace
+
+TextAttribute Toolkit::MakeAttribute(int foreground, int background) {
+  return static_cast<TextAttribute>((foreground & 15) | ((background & 7) << 4) | ((foreground & 16) ? 128 : 0));
+}
+
+void Toolkit::PrintAt(std::string_view text, int row, int col, int attr) {
+  int index = (row - 1) * Console::kCols + (col - 1);
+  for (unsigned char ch : text) {
+    if (index >= kCells) break;
+    if (index >= 0) {
+      const int r = index / Console::kCols + 1, c = index % Console::kCols + 1;
+      Cell cell = console_.Get(r, c);
+      cell.ch = ch;
+      if (attr != 0) cell.attr = static_cast<std::uint8_t>(attr);
+      console_.Put(r, c, cell);
+    }
+    ++index;
+  }
+}
+
+void Toolkit::PrintField(std::string_view text, const ScreenContext& ctx) {
+  PrintAt(text, ctx.top, ctx.left, ctx.textAttr);
+}
+
+void Toolkit::PrintNumber(const ScreenContext& ctx, std::string_view number, std::string_view mask) {
+  PrintField(FormatNumber(number, mask, ctx.numberFill), ctx);
+}
+
+std::string Toolkit::NumberText(long long value) {
+  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+}
+
+std::string Toolkit::FormatNumber(std::string_view number, std::string_view mask, int fill) {
+  const char fillChar = fill == 0 ? ' ' : static_cast<char>(fill);
+  // Parse the number text: sign, integer digits, decimals.
+  bool negative = false;
+  std::string intDigits, fracDigits;
+  bool inFraction = false;
+  for (char ch : number) {
+    if (ch == '-') negative = true;
+    else if (ch == '.') inFraction = true;
+    else if (ch >= '0' && ch <= '9') (inFraction ? fracDigits : intDigits).push_back(ch);
+  }
+  const std::size_t point = mask.find('.');
+  const std::size_t intWidth = point == std::string_view::npos ? mask.size() : point;
+  std::size_t decimals = 0;
+  if (point != std::string_view::npos) {
+    while (point + 1 + decimals < mask.size() && mask[point + 1 + decimals] == '#') ++decimals;
+  }
+  // Round to the kept decimals: a remaining digit of 5 or more rounds up.
+  const bool roundUp = fracDigits.size() > decimals && fracDigits[decimals] >= '5';
+  fracDigits.resize(decimals, '0');
+  if (intDigits.empty()) intDigits = "0";
+  if (roundUp) {
+    std::string all = intDigits + fracDigits;
+    int i = static_cast<int>(all.size()) - 1;
+    while (i >= 0 && all[static_cast<std::size_t>(i)] == '9') all[static_cast<std::size_t>(i--)] = '0';
+    if (i >= 0) ++all[static_cast<std::size_t>(i)];
+    else all.insert(all.begin(), '1');
+    intDigits = all.substr(0, all.size() - decimals);
+    fracDigits = all.substr(all.size() - decimals);
+  }
+  // Strip leading zeros but keep one digit.
+  const std::size_t nz = intDigits.find_first_not_of('0');
+  intDigits = nz == std::string::npos ? "0" : intDigits.substr(nz);
+  if (negative && intDigits == "0" && fracDigits.find_first_not_of('0') == std::string::npos) negative = false;
+
+  const bool group = mask.find(',') != std::string_view::npos;
+  const bool floatingDollar = mask.find("$$") != std::string_view::npos;
+  const bool fixedDollar = !floatingDollar && mask.find('$') != std::string_view::npos;
+  const bool plus = !mask.empty() && mask[0] == '+';
+
+  // The integer part's characters, right to left.
+  std::string left;
+  for (std::size_t i = 0; i < intDigits.size(); ++i) {
+    if (group && i > 0 && i % 3 == 0) left.push_back(',');
+    left.push_back(intDigits[intDigits.size() - 1 - i]);
+  }
+  if (negative) left.push_back('-');
+  else if (plus) left.push_back('+');
+  if (floatingDollar) left.push_back('$');
+
+  std::string out(mask.size(), fillChar);
+  if (point != std::string_view::npos) {
+    out[point] = '.';
+    for (std::size_t i = 0; i < decimals; ++i) out[point + 1 + i] = fracDigits[i];
+    for (std::size_t i = point + 1 + decimals; i < mask.size(); ++i) out[i] = fillChar;
+  }
+  if (left.size() > intWidth) {
+    // Overflow: the low-order characters that fit, and a percent sign in front.
+    for (std::size_t i = 0; i < intWidth; ++i) out[intWidth - 1 - i] = left[i];
+    if (intWidth > 0) out[0] = '%';
+    else if (!out.empty()) out[0] = '%';
+    return out;
+  }
+  for (std::size_t i = 0; i < left.size(); ++i) out[intWidth - 1 - i] = left[i];
+  if (fixedDollar && intWidth > left.size()) out[0] = '$';
+  return out;
+}
+
+void Toolkit::DrawBox(const ScreenContext& ctx) {
+  const BoxChars b = BoxCharsFor(ctx.boxStyle);
+  const int top = ctx.top, left = ctx.left, bottom = ctx.bottom, right = ctx.right;
+  const int border = ctx.borderAttr & 0xFF;
+  auto put = [&](int r, int c, std::uint8_t ch, int attr) {
+    if (!Console::InGrid(r, c)) return;
+    console_.Put(r, c, Cell{ch, static_cast<std::uint8_t>(attr)});
+  };
+  auto edgeRow = [&](int r, std::uint8_t first, std::uint8_t mid, std::uint8_t last) {
+    put(r, left, first, border);
+    if (right > left) {
+      for (int c = left + 1; c < right; ++c) put(r, c, mid, border);
+      put(r, right, last, border);
+    }
+  };
+  edgeRow(top, b[0], b[4], b[1]);
+  if (bottom > top) {
+    for (int r = top + 1; r < bottom; ++r) {
+      put(r, left, b[5], border);
+      if (right > left) {
+        if (ctx.textAttr != 0) {
+          for (int c = left + 1; c < right; ++c) put(r, c, ' ', ctx.textAttr & 0xFF);
+        }
+        put(r, right, b[7], border);
+      }
+    }
+    edgeRow(bottom, b[2], b[6], b[3]);
+  }
+
+  // Shadow: two strips, each only when it lies wholly on the screen.
+  if (ctx.shadowAttr == 0 || ctx.shadowPosition < 0 || ctx.shadowPosition > 3) return;
+  const int w = ctx.shadowWidth, h = ctx.shadowHeight;
+  const bool toRight = ctx.shadowPosition == 0 || ctx.shadowPosition == 2;
+  const bool below = ctx.shadowPosition == 0 || ctx.shadowPosition == 1;
+  if (!below && top - h < 1) return;
+  if (h > 0 && right == left) return;  // a one-column box gets no shadow with a horizontal strip
+  auto shade = [&](int t, int l, int bt, int rt) {
+    if (!OnScreen(t, l, bt, rt)) return;
+    for (int r = t; r <= bt; ++r) {
+      for (int c = l; c <= rt; ++c) {
+        Cell cell = console_.Get(r, c);
+        cell.attr = static_cast<std::uint8_t>(ctx.shadowAttr);
+        console_.Put(r, c, cell);
+      }
+    }
+  };
+  if (h > 0) {
+    const int rt = below ? bottom + 1 : top - h;
+    const int shift = toRight ? w : -w;
+    shade(rt, left + shift, rt + h - 1, right + shift);
+  }
+  if (w > 0 && bottom > top) {
+    const int cl = toRight ? right + 1 : left - w;
+    const int shift = below ? h : -h;
+    shade(top + shift, cl, bottom + shift, cl + w - 1);
+  }
+}
+
+void Toolkit::PaintRegion(const ScreenContext& ctx) {
+  if (ctx.right < ctx.left || ctx.bottom < ctx.top) return;
+  for (int r = ctx.top; r <= ctx.bottom; ++r) {
+    for (int c = ctx.left; c <= ctx.right; ++c) {
+      if (!Console::InGrid(r, c)) continue;
+      Cell cell = console_.Get(r, c);
+      cell.attr = static_cast<std::uint8_t>(ctx.param1);
+      console_.Put(r, c, cell);
+    }
+  }
+}
+
 std::uint8_t Toolkit::ReadScreenChar(int row, int col) const { return console_.Get(row, col).ch; }
-std::string Toolkit::ReadScreenText(const ScreenContext&) { return {}; }
-std::int16_t Toolkit::SaveRegion(ScreenContext&) { return -1; }
-std::int16_t Toolkit::RestoreRegion(ScreenContext&) { return -1; }
-std::int16_t Toolkit::RestorePartialRegion(ScreenContext&) { return -1; }
-std::int16_t Toolkit::ReleaseRegion(std::int16_t) { return -1; }
-const std::vector<std::uint8_t>* Toolkit::RegionBytes(std::int16_t) const { return nullptr; }
-int Toolkit::ResetMouse() { return 0; }
-void Toolkit::HideMouse() {}
-void Toolkit::ShowMouse() {}
-void Toolkit::WaitMouseRelease() {}
-void Toolkit::SetMouseRange(const ScreenContext&) {}
-int Toolkit::ReadInputState(ScreenContext&) { return 0; }
-std::int16_t Toolkit::ReadMouseState(ScreenContext&) { return 0; }
-void Toolkit::GetKeyOrMouse(ScreenContext&, std::string& k, int) { k.clear(); }
-int Toolkit::MouseHitTest(std::span<const HitZone>, int, const ScreenContext&) const { return -1; }
-void Toolkit::ReadShiftKeys(std::array<std::int16_t, 8>& f) const { f.fill(0); }
-void Toolkit::PlaySound(int) {}
+
+std::string Toolkit::ReadScreenText(const ScreenContext& ctx) {
+  error_ = screen_error::kNone;
+  const int perCell = ctx.param1 == 0 ? 2 : 1;
+  int cells = std::max(0, static_cast<int>(ctx.fieldLength));
+  if (cells * perCell > 1024) {
+    cells = 1024 / perCell;
+    error_ = screen_error::kFailed;
+  }
+  std::string out;
+  int index = (ctx.top - 1) * Console::kCols + (ctx.left - 1);
+  for (int i = 0; i < cells; ++i, ++index) {
+    const Cell cell = (index >= 0 && index < kCells)
+                          ? console_.Get(index / Console::kCols + 1, index % Console::kCols + 1)
+                          : Cell{};
+    if (ctx.param1 != 2) out.push_back(static_cast<char>(cell.ch));
+    if (ctx.param1 != 1) out.push_back(static_cast<char>(cell.attr));
+  }
+  return out;
+}
+
+std::int16_t Toolkit::SaveRegion(ScreenContext& ctx) {
+  Area a{ctx.top, ctx.bottom, ctx.left, ctx.right};
+  if (ctx.shadowAttr != 0) {
+    const bool toRight = ctx.shadowPosition == 0 || ctx.shadowPosition == 2;
+    const bool below = ctx.shadowPosition == 0 || ctx.shadowPosition == 1;
+    if (toRight && a.right + ctx.shadowWidth <= Console::kCols) a.right += ctx.shadowWidth;
+    if (!toRight && a.left - ctx.shadowWidth >= 1) a.left -= ctx.shadowWidth;
+    if (below && a.bottom + ctx.shadowHeight <= Console::kRows) a.bottom += ctx.shadowHeight;
+    if (!below && a.top - ctx.shadowHeight >= 1) a.top -= ctx.shadowHeight;
+  }
+  if (!OnScreen(a.top, a.left, a.bottom, a.right)) {
+    error_ = screen_error::kFailed;
+    return -1;
+  }
+  const std::size_t cellBytes = static_cast<std::size_t>(a.Rows() * a.Cols() * 2);
+  const std::size_t size = (cellBytes + 45) & ~static_cast<std::size_t>(15);
+
+  std::int16_t handle = ctx.saveHandle;
+  auto existing = regions_.find(handle);
+  if (existing == regions_.end()) {
+    if (region_bytes_ + size > region_budget_) {
+      error_ = screen_error::kNoMemory;
+      return -1;
+    }
+    try {
+      while (handle <= 0 || regions_.count(handle)) {
+        handle = next_handle_;
+        next_handle_ = static_cast<std::int16_t>(next_handle_ >= 32000 ? 1 : next_handle_ + 1);
+      }
+      existing = regions_.emplace(handle, std::vector<std::uint8_t>(size)).first;
+    } catch (const std::bad_alloc&) {
+      error_ = screen_error::kNoMemory;
+      return -1;
+    }
+    region_bytes_ += size;
+  } else {
+    region_bytes_ = region_bytes_ - existing->second.size() + size;
+    existing->second.assign(size, 0);
+  }
+  std::vector<std::uint8_t>& b = existing->second;
+  std::copy(kSignature.begin(), kSignature.end(), b.begin());
+  PutInt16(b, 4, ctx.param1);
+  PutInt16(b, 6, a.top - 1);
+  PutInt16(b, 8, a.bottom - 1);
+  PutInt16(b, 10, a.left - 1);
+  PutInt16(b, 12, a.right - 1);
+  PutInt16(b, 14, static_cast<int>(size));
+  std::size_t off = kHeaderSize;
+  for (int r = a.top; r <= a.bottom; ++r) {
+    for (int c = a.left; c <= a.right; ++c) {
+      const Cell cell = console_.Get(r, c);
+      b[off++] = cell.ch;
+      b[off++] = cell.attr;
+    }
+  }
+  ctx.lastSaveSize = static_cast<std::int16_t>(size);
+  ctx.saveHandle = handle;
+  error_ = screen_error::kNone;
+  return handle;
+}
+
+namespace {
+// Draws the cells of `part` (inside the saved area) with its top-left at (row, col).
+void DrawSaved(Console& con, const std::vector<std::uint8_t>& b, const Area& saved, const Area& part, int row,
+               int col) {
+  for (int r = part.top; r <= part.bottom; ++r) {
+    for (int c = part.left; c <= part.right; ++c) {
+      const std::size_t off =
+          kHeaderSize + static_cast<std::size_t>(((r - saved.top) * saved.Cols() + (c - saved.left)) * 2);
+      con.Put(row + (r - part.top), col + (c - part.left), Cell{b[off], b[off + 1]});
+    }
+  }
+}
+}  // namespace
+
+std::int16_t Toolkit::RestoreRegion(ScreenContext& ctx) {
+  auto it = regions_.find(ctx.saveHandle);
+  if (it == regions_.end() || !std::equal(kSignature.begin(), kSignature.end(), it->second.begin())) {
+    error_ = screen_error::kFailed;
+    return -1;
+  }
+  const Area saved = SavedArea(it->second);
+  const int row = ctx.param2 != 0 ? ctx.param3 : saved.top;
+  const int col = ctx.param2 != 0 ? ctx.param4 : saved.left;
+  if (!OnScreen(row, col, row + saved.Rows() - 1, col + saved.Cols() - 1)) {
+    error_ = screen_error::kNoFit;
+    return -1;
+  }
+  DrawSaved(console_, it->second, saved, saved, row, col);
+  if (ctx.param1 == 0) ReleaseRegion(ctx.saveHandle);
+  error_ = screen_error::kNone;
+  return 0;
+}
+
+std::int16_t Toolkit::RestorePartialRegion(ScreenContext& ctx) {
+  auto it = regions_.find(ctx.saveHandle);
+  if (it == regions_.end() || !std::equal(kSignature.begin(), kSignature.end(), it->second.begin())) {
+    error_ = screen_error::kFailed;
+    return -1;
+  }
+  const Area saved = SavedArea(it->second);
+  const Area part{ctx.top, ctx.bottom, ctx.left, ctx.right};
+  if (part.top < saved.top || part.bottom > saved.bottom || part.left < saved.left || part.right > saved.right ||
+      part.top > part.bottom || part.left > part.right) {
+    error_ = screen_error::kNoFit;
+    return -1;
+  }
+  const int row = ctx.param2 != 0 ? ctx.param3 : part.top;
+  const int col = ctx.param2 != 0 ? ctx.param4 : part.left;
+  if (!OnScreen(row, col, row + part.Rows() - 1, col + part.Cols() - 1)) {
+    error_ = screen_error::kNoFit;
+    return -1;
+  }
+  DrawSaved(console_, it->second, saved, part, row, col);
+  if (ctx.param1 == 0) ReleaseRegion(ctx.saveHandle);
+  error_ = screen_error::kNone;
+  return 0;
+}
+
+std::int16_t Toolkit::ReleaseRegion(std::int16_t handle) {
+  auto it = regions_.find(handle);
+  if (it == regions_.end()) return -1;
+  region_bytes_ -= it->second.size();
+  regions_.erase(it);
+  return 0;
+}
+
+const std::vector<std::uint8_t>* Toolkit::RegionBytes(std::int16_t handle) const {
+  auto it = regions_.find(handle);
+  return it == regions_.end() ? nullptr : &it->second;
+}
+
 }  // namespace quirno
