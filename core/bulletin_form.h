@@ -65,9 +65,22 @@ class BulletinForm {
   QUIRNO_INT_FIELD(ScreenFlags)
 #undef QUIRNO_INT_FIELD
 
-  // Body line i, 1-based (1..50), 78 bytes as stored.
-  std::string_view BodyLine(int i) const { return Text(BodyOffset(i), kLineWidth); }
-  void SetBodyLine(int i, std::string_view t) { SetText(BodyOffset(i), kLineWidth, t); }
+  // The three screen options, bits 0-2 of ScreenFlags; the other bits are left as they are.
+  bool ClearStartScreen() const { return (ScreenFlags() & kClearStartScreen) != 0; }
+  bool AllowPausing() const { return (ScreenFlags() & kAllowPausing) != 0; }
+  bool AbortableScreen() const { return (ScreenFlags() & kAbortableScreen) != 0; }
+  void SetScreenFlag(std::int16_t bit, bool on) {
+    SetScreenFlags(static_cast<std::int16_t>(on ? (ScreenFlags() | bit) : (ScreenFlags() & ~bit)));
+  }
+
+  // Body line i, 1-based (1..50), 78 bytes as stored. Outside 1..50 a line
+  // reads as empty and is never stored, so a bad index cannot reach other fields.
+  std::string_view BodyLine(int i) const {
+    return i >= 1 && i <= kMaxLines ? Text(BodyOffset(i), kLineWidth) : std::string_view{};
+  }
+  void SetBodyLine(int i, std::string_view t) {
+    if (i >= 1 && i <= kMaxLines) SetText(BodyOffset(i), kLineWidth, t);
+  }
 
   std::string_view BulletinName() const { return Text(kBulletinName, kNameWidth); }
   void SetBulletinName(std::string_view t) { SetText(kBulletinName, kNameWidth, t); }

@@ -1,15 +1,44 @@
 // The form-file list, the picker, and the File menu's file commands.
+//
+// The selection index and the current form are kept in step, so that a save
+// never writes one bulletin's form into another bulletin's file: after a load
+// the selection names the loaded entry; a new or cleared form has no entry
+// (selection 0); and whenever the list is rebuilt the selection follows the
+// current form's file by name: BulletinName + ".FRM" (without regard to
+// case), else the file it was selected by before the rebuild, else none.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #include "core/program.h"
 
 namespace quirno {
 
+// Rebuilds p.files / p.fileCount from the current directory ("*.FRM", sorted by name).
 void LoadFileList(Program& p);
+// Shows the list; Enter (or a click on the highlighted entry) sets p.selection.
+// Leaves p.ctx.scanCode at 28 (chosen) or 1 (cancelled).
 void PickFormFile(Program& p);
-void LoadSelectedForm(Program& p);
-void SaveCurrentForm(Program& p);
+// Loads the selected entry into the current form (or a new form when the file
+// has vanished). False when the current form was left unchanged (nothing
+// usable selected, or the file could not be read: a warning says why).
+bool LoadSelectedForm(Program& p);
+// Writes the current form into the selected entry's file. False when nothing
+// was written (a warning or a beep says why); the form in memory is kept.
+bool SaveCurrentForm(Program& p);
+// The current form becomes a new form from the configuration's defaults; it
+// has no file yet, so the selection is cleared.
 void NewForm(Program& p);
+
+// Name of list entry `index` without trailing blanks; empty outside 1..fileCount.
+std::string EntryName(const Program& p, int index);
+// The file the current form is saved as by File Info: BulletinName stripped + ".FRM"
+// ("" when no bulletin is open).
+std::string CurrentFormFileName(const Program& p);
+// A name from the directory that names a plain ".FRM" file in the current
+// directory (no path, drive or wildcard characters), safe to read, write or delete.
+bool IsUsableFormFileName(std::string_view name);
 
 void CmdSaveCurrentFile(Program& p);
 void CmdOpenFile(Program& p);

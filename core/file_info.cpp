@@ -1,8 +1,230 @@
-// Placeholder until this module is built.
 #include "core/file_info.h"
 
+#include <array>
+#include <string>
+
+#include "core/file_commands.h"
+#include "core/messages.h"
+#include "core/record_bytes.h"
+#include "entry/input.h"
+#include "toolkit/misc.h"
+
 namespace quirno {
-bool IsValidFileName(std::string_view) { return false; }
-void FileInfoDialog(Program&) {}
-void CmdCreateNewFile(Program&) {}
+namespace {
+
+constexpr std::string_view kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_^$~!#%&-{}[]@'`";
+
+constexpr int kNameRow = 6, kPathRow = 7, kDescriptionRow = 8, kFieldColumn = 26;
+constexpr int kNameWidth = 8, kTextWidth = 50;
+// Black on red while a field is edited, NormalAttr once it is left.
+constexpr int kEditFg = 0, kEditBg = 4, kNormalFg = 0, kNormalBg = 3;
+constexpr int kUpperCase = 1;
+
+std::string_view Strip(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return record::TrimRight(s);
+}
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return u;
+}
+
+// The form file of a name that passed the check.
+std::string FormFile(std::string_view name) { return std::string(Strip(name)) + ".FRM"; }
+
+// Two names name the same file when they agree without regard to case, since
+// the file system finds names that way.
+bool SameFileName(std::string_view a, std::string_view b) { return Upper(Strip(a)) == Upper(Strip(b)); }
+
+// The reason of a failed file operation as one line of a warning box: it names
+// the file, and leaves room for the frame on an 80-column screen.
+std::string FailureLine(const std::string& file, const std::string& error) {
+  std::string line = Upper(error).find(Upper(file)) == std::string::npos ? file + ": " + error : error;
+  return line.substr(0, 72);
+}
+
+void DeleteFormFile(Program& p, const std::string& file) {
+  const FsResult r = p.fs.Delete(file);
+  if (!r) Warn(p, {"A file could not be deleted:", FailureLine(file, r.error)}, true);
+}
+
+struct Field {
+  int row;
+  int width;
+};
+constexpr Field kFields[3] = {{kNameRow, kNameWidth}, {kPathRow, kTextWidth}, {kDescriptionRow, kTextWidth}};
+
+std::string FieldValue(const BulletinForm& f, int index) {
+  switch (index) {
+    case 0:
+      return std::string(f.BulletinName());
+    case 1:
+      return std::string(f.BulletinPath());
+    default:
+      return std::string(f.BulletinDescription());
+  }
+}
+
+void StoreField(BulletinForm& f, int index, std::string_view value) {
+  switch (index) {
+    case 0:
+      f.SetBulletinName(value);
+      break;
+    case 1:
+      f.SetBulletinPath(value);
+      break;
+    default:
+      f.SetBulletinDescription(value);
+      break;
+  }
+}
+
+bool PathExists(Program& p) {
+  return DirectoryExists(p.tk, p.fs, record::TrimRight(p.current.BulletinPath())) != 0;
+}
+
+// F10: checks the name and the directory, then writes NAME.FRM. Whatever
+// happens, the edits stay in memory.
+void Save(Program& p, std::string_view openingName) {
+  const std::string name(p.current.BulletinName());
+  if (!IsValidFileName(name)) {
+    Warn(p, {"The file name that you have", "selected is not a valid name."}, false);
+    return;
+  }
+  if (!PathExists(p)) {
+    Warn(p, {"The directory that you have selected", "does NOT EXIST or is invalid."}, true);
+    return;
+  }
+  const std::string file = FormFile(name);
+  const FsResult written = p.fs.WriteRecord(file, p.current.Bytes());
+  if (!written) {
+    // The old file stays too, so nothing is lost but the chance to rename.
+    Warn(p, {"The bulletin could not be saved:", FailureLine(file, written.error)}, true);
+    return;
+  }
+  // Without a valid old name there is no old file to keep or delete.
+  if (SameFileName(name, openingName) || p.newFile || !IsValidFileName(openingName)) return;
+  SetMessage(p, {"-: WARNING :-", "You have changed the name of this file!",
+                 "Would you like to keep a copy of the", "old file under the old name?"});
+  if (!AskYesNo(p, 4)) DeleteFormFile(p, FormFile(openingName));
+}
+
+}  // namespace
+
+bool IsValidFileName(std::string_view name) {
+  const std::string_view s = Strip(name);
+  if (s.empty()) return false;
+  for (char c : Upper(s)) {
+    if (c == '\0' || kNameChars.find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+void FileInfoDialog(Program& p) {
+  ScreenContext& ctx = p.ctx;
+  ctx.SetRect(1, 1, 25, 80);
+  ctx.param1 = 1;
+  ctx.shadowAttr = 0;
+  ctx.saveHandle = 0;
+  p.tk.HideMouse();
+  const std::int16_t handle = p.tk.SaveRegion(ctx);
+  // Without a saved region the dialog would stay behind on the screen; keep
+  // the cells here instead.
+  const auto fallback = handle < 0 ? p.console.Cells() : std::array<Cell, Console::kRows * Console::kCols>{};
+
+  BulletinForm backup = p.current;
+  const std::string openingName(backup.BulletinName());
+
+  ctx.SetRect(5, 3, 12, 77);
+  ctx.shadowAttr = 1;
+  p.tk.DrawBox(ctx);
+  p.tk.PrintAt("File/Bulletin Name  :", kNameRow, 4, p.normalAttr);
+  p.tk.PrintAt("Bulletin Path       :", kPathRow, 4, p.normalAttr);
+  p.tk.PrintAt("Bulletin Description:", kDescriptionRow, 4, p.normalAttr);
+  for (int i = 0; i < 3; ++i)
+    p.tk.PrintAt(FieldValue(p.current, i), kFields[i].row, kFieldColumn, p.normalAttr);
+  p.tk.PrintAt("ESC)ape to EXIT without making any changes.", 10, 26, p.accentAttr);
+  p.tk.PrintAt("F10 to EXIT and SAVE all changes.", 11, 26, p.accentAttr);
+
+  int index = 0;
+  for (;;) {
+    const Field& field = kFields[index];
+    std::string value = FieldValue(p.current, index);
+    int exitCode = 0;
+    EditField(p.tk, kDialogExitMask, field.width, value, kFieldColumn, field.row, kUpperCase, exitCode,
+              kEditFg, kEditBg, kNormalFg, kNormalBg);
+    if (index == 0 && IsValidFileName(value) && value.front() == ' ') {
+      // The name becomes a file name, which must not start with a blank.
+      value = std::string(Strip(value));
+      value.resize(kNameWidth, ' ');
+      p.tk.PrintAt(value, field.row, kFieldColumn, Toolkit::MakeAttribute(kNormalFg, kNormalBg));
+    }
+    StoreField(p.current, index, value);
+
+    if (exitCode != exit_code::kF10) {
+      if (index == 0) {
+        if (!IsValidFileName(value)) {
+          Warn(p, {"The file name that you have selected is", "not a valid name.  Please correct it."},
+               false);
+          --index;
+        } else if (!SameFileName(value, openingName) && exitCode != exit_code::kEscape &&
+                   FileExists(p.tk, p.fs, FormFile(value)) != 0) {
+          SetMessage(p, {"-: WARNING :-", "The file name that you have selected already",
+                         "exists.  Would you like to overwrite the file?"});
+          if (AskYesNo(p, 3)) {
+            DeleteFormFile(p, FormFile(value));
+          } else {
+            --index;
+          }
+        }
+      } else if (index == 1 && exitCode == exit_code::kEnter && !PathExists(p)) {
+        Warn(p,
+             {"The directory you have selected does NOT EXIST or",
+              "your directory name ends in a \\.  Try using a",
+              "different directory or change the directory name."},
+             true);
+        --index;
+      }
+    }
+
+    if (exitCode == exit_code::kF10) {
+      Save(p, openingName);
+      backup = p.current;
+      break;
+    }
+    if (exitCode == exit_code::kEscape) break;
+    index += exitCode == exit_code::kUp ? -1 : 1;
+    if (index > 2) index = 0;
+    if (index < 0) index = 2;
+  }
+
+  p.current = backup;
+  ctx.SetRect(1, 1, 25, 80);
+  if (handle >= 0) {
+    ctx.saveHandle = handle;
+    ctx.param1 = 0;
+    ctx.param2 = 0;
+    p.tk.RestoreRegion(ctx);
+    ctx.saveHandle = 0;
+  } else {
+    for (int r = 1; r <= Console::kRows; ++r) {
+      for (int c = 1; c <= Console::kCols; ++c) {
+        p.console.Put(r, c, fallback[static_cast<std::size_t>((r - 1) * Console::kCols + (c - 1))]);
+      }
+    }
+  }
+}
+
+void CmdCreateNewFile(Program& p) {
+  NewForm(p);
+  p.newFile = true;
+  FileInfoDialog(p);
+  p.newFile = false;
+  LoadFileList(p);
+}
+
 }  // namespace quirno

@@ -1,9 +1,130 @@
-// Placeholder until this module is built.
 #include "core/messages.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+
 namespace quirno {
-void ShowMessage(Program&, int) {}
-bool AskYesNo(Program&, int) { return false; }
-void SetMessage(Program& p, std::initializer_list<std::string_view> lines) { int i = 1; for (auto l : lines) p.messageLines[static_cast<std::size_t>(i++)] = std::string(l); }
-void Warn(Program& p, std::initializer_list<std::string_view> lines, bool beep) { if (beep) p.tk.Beep(); (void)lines; }
+namespace {
+
+constexpr TextAttribute kBoxAttr = 0x74;    // red on light grey: frame, fill and title line
+constexpr TextAttribute kLineAttr = 0x70;   // black on light grey: the other lines
+constexpr TextAttribute kMessageShadow = 0x08;
+constexpr TextAttribute kQuestionShadow = 0x09;
+// The box is width + 1 columns wide and centred in 80; longer lines are cut so
+// that it stays on the screen with its shadow.
+constexpr std::size_t kMaxLineLength = 72;
+
+// v / 2 rounded to the nearest whole number, a half going to the even neighbour.
+int HalfToEven(int v) {
+  const int floor = v >= 0 ? v / 2 : -((-v + 1) / 2);
+  if (v % 2 == 0) return floor;
+  return floor % 2 == 0 ? floor : floor + 1;
+}
+
+// Draws lines 1..m in a centred box, runs `wait`, and puts the screen back.
+template <typename Wait>
+void ShowBox(Program& p, int m, TextAttribute shadow, Wait&& wait) {
+  ScreenContext& ctx = p.ctx;
+  std::array<std::string, 9> lines;
+  std::size_t longest = 0;
+  for (int i = 1; i <= m; ++i) {
+    auto& line = lines[static_cast<std::size_t>(i)];
+    line = p.messageLines[static_cast<std::size_t>(i)].substr(0, kMaxLineLength);
+    longest = std::max(longest, line.size());
+  }
+  const int width = static_cast<int>(longest) + 6;
+  const int left = HalfToEven(80 - width);
+  const int top = HalfToEven(19 - m);
+
+  const auto savedBorder = ctx.borderAttr, savedText = ctx.textAttr, savedShadow = ctx.shadowAttr;
+  ctx.SetRect(top, left, top + m + 1, left + width);
+  ctx.borderAttr = kBoxAttr;
+  ctx.textAttr = kBoxAttr;
+  ctx.shadowAttr = shadow;
+  ctx.param1 = 1;
+  ctx.saveHandle = 0;
+  p.tk.HideMouse();
+  const std::int16_t handle = p.tk.SaveRegion(ctx);
+  // Without a saved region the box would stay behind on the screen; keep the
+  // cells here instead, so the message is still shown.
+  const auto fallback = handle < 0 ? p.console.Cells() : std::array<Cell, Console::kRows * Console::kCols>{};
+  p.tk.DrawBox(ctx);
+  for (int i = 1; i <= m; ++i) {
+    const std::string& line = lines[static_cast<std::size_t>(i)];
+    const int pad = HalfToEven(width - static_cast<int>(line.size()) - 6);
+    p.tk.PrintAt(std::string(static_cast<std::size_t>(std::max(pad, 0)), ' ') + line, top + i, left + 4,
+                 i == 1 ? kBoxAttr : kLineAttr);
+  }
+
+  wait();
+
+  ctx.SetRect(1, 1, 25, 80);
+  if (handle >= 0) {
+    ctx.saveHandle = handle;
+    ctx.param1 = 0;
+    ctx.param2 = 0;
+    p.tk.RestoreRegion(ctx);
+  } else {
+    for (int r = 1; r <= Console::kRows; ++r) {
+      for (int c = 1; c <= Console::kCols; ++c) {
+        p.console.Put(r, c, fallback[static_cast<std::size_t>((r - 1) * Console::kCols + (c - 1))]);
+      }
+    }
+  }
+  ctx.saveHandle = 0;
+  ctx.borderAttr = savedBorder;
+  ctx.textAttr = savedText;
+  ctx.shadowAttr = savedShadow;
+}
+
+// Waits for any key; mouse buttons do not close the box.
+void WaitAnyKey(Program& p) {
+  ScreenContext& ctx = p.ctx;
+  for (;;) {
+    std::string key;
+    p.tk.GetKeyOrMouse(ctx, key);
+    if (!key.empty()) return;  // the poll itself waits in the console, so this does not spin
+  }
+}
+
+}  // namespace
+
+void ShowMessage(Program& p, int n) {
+  const int m = std::clamp(n, 0, 8);
+  ShowBox(p, m, kMessageShadow, [&] { WaitAnyKey(p); });
+}
+
+bool AskYesNo(Program& p, int n) {
+  const int m = std::clamp(n, 0, 7) + 1;
+  p.messageLines[static_cast<std::size_t>(m)] = std::string(kYesNoPrompt);
+  std::string answer;
+  ShowBox(p, m, kQuestionShadow, [&] { answer = WaitForKey(p.tk, "YN|"); });
+  return answer == "Y";
+}
+
+int SetMessage(Program& p, std::initializer_list<std::string_view> lines) {
+  int i = 0;
+  for (std::string_view line : lines) {
+    if (i == 8) break;
+    p.messageLines[static_cast<std::size_t>(++i)] = std::string(line);
+  }
+  return i;
+}
+
+void Warn(Program& p, std::initializer_list<std::string_view> lines, bool beep) {
+  if (beep) p.tk.Beep();
+  p.messageLines[1] = std::string(kWarningTitle);
+  int i = 1;
+  for (std::string_view line : lines) {
+    if (i == 8) break;
+    p.messageLines[static_cast<std::size_t>(++i)] = std::string(line);
+  }
+  ShowMessage(p, i);
+}
+
+void WarnNoBulletin(Program& p) {
+  Warn(p, {"You must first select a file to EDIT.", "Please select: FILE - OPEN NEW FILE."}, true);
+}
+
 }  // namespace quirno

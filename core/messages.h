@@ -1,18 +1,27 @@
 // The message box and its yes/no twin.
 #pragma once
 
+#include <initializer_list>
+#include <string_view>
+
 #include "core/program.h"
 
 namespace quirno {
+
+inline constexpr std::string_view kWarningTitle = "-: WARNING :-";
+inline constexpr std::string_view kYesNoPrompt = "Please respond with Y)es or N)o.";
 
 // Shows messageLines 1..n in a centred box and waits for a key.
 void ShowMessage(Program& p, int n);
 // Adds "Please respond with Y)es or N)o." as line n + 1, shows the box, and
 // returns true for Y, false for N.
 bool AskYesNo(Program& p, int n);
-// Fills the message lines from 1 on.
-void SetMessage(Program& p, std::initializer_list<std::string_view> lines);
-// Shows a warning: the beep (if asked), "-: WARNING :-" and the lines.
+// Fills the message lines from 1 on (at most 8); returns how many were filled.
+int SetMessage(Program& p, std::initializer_list<std::string_view> lines);
+// Shows a warning: the beep (if asked), "-: WARNING :-" and the lines (at most 7).
 void Warn(Program& p, std::initializer_list<std::string_view> lines, bool beep);
+
+// The open-bulletin warning: beep, then "You must first select a file to EDIT."
+void WarnNoBulletin(Program& p);
 
 }  // namespace quirno

@@ -75,14 +75,22 @@ class ProgramConfig {
   std::int16_t StyleInt(std::size_t formOffset) const { return record::GetInt16(bytes_, formOffset); }
   void SetStyleInt(std::size_t formOffset, std::int16_t v) { record::PutInt16(bytes_, formOffset, v); }
 
-  // Sample value number i (0..37) as stored, blank-padded to its width.
+  // Sample value number i (0..37) as stored, blank-padded to its width;
+  // another index reads as empty and stores nothing.
   std::string_view SampleValue(int i) const {
+    if (i < 0 || i >= static_cast<int>(kSampleFields.size())) return {};
     const SampleField& f = kSampleFields[static_cast<std::size_t>(i)];
     return record::Field(bytes_, f.offset, f.width);
   }
   void SetSampleValue(int i, std::string_view text) {
+    if (i < 0 || i >= static_cast<int>(kSampleFields.size())) return;
     const SampleField& f = kSampleFields[static_cast<std::size_t>(i)];
     record::PutField(bytes_, f.offset, f.width, text);
+  }
+  // The same by code word ("SYSOP"); an unknown word reads as empty and stores nothing.
+  std::string_view Sample(std::string_view code) const { return SampleValue(SampleIndex(code).value_or(-1)); }
+  void SetSample(std::string_view code, std::string_view text) {
+    SetSampleValue(SampleIndex(code).value_or(-1), text);
   }
   // Index of a code word (exact, case-sensitive match), if it is one of the 38.
   static std::optional<int> SampleIndex(std::string_view code) {

@@ -1,10 +1,383 @@
-// Placeholder until this module is built.
 #include "entry/input.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "platform/keys.h"
+
 namespace quirno {
-void EditField(Toolkit&, std::int16_t, int, std::string&, int, int, int, int& exitCode, int, int, int, int) { exitCode = 7; }
-FixedPoint EditNumber(Toolkit&, std::int16_t, int, int, FixedPoint, FixedPoint, FixedPoint& value, int, int, int& exitCode, int, int, int, int) { exitCode = 7; return value; }
-std::int16_t BitIsSet(std::int16_t w, int b) { const int m = 1 << (b > 15 ? 15 : b); return (w & m) == m ? -1 : 0; }
-std::int16_t SetBit(std::int16_t w, int b) { return static_cast<std::int16_t>(w | (1 << (b > 15 ? 15 : b))); }
-std::int16_t ClearBit(std::int16_t w, int b) { return static_cast<std::int16_t>(w & ~(1 << (b > 15 ? 15 : b))); }
+namespace {
+
+// Cursor shapes: a full block while inserting, a thin line while overwriting.
+constexpr int kInsertStart = 0, kInsertEnd = 15;
+constexpr int kLineScan = 7;
+
+// Scan codes of the Alt+letter commands.
+constexpr std::uint8_t kAltB = 48, kAltC = 46, kAltD = 32, kAltL = 38, kAltR = 19;
+
+// Single-character exit keys: Enter and Escape.
+int CharExitBit(unsigned char c) {
+  if (c == 13) return 4;
+  if (c == 27) return 5;
+  return -1;
+}
+
+// Extended exit keys: Up, PgUp, Down, PgDn and F1..F10.
+int ExtExitBit(std::uint8_t scan) {
+  switch (scan) {
+    case keys::kUp:
+      return 0;
+    case keys::kPgUp:
+      return 1;
+    case keys::kDown:
+      return 2;
+    case keys::kPgDn:
+      return 3;
+    default:
+      break;
+  }
+  if (scan >= keys::kF1 && scan <= keys::kF10) return 6 + (scan - keys::kF1);
+  return -1;
+}
+
+int ExitCodeOfBit(int bit) {
+  static constexpr std::array<int, 16> kCodes = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+  return kCodes[static_cast<std::size_t>(bit)];
+}
+
+// The exit code when the mask lets this bit end the edit, else 0.
+int ExitIfAllowed(std::int16_t exitMask, int bit) {
+  if (bit < 0) return 0;
+  return BitIsSet(exitMask, bit) ? ExitCodeOfBit(bit) : 0;
+}
+
+// Reads until a key arrives; mouse events are of no interest here.
+std::string ReadKey(Toolkit& tk, ScreenContext& ctx) {
+  std::string key;
+  while (key.empty()) tk.GetKeyOrMouse(ctx, key);
+  return key;
+}
+
+void ShowCursor(Toolkit& tk, int row, int col, int start, int end) {
+  Console& c = tk.console();
+  c.SetCursorShape(start, end);
+  c.SetCursorPos(row, col);
+  c.SetCursorVisible(true);
+}
+
+void HideCursor(Toolkit& tk) { tk.console().SetCursorVisible(false); }
+
+std::string_view Strip(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+void Fit(std::string& s, int width) { s.resize(static_cast<std::size_t>(width), ' '); }
+
+// Half of n, an exact half going to the even neighbour.
+int HalfToEven(int n) {
+  const int half = n / 2;
+  if (n % 2 == 0) return half;
+  return half % 2 == 0 ? half : half + 1;
+}
+
+char ApplyCase(char ch, int caseMode, bool capsHeld) {
+  if (caseMode == 1 || capsHeld) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  } else if (caseMode == 2) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return ch;
+}
+
+// --- EditNumber helpers
+
+constexpr FixedPoint Pow10(int n) {
+  FixedPoint r = 1;
+  for (int i = 0; i < n; ++i) r *= 10;
+  return r;
+}
+
+// The decimal text of a whole number without a leading blank ("-" counts).
+std::string BareText(long long v) {
+  std::string t = Toolkit::NumberText(v);
+  if (!t.empty() && t.front() == ' ') t.erase(0, 1);
+  return t;
+}
+
+// The decimal text of scaled / 10^decimals as the number-to-text conversion
+// writes it: a leading blank or minus, the whole part, and the decimals without
+// trailing zeros (" .5" for one half).
+std::string DecimalText(long long scaled, int decimals) {
+  if (decimals == 0) return Toolkit::NumberText(scaled);
+  const long long unit = Pow10(decimals);
+  const bool negative = scaled < 0;
+  const unsigned long long mag =
+      negative ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
+  const unsigned long long whole = mag / static_cast<unsigned long long>(unit);
+  unsigned long long frac = mag % static_cast<unsigned long long>(unit);
+  std::string t(1, negative ? '-' : ' ');
+  if (whole != 0 || frac == 0) t += std::to_string(whole);
+  if (frac != 0) {
+    std::string digits = std::to_string(frac);
+    digits.insert(0, static_cast<std::size_t>(decimals) - digits.size(), '0');
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    t += "." + digits;
+  }
+  return t;
+}
+
+}  // namespace
+
+void EditField(Toolkit& tk, std::int16_t exitMask, int width, std::string& value, int column, int row,
+               int caseMode, int& exitCode, int editFg, int editBg, int normalFg, int normalBg) {
+  ScreenContext ctx;
+  tk.InitScreenContext(ctx);
+  width = std::max(width, 1);
+
+  std::replace(value.begin(), value.end(), '\0', ' ');
+  Fit(value, width);
+  const std::string entry = value;
+  int cursor = 1;
+  bool insert = false;
+  exitCode = 0;
+  const TextAttribute editAttr = Toolkit::MakeAttribute(editFg, editBg);
+
+  while (exitCode == 0) {
+    bool pastEnd = false;
+    if (cursor > width) {
+      pastEnd = true;
+      cursor = width;
+    }
+    if (cursor < 1) cursor = 1;
+
+    Fit(value, width);
+    tk.PrintAt(value, row, column, editAttr);
+    if (insert) {
+      ShowCursor(tk, row, column + cursor - 1, kInsertStart, kInsertEnd);
+    } else {
+      ShowCursor(tk, row, column + cursor - 1, kLineScan, kLineScan);
+    }
+    const std::string key = ReadKey(tk, ctx);
+    HideCursor(tk);
+
+    const auto at = static_cast<std::size_t>(cursor - 1);
+    if (key.size() == 1) {
+      const auto c = static_cast<unsigned char>(key[0]);
+      if (c >= 32 && c <= 126) {
+        std::array<std::int16_t, 8> shiftKeys{};
+        tk.ReadShiftKeys(shiftKeys);
+        const char ch = ApplyCase(static_cast<char>(c), caseMode, shiftKeys[1] != 0);
+        if (insert) {
+          if (cursor == width) {
+            value[at] = ch;
+          } else {
+            value.insert(at, 1, ch);
+            value.pop_back();
+          }
+        } else if (!pastEnd) {
+          value[at] = ch;
+        }
+        ++cursor;
+      } else if (c == 8 || c == 127) {
+        if (cursor > 1) {
+          value.erase(at - 1, 1);
+          value.push_back(' ');
+          --cursor;
+        }
+      } else if (CharExitBit(c) >= 0) {
+        exitCode = ExitIfAllowed(exitMask, CharExitBit(c));
+      } else {
+        tk.Beep();
+      }
+      continue;
+    }
+
+    const auto scan = static_cast<std::uint8_t>(key.size() > 1 ? key[1] : 0);
+    if (ExtExitBit(scan) >= 0) {
+      exitCode = ExitIfAllowed(exitMask, ExtExitBit(scan));
+      continue;
+    }
+    switch (scan) {
+      case keys::kLeft:
+        --cursor;
+        break;
+      case keys::kRight:
+        ++cursor;
+        break;
+      case keys::kHome:
+        cursor = 1;
+        break;
+      case keys::kEnd: {
+        const auto last = value.find_last_not_of(' ');
+        cursor = last == std::string::npos ? 1 : static_cast<int>(last) + 2;
+        break;
+      }
+      case keys::kIns:
+        insert = !insert;
+        break;
+      case keys::kDel:
+        value.erase(at, 1);
+        value.push_back(' ');
+        break;
+      case kAltC: {
+        const std::string text(Strip(value));
+        const int front = HalfToEven(width - static_cast<int>(text.size()));
+        value = std::string(static_cast<std::size_t>(front), ' ') + text;
+        cursor = front + static_cast<int>(text.size());
+        break;
+      }
+      case kAltD:
+        value.assign(static_cast<std::size_t>(width), ' ');
+        cursor = 1;
+        break;
+      case kAltL: {
+        const std::string text(Strip(value));
+        value = text;
+        cursor = static_cast<int>(text.size());
+        break;
+      }
+      case kAltR: {
+        const std::string text(Strip(value));
+        value = std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+        cursor = width;
+        break;
+      }
+      case kAltB:
+        value = entry;
+        cursor = 1;
+        break;
+      default:
+        tk.Beep();
+        break;
+    }
+  }
+
+  Fit(value, width);
+  tk.PrintAt(value, row, column, Toolkit::MakeAttribute(normalFg, normalBg));
+  HideCursor(tk);
+}
+
+FixedPoint EditNumber(Toolkit& tk, std::int16_t exitMask, int width, int decimals, FixedPoint maximum,
+                      FixedPoint minimum, FixedPoint& value, int row, int column, int& exitCode, int editFg,
+                      int editBg, int normalFg, int normalBg) {
+  ScreenContext ctx;
+  tk.InitScreenContext(ctx);
+  width = std::max(width, 1);
+  // Four decimal places are all the number type holds.
+  decimals = std::clamp(decimals, 0, 4);
+  if (decimals > 0 && width < decimals + 2) width = decimals + 2;
+
+  // The longest text a scaled value may have. Kept within 15 characters, so
+  // that a count of ten-thousandths never leaves 64 bits.
+  const int maxLength = std::min(decimals > 0 ? width - 1 : width, 14);
+  std::string mask;
+  if (decimals == 0) {
+    mask.assign(static_cast<std::size_t>(width), '#');
+  } else {
+    mask.assign(static_cast<std::size_t>(width - decimals - 1), '#');
+    mask += '.';
+    mask.append(static_cast<std::size_t>(decimals), '#');
+  }
+
+  // One unit of the last decimal place, in ten-thousandths.
+  const FixedPoint unit = Pow10(4 - decimals);
+  const auto toValue = [&](long long scaled) { return static_cast<FixedPoint>(scaled) * unit; };
+
+  // Round half up to the last place, then keep only what the field can show.
+  long long scaled = 0;
+  {
+    FixedPoint v = value + unit / 2;
+    long long units = v / unit;
+    if (v % unit != 0 && v < 0) --units;
+    std::string t = BareText(units);
+    if (static_cast<int>(t.size()) > maxLength) t = t.substr(t.size() - static_cast<std::size_t>(maxLength));
+    scaled = t == "-" ? 0 : std::stoll(t);
+  }
+  const long long entry = scaled;
+  exitCode = 0;
+
+  ctx.textAttr = Toolkit::MakeAttribute(editFg, editBg);
+  ctx.numberFill = ' ';
+  ctx.top = static_cast<std::int16_t>(row);
+  ctx.left = static_cast<std::int16_t>(column);
+
+  while (exitCode == 0) {
+    tk.PrintNumber(ctx, DecimalText(scaled, decimals), mask);
+    ShowCursor(tk, row, column + width - 1, kLineScan, kLineScan);
+    const std::string key = ReadKey(tk, ctx);
+    HideCursor(tk);
+
+    const int length = static_cast<int>(BareText(scaled).size());
+    const bool room = length < maxLength;
+    if (key.size() == 1) {
+      const auto c = static_cast<unsigned char>(key[0]);
+      if (c >= '0' && c <= '9') {
+        const int digit = c - '0';
+        if (maxLength == 1) {
+          scaled = digit;
+        } else if (scaled == 0 || room) {
+          scaled = scaled < 0 ? scaled * 10 - digit : scaled * 10 + digit;
+        }
+      } else if (c == '-') {
+        if (scaled < 0) {
+          scaled = -scaled;
+        } else if (static_cast<int>(Toolkit::NumberText(scaled).size()) < width) {
+          scaled = -scaled;
+        }
+      } else if (c == '.') {
+        if (decimals > 0 && ((scaled >= 0 && length + decimals <= maxLength) ||
+                             (scaled < 0 && length + decimals < maxLength))) {
+          scaled *= Pow10(decimals);
+        }
+      } else if (c == 8 || c == 127) {
+        scaled /= 10;
+      } else if (CharExitBit(c) >= 0) {
+        exitCode = ExitIfAllowed(exitMask, CharExitBit(c));
+      }
+    } else {
+      const auto scan = static_cast<std::uint8_t>(key.size() > 1 ? key[1] : 0);
+      if (scan == kAltR) {
+        scaled = entry;
+      } else if (scan == kAltD || scan == keys::kF7) {
+        scaled = 0;
+      } else if (ExtExitBit(scan) >= 0) {
+        exitCode = ExitIfAllowed(exitMask, ExtExitBit(scan));
+      } else if (scan == keys::kDel || scan == keys::kLeft) {
+        scaled /= 10;
+      } else {
+        tk.Beep();
+      }
+    }
+
+    if (exitCode == exit_code::kEnter && (toValue(scaled) > maximum || toValue(scaled) < minimum)) {
+      exitCode = 0;
+      tk.Beep();
+    }
+  }
+
+  value = toValue(scaled);
+  ctx.textAttr = Toolkit::MakeAttribute(normalFg, normalBg);
+  tk.PrintNumber(ctx, DecimalText(scaled, decimals), mask);
+  HideCursor(tk);
+  return value;
+}
+
+std::int16_t BitIsSet(std::int16_t word, int bit) {
+  const unsigned m = 1u << std::clamp(bit, 0, 15);
+  return (static_cast<std::uint16_t>(word) & m) == m ? -1 : 0;
+}
+
+std::int16_t SetBit(std::int16_t word, int bit) {
+  const unsigned m = 1u << std::clamp(bit, 0, 15);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(word) | m);
+}
+
+std::int16_t ClearBit(std::int16_t word, int bit) {
+  const unsigned m = 1u << std::clamp(bit, 0, 15);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(word) & ~m);
+}
+
 }  // namespace quirno

@@ -1,10 +1,125 @@
-// Placeholder until this module is built.
 #include "output/bulletin_writer.h"
 
+#include <algorithm>
+
+#include "core/messages.h"
+#include "core/record_bytes.h"
+#include "output/bulletin_layout.h"
+#include "toolkit/misc.h"
+
 namespace quirno {
-std::string ColorCode(int, int) { return "@00@"; }
-std::string BulletinText(const BulletinForm&) { return {}; }
-std::string BulletinFileName(std::string_view, std::string_view) { return {}; }
-FsResult WriteBulletin(FileSystem&, const BulletinForm&, std::string_view, std::string_view) { return FsResult::Fail("not built"); }
-void CmdWriteBulletin(Program&) {}
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr int kBoxInner = 77;  // between the two corners
+
+std::string Run(int n, char c) { return n > 0 ? std::string(static_cast<std::size_t>(n), c) : std::string(); }
+
+struct BoxPieces {
+  std::string top, side, bottom;
+};
+
+BoxPieces Box(std::int16_t type) {
+  auto lines = [](int tl, int h, int tr, int v, int bl, int br) {
+    const char hc = static_cast<char>(h);
+    return BoxPieces{static_cast<char>(tl) + Run(kBoxInner, hc) + static_cast<char>(tr),
+                     std::string(1, static_cast<char>(v)),
+                     static_cast<char>(bl) + Run(kBoxInner, hc) + static_cast<char>(br)};
+  };
+  switch (type) {
+    case 0:
+      return {Run(79, ' '), " ", Run(79, ' ')};
+    case 1:
+      return lines(218, 196, 191, 179, 192, 217);
+    case 2:
+      return lines(201, 205, 187, 186, 200, 188);
+    case 3:
+      return lines(213, 205, 184, 179, 212, 190);
+    case 4:
+      return lines(214, 196, 183, 186, 211, 189);
+    default: {
+      const char t = CodeChar(type);
+      return {Run(79, t), std::string(1, t), Run(79, t)};
+    }
+  }
+}
+
+}  // namespace
+
+std::string ColorCode(int background, int foreground) {
+  auto digit = [](int v) { return (v >= 0 && v <= 15) ? "0123456789ABCDEF"[v] : '0'; };
+  return std::string{'@', digit(background), digit(foreground), '@'};
+}
+
+std::string BulletinText(const BulletinForm& f) {
+  using record::TrimRight;
+  const std::int16_t flags = f.ScreenFlags();
+  const std::string boxColor = ColorCode(f.BoxBackground(), f.BoxColor());
+  const std::string fillColor = ColorCode(f.HeaderFillBackground(), f.HeaderFillColor());
+  const BoxPieces box = Box(f.BoxType());
+  std::string out;
+
+  if (flags & BulletinForm::kClearStartScreen) out += "@CLS@";
+  if (!(flags & BulletinForm::kAllowPausing)) out += "@NOPAUSE@";
+  out += (flags & BulletinForm::kAbortableScreen) ? "@STOP@" : "@NOSTOP@";
+  out += boxColor + box.top;
+  out += kCrLf;
+
+  const TitleLine header = HeaderTitleLine(f);
+  out += box.side + fillColor + header.leftFill + ColorCode(f.HeaderTextBackground(), f.HeaderTextColor()) +
+         header.title + fillColor + header.rightFill + boxColor + box.side;
+  out += kCrLf;
+  out += box.bottom;
+  out += kCrLf;
+
+  out += ColorCode(f.BodyTextBackground(), f.BodyTextColor());
+  const int lines = std::clamp<int>(f.LineCount(), 0, BulletinForm::kMaxLines);
+  for (int i = 1; i <= lines; ++i) {
+    out += TrimRight(f.BodyLine(i));
+    out += kCrLf;
+  }
+
+  const TitleLine footer = FooterTitleLine(f);
+  const std::string footerFill = ColorCode(f.FooterFillBackground(), f.FooterFillColor());
+  out += footerFill + footer.leftFill + ColorCode(f.FooterTextBackground(), f.FooterTextColor()) +
+         footer.title + footerFill + footer.rightFill + "@07@";
+  out += kCrLf;
+
+  if (flags & BulletinForm::kAllowPausing) {
+    out += "@PAUSE@";
+    out += kCrLf;
+  }
+  return out;
+}
+
+std::string BulletinFileName(std::string_view directory, std::string_view name) {
+  std::string dir(record::TrimRight(directory));
+  if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
+  return dir + std::string(record::TrimRight(name)) + ".BBS";
+}
+
+FsResult WriteBulletin(FileSystem& fs, const BulletinForm& form, std::string_view directory,
+                       std::string_view name) {
+  // A stored name names a file, never a way into another directory.
+  const std::string_view trimmed = record::TrimRight(name);
+  if (!FileSystem::IsPlainName(trimmed) || trimmed.find('.') != std::string_view::npos) {
+    std::string shown;
+    for (char c : trimmed) shown += static_cast<unsigned char>(c) < 32 ? '?' : c;
+    return FsResult::Fail(shown + ".BBS: invalid file name");
+  }
+  return fs.WriteFile(BulletinFileName(directory, name), BulletinText(form));
+}
+
+void CmdWriteBulletin(Program& p) {
+  const std::string path(record::TrimRight(p.current.BulletinPath()));
+  if (!DirectoryExists(p.tk, p.fs, path)) {
+    SetMessage(p, {"-: WARNING :-", "Directory " + path + " does not exist!",
+                   "Please select: EDIT - FILE INFO and change the BULLETIN PATH."});
+    ShowMessage(p, 3);
+    return;
+  }
+  const FsResult r = WriteBulletin(p.fs, p.current, p.current.BulletinPath(), p.current.BulletinName());
+  if (!r) Warn(p, {r.error}, true);
+}
+
 }  // namespace quirno

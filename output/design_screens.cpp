@@ -1,8 +1,309 @@
-// Placeholder until this module is built.
 #include "output/design_screens.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/config_file.h"
+#include "core/file_commands.h"
+#include "core/program_config.h"
+#include "entry/input.h"
+#include "output/bulletin_layout.h"
+#include "output/screen_form.h"
+#include "output/screen_images.h"
+
 namespace quirno {
-void HeaderFooterScreen(Program&) {}
-void CmdHeaderFooterConfigure(Program&) {}
-void BbsDataScreen(Program&) {}
+namespace {
+
+constexpr std::string_view kEscapeHint = "ESC)ape to EXIT without making any changes.";
+constexpr std::string_view kF10Hint = "F10 to EXIT and SAVE all changes.";
+
+// Fields are edited black on red and drawn black on cyan once left.
+constexpr int kEditFg = 0, kEditBg = 4, kNormalFg = 0, kNormalBg = 3;
+
+// Saves the whole screen under a configuration screen; -1 when it cannot.
+// A copy of the context does the work, so the program's context keeps its
+// box style and shadow for the message boxes shown meanwhile and afterwards.
+std::int16_t SaveWholeScreen(Program& p) {
+  ScreenContext ctx = p.ctx;
+  ctx.SetRect(1, 1, 25, 80);
+  ctx.shadowAttr = 0;
+  ctx.saveHandle = 0;
+  ctx.param1 = 1;
+  return p.tk.SaveRegion(ctx);
+}
+
+void RestoreWholeScreen(Program& p, std::int16_t handle) {
+  ScreenContext ctx = p.ctx;
+  ctx.SetRect(1, 1, 25, 80);
+  ctx.saveHandle = handle;
+  ctx.param1 = 0;
+  ctx.param2 = 0;
+  p.tk.RestoreRegion(ctx);
+}
+
+void PrintHints(Program& p) {
+  p.tk.PrintAt(kEscapeHint, 24, 20, p.accentAttr);
+  p.tk.PrintAt(kF10Hint, 25, 25, p.accentAttr);
+}
+
+// Writes characters and attribute as given; PrintAt would take attribute 0
+// (black on black) as "keep the old colour" and show the preview wrongly.
+void PutText(Console& console, std::string_view text, int row, int col, TextAttribute attr) {
+  for (unsigned char ch : text) console.Put(row, col++, Cell{ch, attr});
+}
+
+// --- header and footer screen
+
+enum class Kind { kText, kNumber, kSwitch };
+
+struct Field {
+  Kind kind;
+  std::size_t offset;   // form offset; for a switch, the ScreenFlags bit number
+  int row, col, width;  // where the editor puts it
+  int shownCol;         // where a number is first printed
+  std::string_view mask;
+  int maximum;
+  bool charCode;  // a character code: must stay within 0-255
+};
+
+using BF = BulletinForm;
+constexpr std::array<Field, 21> kHeaderFooterFields{{
+    {Kind::kText, BF::kHeaderText, 6, 1, 67, 1, "", 0, false},
+    {Kind::kNumber, BF::kBoxColor, 7, 22, 2, 22, "##", 16, false},
+    {Kind::kNumber, BF::kBoxBackground, 8, 22, 2, 22, "##", 8, false},
+    {Kind::kNumber, BF::kBoxType, 9, 21, 3, 21, "###", 255, true},
+    {Kind::kNumber, BF::kHeaderTextColor, 7, 45, 2, 45, "##", 16, false},
+    {Kind::kNumber, BF::kHeaderTextBackground, 8, 45, 2, 45, "##", 256, false},
+    {Kind::kNumber, BF::kTextPosition, 9, 46, 1, 46, "#", 2, false},
+    {Kind::kNumber, BF::kHeaderFillColor, 7, 68, 2, 68, "##", 16, false},
+    {Kind::kNumber, BF::kHeaderFillBackground, 8, 68, 2, 68, "##", 16, false},
+    {Kind::kNumber, BF::kHeaderFillChar, 9, 67, 3, 67, "###", 255, true},
+    {Kind::kText, BF::kFooterText, 14, 1, 77, 1, "", 0, false},
+    {Kind::kNumber, BF::kFooterTextColor, 15, 21, 2, 21, "##", 16, false},
+    {Kind::kNumber, BF::kFooterTextBackground, 16, 21, 2, 21, "##", 8, false},
+    {Kind::kNumber, BF::kFooterFillColor, 15, 46, 2, 46, "##", 16, false},
+    {Kind::kNumber, BF::kFooterFillBackground, 16, 45, 3, 46, "##", 256, false},
+    {Kind::kNumber, BF::kFooterFillChar, 15, 67, 3, 67, "###", 255, true},
+    {Kind::kNumber, BF::kBodyTextBackground, 20, 21, 2, 21, "##", 16, false},
+    {Kind::kNumber, BF::kBodyTextColor, 20, 45, 3, 46, "##", 256, false},
+    {Kind::kSwitch, 0, 22, 22, 1, 22, "", 0, false},
+    {Kind::kSwitch, 1, 22, 47, 1, 47, "", 0, false},
+    {Kind::kSwitch, 2, 22, 69, 1, 69, "", 0, false},
+}};
+
+std::int16_t FormInt(const BulletinForm& f, std::size_t offset) {
+  return record::GetInt16(f.Bytes(), offset);
+}
+void SetFormInt(BulletinForm& f, std::size_t offset, std::int16_t v) {
+  record::PutInt16(f.Bytes(), offset, v);
+}
+
+std::string_view SwitchText(const BulletinForm& f, int bit) {
+  return BitIsSet(f.ScreenFlags(), bit) ? "Y" : "N";
+}
+
+void DrawHeaderFooterScreen(Program& p) {
+  Toolkit& tk = p.tk;
+  const BulletinForm& f = p.current;
+  ShowScreenForm(tk, HeaderFooterForm, 1, 1);
+  tk.PrintAt(f.HeaderText(), 6, 1, p.normalAttr);
+  ScreenContext numbers = p.ctx;
+  numbers.numberFill = 32;
+  numbers.textAttr = p.normalAttr;
+  for (const Field& field : kHeaderFooterFields) {
+    if (field.kind != Kind::kNumber) continue;
+    numbers.top = static_cast<std::int16_t>(field.row);
+    numbers.left = static_cast<std::int16_t>(field.shownCol);
+    tk.PrintNumber(numbers, Toolkit::NumberText(FormInt(f, field.offset)), field.mask);
+  }
+  tk.PrintAt(f.FooterText(), 14, 1, p.normalAttr);
+  for (const Field& field : kHeaderFooterFields) {
+    if (field.kind == Kind::kSwitch) {
+      tk.PrintAt(SwitchText(f, static_cast<int>(field.offset)), field.row, field.col, p.normalAttr);
+    }
+  }
+  PrintHints(p);
+}
+
+// The header box, the footer line and the body sample, as the writer lays them out.
+void DrawPreview(Program& p) {
+  Toolkit& tk = p.tk;
+  Console& console = tk.console();
+  const BulletinForm& f = p.current;
+
+  ScreenContext box = p.ctx;
+  box.SetRect(2, 1, 4, 79);
+  box.boxStyle = f.BoxType();
+  box.borderAttr = Toolkit::MakeAttribute(f.BoxColor(), f.BoxBackground());
+  box.textAttr = p.normalAttr;
+  box.shadowAttr = 0;
+  tk.DrawBox(box);
+
+  const TitleLine header = HeaderTitleLine(f);
+  const TextAttribute headerFill = Toolkit::MakeAttribute(f.HeaderFillColor(), f.HeaderFillBackground());
+  int col = 2;
+  PutText(console, header.leftFill, 3, col, headerFill);
+  col += static_cast<int>(header.leftFill.size());
+  PutText(console, header.title, 3, col,
+          Toolkit::MakeAttribute(f.HeaderTextColor(), f.HeaderTextBackground()));
+  col += static_cast<int>(header.title.size());
+  PutText(console, header.rightFill, 3, col, headerFill);
+
+  const TitleLine footer = FooterTitleLine(f);
+  const TextAttribute footerFill = Toolkit::MakeAttribute(f.FooterFillColor(), f.FooterFillBackground());
+  col = 1;
+  PutText(console, footer.leftFill, 12, col, footerFill);
+  col += static_cast<int>(footer.leftFill.size());
+  PutText(console, footer.title, 12, col,
+          Toolkit::MakeAttribute(f.FooterTextColor(), f.FooterTextBackground()));
+  col += static_cast<int>(footer.title.size());
+  PutText(console, footer.rightFill, 12, col, footerFill);
+
+  PutText(console, "Test Sample" + std::string(68, ' '), 19, 1,
+          Toolkit::MakeAttribute(f.BodyTextColor(), f.BodyTextBackground()));
+}
+
+bool LeavesField(int exitCode) {
+  return exitCode == exit_code::kUp || exitCode == exit_code::kDown || exitCode == exit_code::kF10;
+}
+
+// Edits one field and stores it into the form; returns the exit code.
+int EditHeaderFooterField(Program& p, const Field& field) {
+  Toolkit& tk = p.tk;
+  BulletinForm& f = p.current;
+  int exitCode = 0;
+  switch (field.kind) {
+    case Kind::kText: {
+      std::string value(record::Field(f.Bytes(), field.offset, static_cast<std::size_t>(field.width)));
+      EditField(tk, kDialogExitMask, field.width, value, field.col, field.row, 0, exitCode, kEditFg, kEditBg,
+                kNormalFg, kNormalBg);
+      record::PutField(f.Bytes(), field.offset, static_cast<std::size_t>(field.width), value);
+      break;
+    }
+    case Kind::kNumber: {
+      FixedPoint value = FormInt(f, field.offset) * kFixedOne;
+      for (;;) {
+        EditNumber(tk, kDialogExitMask, field.width, 0, field.maximum * kFixedOne, 0, value, field.row,
+                   field.col, exitCode, kEditFg, kEditBg, kNormalFg, kNormalBg);
+        const bool badCode = field.charCode && (value < 0 || value > 255 * kFixedOne);
+        if (badCode && LeavesField(exitCode)) {
+          // A character code outside 0-255 would reach the preview and the
+          // file: refuse it as Enter does.
+          tk.Beep();
+          continue;
+        }
+        if (!badCode) SetFormInt(f, field.offset, static_cast<std::int16_t>(value / kFixedOne));
+        break;  // Escape with a bad code keeps the old value
+      }
+      break;
+    }
+    case Kind::kSwitch: {
+      const int bit = static_cast<int>(field.offset);
+      std::string value(SwitchText(f, bit));
+      do {
+        EditField(tk, kDialogExitMask, 1, value, field.col, field.row, 1, exitCode, kEditFg, kEditBg,
+                  kNormalFg, kNormalBg);
+      } while (value != "Y" && value != "N");
+      f.SetScreenFlags(value == "Y" ? SetBit(f.ScreenFlags(), bit) : ClearBit(f.ScreenFlags(), bit));
+      break;
+    }
+  }
+  return exitCode;
+}
+
+void SaveHeaderFooter(Program& p) {
+  if (p.editingDefaults) {
+    SwapStyleBlocks(p.current, p.config);
+    SaveConfiguration(p);
+    SwapStyleBlocks(p.current, p.config);
+  } else {
+    SaveCurrentForm(p);
+  }
+}
+
+// --- BBS sample values screen
+
+struct SamplePlace {
+  int row, col;
+};
+
+constexpr SamplePlace SamplePlaceOf(int i) {
+  if (i <= 12) return {i + 2, 10};  // VER .. NODExxx, rows 2-14
+  if (i <= 17) return {i + 4, 10};  // USER .. CPU, rows 17-21
+  return {i - 16, 49};              // BDATE .. MEMO2, rows 2-21
+}
+
+int SampleWidth(int i) { return static_cast<int>(kSampleFields[static_cast<std::size_t>(i)].width); }
+
+constexpr int kSampleCount = static_cast<int>(kSampleFields.size());
+
+int NextField(int current, int exitCode, int count) {
+  if (exitCode == exit_code::kEnter || exitCode == exit_code::kDown) ++current;
+  if (exitCode == exit_code::kUp) --current;
+  if (current >= count) current = 0;
+  if (current < 0) current = count - 1;
+  return current;
+}
+
+}  // namespace
+
+void HeaderFooterScreen(Program& p) {
+  const std::int16_t handle = SaveWholeScreen(p);
+  if (handle < 0) return;  // nothing drawn, nothing to put back
+  DrawHeaderFooterScreen(p);
+  int current = 0;
+  for (;;) {
+    DrawPreview(p);
+    const int exitCode = EditHeaderFooterField(p, kHeaderFooterFields[static_cast<std::size_t>(current)]);
+    if (exitCode == exit_code::kF10) {
+      SaveHeaderFooter(p);
+      break;
+    }
+    if (exitCode == exit_code::kEscape) break;
+    current = NextField(current, exitCode, static_cast<int>(kHeaderFooterFields.size()));
+  }
+  RestoreWholeScreen(p, handle);
+}
+
+void CmdHeaderFooterConfigure(Program& p) {
+  p.saved = p.current;
+  SwapStyleBlocks(p.current, p.config);
+  p.editingDefaults = true;
+  HeaderFooterScreen(p);
+  p.editingDefaults = false;
+  SwapStyleBlocks(p.current, p.config);
+  p.current = p.saved;
+}
+
+void BbsDataScreen(Program& p) {
+  Toolkit& tk = p.tk;
+  const std::int16_t handle = SaveWholeScreen(p);
+  if (handle < 0) return;
+  ShowScreenForm(tk, BbsDataForm, 1, 1);
+  PrintHints(p);
+  for (int i = 0; i < kSampleCount; ++i) {
+    const SamplePlace at = SamplePlaceOf(i);
+    tk.PrintAt(p.config.SampleValue(i), at.row, at.col, p.normalAttr);
+  }
+  int current = 0;
+  for (;;) {
+    const SamplePlace at = SamplePlaceOf(current);
+    std::string value(p.config.SampleValue(current));
+    int exitCode = 0;
+    EditField(tk, kDialogExitMask, SampleWidth(current), value, at.col, at.row, 0, exitCode, kEditFg, kEditBg,
+              kNormalFg, kNormalBg);
+    p.config.SetSampleValue(current, value);
+    if (exitCode == exit_code::kF10) {
+      SaveConfiguration(p);
+      break;
+    }
+    if (exitCode == exit_code::kEscape) break;
+    current = NextField(current, exitCode, kSampleCount);
+  }
+  RestoreWholeScreen(p, handle);
+}
+
 }  // namespace quirno

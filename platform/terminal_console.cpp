@@ -1,6 +1,244 @@
-// Placeholder until this module is built.
 #include "platform/terminal_console.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+
+#include "platform/input_parser.h"
+#include "platform/terminal_writer.h"
+#include "platform/tty.h"
+
 namespace quirno {
-std::unique_ptr<Console> OpenTerminalConsole(std::string& error) { error = "no terminal support yet"; return nullptr; }
+namespace {
+
+std::uint64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole(std::unique_ptr<Tty> tty, TermCaps caps, const TerminalOptions& options, int rows, int cols)
+      : tty_(std::move(tty)), writer_(std::move(caps), rows, cols), options_(options) {
+    tty_->Write(writer_.StartSequence());
+    UpdateRestore();
+  }
+
+  ~TerminalConsole() override {
+    Draw(true);
+    tty_->Restore();
+  }
+
+  bool WaitInput(int timeout_ms) override;
+  bool HasMouse() const override { return writer_.caps().mouse; }
+  bool Monochrome() const override { return writer_.caps().colors == ColorMode::kMonochrome; }
+  void Bell() override { Sound(); }
+  // The terminal has one sound: an effect is one bell, and nobody waits for it.
+  void PlayNotes(const std::vector<Note>&) override { Sound(); }
+  std::uint64_t NowMs() override { return MonotonicMs(); }
+  void SleepMs(int ms) override;
+  void Flush() override { Draw(false); }
+
+ private:
+  void Draw(bool final);
+  void Sound();
+  void UpdateRestore();
+  bool TakeInput(bool timed_out);
+  void HandleSignals();
+  void ReadInput();
+
+  std::unique_ptr<Tty> tty_;
+  TerminalWriter writer_;
+  TerminalOptions options_;
+  std::string pending_;  // bytes received and not yet turned into events
+  std::uint64_t last_byte_ms_ = 0;
+  bool input_closed_ = false;
+  bool output_dead_ = false;
+  std::string restore_;
+};
+
+void TerminalConsole::Draw(bool final) {
+  if (output_dead_) return;
+  std::string out;
+  CursorState c{CursorRow(), CursorCol(), CursorVisible(), CursorStart(), CursorEnd()};
+  writer_.Frame(Cells(), c, final, out);
+  if (!out.empty() && !tty_->Write(out)) output_dead_ = true;
+  UpdateRestore();
+}
+
+void TerminalConsole::UpdateRestore() {
+  std::string r = writer_.RestoreSequence();
+  if (r == restore_) return;
+  restore_ = r;
+  // Killed mid-screen: leave the prompt below the picture rather than on top of it.
+  std::string on_signal = r + ExpandCap(writer_.caps().cup, Console::kRows - 1, 0) + "\r\n";
+  tty_->SetRestoreSequences(r, on_signal);
+}
+
+void TerminalConsole::Sound() {
+  Draw(false);
+  if (output_dead_) return;
+  const std::string& bel = writer_.caps().bel;
+  if (!tty_->Write(bel.empty() ? std::string("\a") : bel)) output_dead_ = true;
+}
+
+void TerminalConsole::SleepMs(int ms) {
+  Draw(false);
+  const std::uint64_t until = MonotonicMs() + static_cast<std::uint64_t>(ms > 0 ? ms : 0);
+  for (std::uint64_t now = MonotonicMs(); now < until; now = MonotonicMs()) {
+    poll(nullptr, 0, static_cast<int>(until - now));
+  }
+}
+
+bool TerminalConsole::TakeInput(bool timed_out) {
+  const input::ParseResult r = input::Parse(pending_, timed_out);
+  std::size_t used = r.used;
+  bool got = false;
+  for (const input::Event& e : r.events) {
+    if (const auto* k = std::get_if<KeyPress>(&e.what)) {
+      QueueKey(*k);
+      got = true;
+    } else {
+      const MouseState m = input::ApplyMouse(Mouse(), std::get<input::MouseReport>(e.what));
+      if (m != Mouse()) {
+        // One mouse change per wait, so a quick click is seen pressed before it is seen released.
+        SetMouse(m);
+        got = true;
+        used = e.end;
+        break;
+      }
+    }
+  }
+  pending_.erase(0, used);
+  return got;
+}
+
+void TerminalConsole::HandleSignals() {
+  const unsigned s = tty_->TakeSignals();
+  if (s & Tty::kContinued) {
+    tty_->EnterRaw();
+    tty_->Write(writer_.StartSequence());
+    writer_.Invalidate();
+  }
+  if (s & (Tty::kResized | Tty::kContinued)) {
+    int rows = 0, cols = 0;
+    if (tty_->Size(rows, cols)) writer_.Resize(rows, cols);
+    Draw(false);
+  }
+}
+
+void TerminalConsole::ReadInput() {
+  char buf[4096];
+  const ssize_t n = read(tty_->in_fd(), buf, sizeof buf);
+  if (n > 0) {
+    pending_.append(buf, static_cast<std::size_t>(n));
+    last_byte_ms_ = MonotonicMs();
+    return;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  input_closed_ = true;
+  if (options_.hangup_ends_program) {
+    // Nobody is left to type: end as a hang-up would, terminal restored.
+    Draw(true);
+    tty_->Restore();
+    raise(SIGHUP);
+    _exit(128 + SIGHUP);
+  }
+}
+
+bool TerminalConsole::WaitInput(int timeout_ms) {
+  Draw(false);
+  const std::uint64_t start = MonotonicMs();
+  const std::uint64_t deadline =
+      timeout_ms < 0 ? std::numeric_limits<std::uint64_t>::max() : start + static_cast<std::uint64_t>(timeout_ms);
+  bool polled = false;
+  for (;;) {
+    if (TakeInput(false)) return true;
+    std::uint64_t now = MonotonicMs();
+    std::uint64_t wake = deadline;
+    if (!pending_.empty()) {
+      // An unfinished sequence: if nothing more comes, it is what it is (a lone ESC is the Escape key).
+      const std::uint64_t esc_deadline = last_byte_ms_ + static_cast<std::uint64_t>(options_.escape_timeout_ms);
+      if (now >= esc_deadline) {
+        if (TakeInput(true)) return true;
+        pending_.clear();
+        continue;
+      }
+      wake = std::min(wake, esc_deadline);
+    }
+    if (polled && now >= deadline) return false;
+    const std::uint64_t wait_ms = wake > now ? wake - now : 0;
+    const int wait = wait_ms > 1000u * 3600u ? 1000 * 3600 : static_cast<int>(wait_ms);
+    pollfd fds[2];
+    nfds_t count = 0;
+    if (!input_closed_) fds[count++] = {tty_->in_fd(), POLLIN, 0};
+    if (tty_->wake_fd() >= 0) fds[count++] = {tty_->wake_fd(), POLLIN, 0};
+    const int ready = poll(fds, count, wait);
+    polled = true;
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    for (nfds_t i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == tty_->wake_fd()) {
+        HandleSignals();
+      } else {
+        ReadInput();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Console> OpenTerminalConsoleOn(int in_fd, int out_fd, const TerminalOptions& options,
+                                               std::string& error) {
+  TermCaps caps;
+  if (!LoadTermCaps(options.term, options.colorterm, caps, error)) {
+    if (options.own_fds) {
+      close(in_fd);
+      if (out_fd != in_fd) close(out_fd);
+    }
+    return nullptr;
+  }
+  std::unique_ptr<Tty> tty = Tty::Open(in_fd, out_fd, options.own_fds, options.handle_signals, error);
+  if (!tty) return nullptr;
+  int rows = options.rows > 0 ? options.rows : Console::kRows;
+  int cols = options.cols > 0 ? options.cols : Console::kCols;
+  tty->Size(rows, cols);
+  return std::make_unique<TerminalConsole>(std::move(tty), std::move(caps), options, rows, cols);
+}
+
+std::unique_ptr<Console> OpenTerminalConsole(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output must be a terminal";
+    return nullptr;
+  }
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open the terminal /dev/tty";
+    return nullptr;
+  }
+  TerminalOptions options;
+  options.term = Env("TERM");
+  options.colorterm = Env("COLORTERM");
+  options.handle_signals = true;
+  options.hangup_ends_program = true;
+  options.own_fds = true;
+  return OpenTerminalConsoleOn(fd, fd, options, error);
+}
+
 }  // namespace quirno

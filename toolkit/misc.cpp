@@ -1,12 +1,250 @@
-// Placeholder until this module is built.
 #include "toolkit/misc.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
 namespace quirno {
-std::string WaitForKey(Toolkit&, std::string_view) { return {}; }
-std::int16_t DirectoryExists(Toolkit&, const FileSystem&, std::string_view) { return 0; }
-std::int16_t FileExists(Toolkit&, const FileSystem&, std::string_view) { return 0; }
-std::int16_t CountFiles(Toolkit&, const FileSystem&, std::string_view, std::int16_t) { return 0; }
-std::int16_t ListFiles(Toolkit&, const FileSystem&, std::string_view, std::int16_t, std::span<FileEntry>) { return 0; }
-void SortTable(Toolkit&, std::span<std::uint8_t>, std::size_t, int, const ScreenContext&) {}
-int LastCharCode(std::string_view t) { return t.empty() ? -1 : static_cast<unsigned char>(t.back()); }
+namespace {
+
+constexpr std::int16_t kEmptyPath = -1;
+constexpr std::int16_t kBadTable = -2;
+constexpr std::int16_t kTableFull = -3;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The entries a DOS search with this attribute mask returns: read-only and
+// archive entries always, hidden, system and directory entries only when asked.
+bool MaskAdmits(const DirEntry& e, std::int16_t mask) {
+  const auto special =
+      static_cast<std::uint8_t>(dos_attr::kHidden | dos_attr::kSystem | dos_attr::kDirectory);
+  return (e.attributes & special & ~static_cast<std::uint8_t>(mask)) == 0;
+}
+
+void PutLe(std::uint8_t* p, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::int64_t GetSigned(const std::uint8_t* p, std::size_t bytes) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+  if (bytes < 8 && (v >> (8 * bytes - 1)) & 1) v |= ~std::uint64_t{0} << (8 * bytes);
+  return static_cast<std::int64_t>(v);
+}
+
+double GetFloat(const std::uint8_t* p, std::size_t bytes) {
+  if (bytes == 4) {
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+  }
+  double d;
+  std::memcpy(&d, p, 8);
+  return d;
+}
+
+}  // namespace
+
+std::string WaitForKey(Toolkit& tk, std::string_view keyList) {
+  const auto bar = keyList.find('|');
+  const std::string_view chars = keyList.substr(0, bar);
+  const std::string_view extended =
+      bar == std::string_view::npos ? std::string_view{} : keyList.substr(bar + 1);
+  if (chars.empty() && extended.empty()) {
+    tk.SetLastError(kEmptyPath);  // nothing could ever be accepted: do not wait for ever
+    return {};
+  }
+  const auto has = [&](char c) { return chars.find(c) != std::string_view::npos; };
+  Console& console = tk.console();
+  for (;;) {
+    while (!console.KeyWaiting()) console.WaitInput(1000);
+    const KeyPress k = console.PopKey();
+    if (k.ascii == 0) {
+      // Extended keys are compared as they are: upper-casing a scan code
+      // would turn Alt+F1 (104, "h") into Up (72, "H").
+      if (k.scan != 0 && extended.find(static_cast<char>(k.scan)) != std::string_view::npos) {
+        return std::string{'\0', static_cast<char>(k.scan)};
+      }
+      continue;
+    }
+    char c = static_cast<char>(k.ascii);
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    bool accept;
+    switch (c) {
+      case 13:
+        accept = has('~');
+        break;
+      case 27:
+        accept = has('`');
+        break;
+      case ' ':
+        accept = has('\\');
+        break;
+      // The three stand-ins name keys that cannot be typed in the list; they do not accept themselves.
+      case '~':
+      case '`':
+      case '\\':
+        accept = false;
+        break;
+      default:
+        accept = has(c);
+        break;
+    }
+    if (accept) return std::string(1, c);
+  }
+}
+
+std::int16_t DirectoryExists(Toolkit& tk, const FileSystem& fs, std::string_view path) {
+  if (path.empty()) {
+    tk.SetLastError(kEmptyPath);
+    return 0;
+  }
+  tk.SetLastError(0);
+  if (path.size() == 1 && IsSeparator(path[0])) return -1;
+  // "C:\": a drive's root. Only C: exists; it is the drive of the current directory.
+  if (path.size() == 3 && path[1] == ':' && IsSeparator(path[2])) {
+    return (path[0] == 'C' || path[0] == 'c') ? -1 : 0;
+  }
+  if (IsSeparator(path.back()) || path.back() == ':') return 0;
+  const auto cut = path.find_last_of("\\/:");
+  const std::string_view last = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  int err = 0;
+  bool found = false;
+  if (last.find_first_of("*?") != std::string_view::npos) {
+    for (const DirEntry& e : fs.List(path, &err)) found = found || e.isDirectory;
+  } else {
+    found = fs.IsDirectory(path, &err);
+  }
+  if (!found && err) tk.SetLastError(static_cast<std::int16_t>(err));
+  return found ? -1 : 0;
+}
+
+std::int16_t FileExists(Toolkit& tk, const FileSystem& fs, std::string_view pattern) {
+  if (pattern.empty()) {
+    tk.SetLastError(kEmptyPath);
+    return 0;
+  }
+  int err = 0;
+  const auto entries = fs.List(pattern, &err);
+  tk.SetLastError(static_cast<std::int16_t>(err));
+  return std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) { return !e.isDirectory; }) ? -1
+                                                                                                       : 0;
+}
+
+std::int16_t CountFiles(Toolkit& tk, const FileSystem& fs, std::string_view pattern, std::int16_t attrMask) {
+  if (pattern.empty()) {
+    tk.SetLastError(kEmptyPath);
+    return -1;
+  }
+  int err = 0;
+  const auto entries = fs.List(pattern, &err);
+  if (err) {
+    tk.SetLastError(static_cast<std::int16_t>(err));
+    return -1;
+  }
+  tk.SetLastError(0);
+  const auto n = std::count_if(entries.begin(), entries.end(),
+                               [&](const DirEntry& e) { return MaskAdmits(e, attrMask); });
+  return static_cast<std::int16_t>(std::min<std::ptrdiff_t>(n, 32767));
+}
+
+std::int16_t ListFiles(Toolkit& tk, const FileSystem& fs, std::string_view pattern, std::int16_t attrMask,
+                       std::span<FileEntry> table) {
+  if (pattern.empty()) {
+    tk.SetLastError(kEmptyPath);
+    return -1;
+  }
+  int err = 0;
+  const auto entries = fs.List(pattern, &err);
+  if (err) {
+    tk.SetLastError(static_cast<std::int16_t>(err));
+    return -1;
+  }
+  tk.SetLastError(0);
+  std::size_t written = 0;
+  for (const DirEntry& e : entries) {
+    if (!MaskAdmits(e, attrMask)) continue;
+    if (written == table.size()) {
+      tk.SetLastError(kTableFull);
+      return -1;
+    }
+    std::uint8_t* b = table[written].bytes.data();
+    PutLe(b + 0, e.attributes, 2);
+    PutLe(b + 2, e.dosTime, 2);
+    PutLe(b + 4, 0, 2);
+    PutLe(b + 6, e.dosDate, 2);
+    PutLe(b + 8, e.size, 4);
+    for (std::size_t i = 0; i < 12; ++i)
+      b[12 + i] = i < e.name.size() ? static_cast<std::uint8_t>(e.name[i]) : ' ';
+    ++written;
+  }
+  return static_cast<std::int16_t>(std::min<std::size_t>(written, 32767));
+}
+
+void SortTable(Toolkit& tk, std::span<std::uint8_t> records, std::size_t recordSize, int firstIndex,
+               const ScreenContext& ctx) {
+  if (recordSize == 0 || records.size() % recordSize != 0) {
+    tk.SetLastError(kBadTable);
+    return;
+  }
+  const long n = static_cast<long>(records.size() / recordSize);
+  const long lo = std::max<long>(ctx.param1, firstIndex);
+  const long hi = std::min<long>(ctx.count, firstIndex + n - 1);
+  if (hi - lo + 1 < 2) return;
+
+  if (ctx.param2 < 1 || static_cast<std::size_t>(ctx.param2) > recordSize) {
+    tk.SetLastError(kBadTable);
+    return;
+  }
+  const std::size_t keyAt = static_cast<std::size_t>(ctx.param2 - 1);
+  std::size_t keyLen = ctx.fieldLength > 0 ? static_cast<std::size_t>(ctx.fieldLength) : recordSize - keyAt;
+  const int kind = ctx.param3;
+  const bool sizeOk = kind == 2   ? true
+                      : kind == 0 ? (keyLen == 2 || keyLen == 4 || keyLen == 8)
+                      : kind == 1 ? (keyLen == 4 || keyLen == 8)
+                                  : false;
+  if (!sizeOk || (kind != 2 && keyAt + keyLen > recordSize)) {
+    tk.SetLastError(kBadTable);
+    return;
+  }
+  keyLen = std::min(keyLen, recordSize - keyAt);  // a text key stops at the end of the record
+
+  const std::size_t first = static_cast<std::size_t>(lo - firstIndex);
+  const std::size_t count = static_cast<std::size_t>(hi - lo + 1);
+  const std::vector<std::uint8_t> copy(
+      records.begin() + static_cast<std::ptrdiff_t>(first * recordSize),
+      records.begin() + static_cast<std::ptrdiff_t>((first + count) * recordSize));
+  auto key = [&](std::size_t i) { return copy.data() + i * recordSize + keyAt; };
+  // -1, 0, 1; NaN sorts after every number so the order stays strict.
+  auto compare = [&](std::size_t a, std::size_t b) -> int {
+    if (kind == 2) {
+      const int c = std::memcmp(key(a), key(b), keyLen);
+      return (c > 0) - (c < 0);
+    }
+    if (kind == 0) {
+      const auto x = GetSigned(key(a), keyLen), y = GetSigned(key(b), keyLen);
+      return (x > y) - (x < y);
+    }
+    const double x = GetFloat(key(a), keyLen), y = GetFloat(key(b), keyLen);
+    if (std::isnan(x) || std::isnan(y)) return std::isnan(x) - std::isnan(y);
+    return (x > y) - (x < y);
+  };
+  std::vector<std::size_t> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  const bool descending = ctx.param4 != 0;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const int c = compare(a, b);
+    return descending ? c > 0 : c < 0;
+  });
+  for (std::size_t i = 0; i < count; ++i) {
+    std::memcpy(records.data() + (first + i) * recordSize, copy.data() + order[i] * recordSize, recordSize);
+  }
+  tk.SetLastError(0);
+}
+
+int LastCharCode(std::string_view text) {
+  return text.empty() ? -1 : static_cast<unsigned char>(text.back());
+}
+
 }  // namespace quirno

@@ -1,0 +1,167 @@
+// The body editor with a 50-line body: bytes sent to the terminal per typed
+// character and per cursor move, and the time to process one keystroke.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "entry/tedit.h"
+#include "platform/headless_console.h"
+#include "platform/keys.h"
+#include "platform/terminal_writer.h"
+#include "platform/terminfo.h"
+
+namespace quirno {
+namespace {
+
+constexpr int kLines = 50;
+
+std::vector<std::string> FullBody() {
+  std::vector<std::string> body(kLines + 1);
+  for (int i = 1; i <= kLines; ++i) {
+    std::string line = "Line " + std::to_string(i) + " of the bulletin body, with words to wrap";
+    while (line.size() < 70) line += " more";
+    body[static_cast<std::size_t>(i)] = line;
+  }
+  return body;
+}
+
+ScreenContext EditorContext(Toolkit& tk) {
+  ScreenContext ctx;
+  tk.InitScreenContext(ctx);
+  ctx.SetRect(1, 1, 24, 80);
+  ctx.wrapWidth = -78;
+  ctx.mode = 0;
+  ctx.shadowAttr = 1;
+  return ctx;
+}
+
+// Sends a frame through the terminal writer at every wait for input, as the
+// terminal console does, and keeps the size of each.
+class MeasuringConsole : public HeadlessConsole {
+ public:
+  explicit MeasuringConsole(const TermCaps& caps) : writer_(caps) {}
+  bool WaitInput(int timeout_ms) override {
+    std::string out;
+    writer_.Frame(Cells(), {CursorRow(), CursorCol(), CursorVisible(), CursorStart(), CursorEnd()}, false,
+                  out);
+    frames.push_back(out.size());
+    return HeadlessConsole::WaitInput(timeout_ms);
+  }
+  std::vector<std::size_t> frames;  // frames[k]: bytes sent after key k (frames[0]: the first screen)
+
+ private:
+  TerminalWriter writer_;
+};
+
+struct Figure {
+  const char* name;
+  std::vector<KeyPress> setup;  // keys before the measured ones
+  std::vector<KeyPress> keys;   // the measured keys
+};
+
+void BytesPerKey(const TermCaps& caps, const Figure& f) {
+  MeasuringConsole con(caps);
+  Toolkit tk(con);
+  ScreenContext ctx = EditorContext(tk);
+  for (const KeyPress& k : f.setup) con.Push(k);
+  for (const KeyPress& k : f.keys) con.Push(k);
+  con.Push(keys::kEscape);
+  std::vector<std::string> body = FullBody();
+  EditText(tk, ctx, "File : BENCH   ", body, {"\x1b"});
+  // The waits are the first screen, one after each key, and the one that reads Escape.
+  const std::size_t first = f.setup.size() + 1;
+  std::size_t total = 0, most = 0;
+  for (std::size_t i = first; i < first + f.keys.size() && i < con.frames.size(); ++i) {
+    total += con.frames[i];
+    most = std::max(most, con.frames[i]);
+  }
+  std::printf("  %-44s %7.1f bytes/key (max %zu) over %zu keys\n", f.name,
+              static_cast<double>(total) / static_cast<double>(f.keys.size()), most, f.keys.size());
+}
+
+// Seconds for `rounds` edits of the body with `keys`, entry and exit included.
+double TimeEdits(const std::vector<KeyPress>& keys, int rounds) {
+  double seconds = 0;
+  for (int r = 0; r < rounds; ++r) {
+    HeadlessConsole con;
+    Toolkit tk(con);
+    ScreenContext ctx = EditorContext(tk);
+    for (const KeyPress& k : keys) con.Push(k);
+    con.Push(keys::kEscape);
+    std::vector<std::string> body = FullBody();
+    const auto start = std::chrono::steady_clock::now();
+    EditText(tk, ctx, "File : BENCH   ", body, {"\x1b"});
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  return seconds;
+}
+
+void TimePerKey(const char* name, const std::vector<KeyPress>& keys, int rounds) {
+  const double entryAndExit = TimeEdits({}, rounds);
+  const double seconds = TimeEdits(keys, rounds) - entryAndExit;
+  const double count = static_cast<double>(keys.size()) * rounds;
+  std::printf("  %-44s %7.2f us/key (%0.f keys; entry and exit %.1f us apart)\n", name, seconds * 1e6 / count,
+              count, entryAndExit * 1e6 / rounds);
+}
+
+std::vector<KeyPress> Repeat(KeyPress k, int n) {
+  return std::vector<KeyPress>(static_cast<std::size_t>(n), k);
+}
+
+std::vector<KeyPress> Text(std::string_view s) {
+  std::vector<KeyPress> v;
+  for (unsigned char c : s) v.push_back(keys::Char(c));
+  return v;
+}
+
+template <typename... V>
+std::vector<KeyPress> Join(const V&... parts) {
+  std::vector<KeyPress> out;
+  (out.insert(out.end(), parts.begin(), parts.end()), ...);
+  return out;
+}
+
+}  // namespace
+}  // namespace quirno
+
+int main() {
+  using namespace quirno;
+  TermCaps caps;
+  std::string error;
+  if (!LoadTermCaps("xterm-256color", "", caps, error) && !LoadTermCaps("xterm", "", caps, error)) {
+    std::printf("no terminfo entry for xterm: %s\n", error.c_str());
+    return 0;
+  }
+  const KeyPress right = keys::Ext(keys::kRight), left = keys::Ext(keys::kLeft);
+  const KeyPress down = keys::Ext(keys::kDown), up = keys::Ext(keys::kUp);
+  const KeyPress ins = keys::Ext(keys::kIns), end = keys::Ext(keys::kEnd);
+  const std::vector<KeyPress> middle = Join(Repeat(down, 10), Repeat(right, 20));
+
+  std::printf("Editor, 50-line body, terminal %s\n", caps.name.c_str());
+  std::printf("Bytes sent to the terminal:\n");
+  BytesPerKey(caps, {"typed character, overwrite, mid-line", middle, Text("abcdefghij")});
+  BytesPerKey(caps,
+              {"typed character, insert, mid-line", Join(middle, std::vector{ins}), Text("abcdefghij")});
+  BytesPerKey(caps, {"typed character, insert, wrapping paragraph", Join(middle, std::vector{ins}),
+                     Text("insert words into a paragraph so that it wraps again and again ")});
+  BytesPerKey(caps, {"cursor Right", middle, Repeat(right, 20)});
+  BytesPerKey(caps, {"cursor Left", middle, Repeat(left, 20)});
+  BytesPerKey(caps, {"cursor Down inside the window", {}, Repeat(down, 20)});
+  BytesPerKey(caps, {"cursor Up inside the window", Repeat(down, 20), Repeat(up, 20)});
+  BytesPerKey(caps, {"cursor Down scrolling the window", Repeat(down, 21), Repeat(down, 20)});
+
+  std::printf("Time per keystroke on the headless console:\n");
+  std::vector<KeyPress> typing;
+  for (int i = 0; i < 10; ++i) {
+    typing =
+        Join(typing, middle, Text("some typed text "), Repeat(up, 10), std::vector{keys::Ext(keys::kHome)});
+  }
+  TimePerKey("typing and moving, overwrite", typing, 50);
+  TimePerKey("typing, insert, every key re-wraps",
+             Join(std::vector{ins}, middle, Text(std::string(600, 'w'))), 20);
+  TimePerKey("cursor moves", Join(Repeat(down, 49), Repeat(up, 49), Repeat(right, 60), Repeat(left, 60)),
+             200);
+  TimePerKey("End on every line", Join(Repeat(down, 49), Repeat(end, 1)), 200);
+  return 0;
+}

@@ -1,0 +1,171 @@
+// The real program in a pseudo-terminal: what it costs to draw the first
+// screen, to sit idle, and to answer menu keys. Prints figures, asserts nothing.
+//
+//   terminal_bench [path/to/quirno] [idle seconds]
+// Without a path it takes $QUIRNO_BINARY, else the quirno next to the bench folder.
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+struct Burst {
+  std::size_t bytes = 0;
+  double last_byte_ms = 0;  // after the start of the read
+  std::string text;
+};
+
+// Reads until the program has been quiet for quiet_ms (or max_ms passed).
+Burst ReadBurst(int fd, int quiet_ms, int max_ms) {
+  Burst b;
+  const auto start = Clock::now();
+  char buf[8192];
+  for (;;) {
+    const double elapsed = MsSince(start);
+    if (elapsed > max_ms) break;
+    pollfd p{fd, POLLIN, 0};
+    const int wait = b.bytes == 0 ? static_cast<int>(max_ms - elapsed) : quiet_ms;
+    if (poll(&p, 1, wait) <= 0) {
+      if (b.bytes > 0) break;
+      continue;
+    }
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    b.bytes += static_cast<std::size_t>(n);
+    b.text.append(buf, static_cast<std::size_t>(n));
+    b.last_byte_ms = MsSince(start);
+  }
+  return b;
+}
+
+// Nanoseconds the process has spent on a CPU, and how often it went to sleep.
+struct CpuUse {
+  double cpu_ms = 0;
+  long wakeups = 0;
+};
+
+CpuUse ReadCpu(pid_t pid) {
+  CpuUse u;
+  std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long ns = 0;
+  if (sched >> ns) u.cpu_ms = static_cast<double>(ns) / 1e6;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) u.wakeups = std::atol(line.c_str() + 24);
+  }
+  return u;
+}
+
+std::string FindBinary(int argc, char** argv) {
+  if (argc > 1) return argv[1];
+  if (const char* b = std::getenv("QUIRNO_BINARY")) return b;
+  char self[PATH_MAX] = {};
+  if (readlink("/proc/self/exe", self, sizeof self - 1) > 0) {
+    return (std::filesystem::path(self).parent_path().parent_path() / "quirno").string();
+  }
+  return "quirno";
+}
+
+void Send(int fd, const std::string& bytes) {
+  if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::perror("write");
+}
+
+void Run(const std::string& binary, const std::string& term, const std::string& colorterm, int idle_s) {
+  std::printf("\n== TERM=%s%s%s\n", term.c_str(), colorterm.empty() ? "" : " COLORTERM=", colorterm.c_str());
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quirno-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid < 0) {
+    std::perror("forkpty");
+    return;
+  }
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("TERM", term.c_str(), 1);
+    if (colorterm.empty()) {
+      unsetenv("COLORTERM");
+    } else {
+      setenv("COLORTERM", colorterm.c_str(), 1);
+    }
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  const Burst first = ReadBurst(master, 300, 10000);
+  std::printf("first screen:              %zu bytes, %.1f ms after start\n", first.bytes, first.last_byte_ms);
+
+  const CpuUse before = ReadCpu(pid);
+  const auto idle_start = Clock::now();
+  const Burst idle = ReadBurst(master, idle_s * 1000 + 1000, idle_s * 1000);
+  const CpuUse after = ReadCpu(pid);
+  const double idle_ms = MsSince(idle_start);
+  std::printf("idle %.1f s:                %.2f ms CPU, %ld wake-ups, %zu bytes written\n", idle_ms / 1000,
+              after.cpu_ms - before.cpu_ms, after.wakeups - before.wakeups, idle.bytes);
+
+  struct Step {
+    const char* what;
+    const char* bytes;
+  };
+  const Step steps[] = {
+      {"Right (Edit drop-down)", "\x1b[C"},
+      {"Down (next item)", "\x1b[B"},
+      {"Down (next item)", "\x1b[B"},
+      {"Left (File drop-down)", "\x1b[D"},
+      {"Escape (drop-down closed)", "\x1b"},
+      {"Down (drop-down opened)", "\x1b[B"},
+  };
+  for (const Step& s : steps) {
+    Send(master, s.bytes);
+    const Burst b = ReadBurst(master, 200, 3000);
+    std::printf("%-26s %zu bytes, %.1f ms\n", s.what, b.bytes, b.last_byte_ms);
+  }
+
+  Send(master, "\x1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Send(master, "\x1b");
+  const Burst last = ReadBurst(master, 300, 3000);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::printf("quit (Escape, Escape):     %zu bytes, exit status %d\n", last.bytes,
+              WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  close(master);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string binary = std::filesystem::absolute(FindBinary(argc, argv)).string();
+  const int idle_s = argc > 2 ? std::atoi(argv[2]) : 10;
+  std::printf("quirno terminal benchmark: %s\n", binary.c_str());
+  Run(binary, "xterm-256color", "", idle_s);
+  Run(binary, "tmux-256color", "", idle_s);
+  Run(binary, "xterm-256color", "truecolor", idle_s);
+  return 0;
+}

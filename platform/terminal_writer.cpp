@@ -1,0 +1,354 @@
+#include "platform/terminal_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "platform/codepage.h"
+
+namespace quirno {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The VGA text palette in PC colour order.
+constexpr Rgb kVga[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+// The PC numbers blue 1 and red 4, ANSI the other way round.
+int AnsiOf(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8); }
+
+int Luminance(int pc) {
+  const Rgb& c = kVga[pc & 15];
+  return 299 * c.r + 587 * c.g + 114 * c.b;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+void KeepShorter(std::string& best, bool& have, std::string candidate) {
+  if (!have || candidate.size() < best.size()) {
+    best = std::move(candidate);
+    have = true;
+  }
+}
+
+// Appends an attribute sequence; two plain SGR sequences in a row become one (ESC [ a ; b m).
+void AppendSgr(std::string& out, const std::string& seq) {
+  auto plain = [](const std::string& s, std::size_t from) {
+    if (s.size() < from + 3 || s.compare(from, 2, "\x1b[") != 0 || s.back() != 'm') return false;
+    for (std::size_t i = from + 2; i + 1 < s.size(); ++i) {
+      if (!(std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == ';')) return false;
+    }
+    return s.size() > from + 3;  // ESC [ m alone resets: never merged
+  };
+  if (!out.empty() && plain(out, 0) && plain(seq, 0)) {
+    out.pop_back();
+    out += ";" + seq.substr(2);
+  } else {
+    out += seq;
+  }
+}
+
+}  // namespace
+
+bool BlockCursor(int start, int end) {
+  if (start > end) return true;  // a cursor split over the cell's top and bottom
+  // Scan lines run 0-7 on a colour display and 0-13 on a monochrome one.
+  const int height = end <= 7 ? 8 : 14;
+  return (end - start + 1) * 2 >= height;
+}
+
+TerminalWriter::TerminalWriter(TermCaps caps, int rows, int cols)
+    : caps_(std::move(caps)), rows_(rows), cols_(cols), autowrap_off_(!caps_.rmam.empty()) {
+  cr_ = caps_.cr.empty() ? std::string("\r") : caps_.cr;
+  cuf1_ = caps_.cuf1;
+  cub1_ = caps_.cub1;
+  cuu1_ = caps_.cuu1;
+  cud1_ = caps_.cud1;
+}
+
+std::string TerminalWriter::StartSequence() const {
+  std::string s = caps_.rmam;
+  // Button presses, drags and releases, in the SGR form that has no coordinate limit.
+  if (caps_.mouse) s += "\x1b[?1002h\x1b[?1006h";
+  return s;
+}
+
+std::string TerminalWriter::RestoreSequence() const {
+  std::string s = caps_.sgr0;
+  if (autowrap_off_) s += caps_.smam;
+  if (caps_.mouse) s += "\x1b[?1006l\x1b[?1002l";
+  if (shape_changed_ && !caps_.cursor_style.empty()) s += caps_.cursor_style_reset;
+  s += caps_.cnorm;
+  return s;
+}
+
+void TerminalWriter::Resize(int rows, int cols) {
+  rows_ = rows > 0 ? rows : Console::kRows;
+  cols_ = cols > 0 ? cols : Console::kCols;
+  Invalidate();
+}
+
+void TerminalWriter::Invalidate() {
+  repaint_ = true;
+  small_shown_ = false;
+  pen_known_ = false;
+  look_known_ = false;
+  cur_row_ = cur_col_ = 0;
+}
+
+TerminalWriter::Pen TerminalWriter::PenFor(std::uint8_t attr) const {
+  const int fg = attr & 15, bg = (attr >> 4) & 7;
+  const bool blink = (attr & 0x80) && (caps_.colors == ColorMode::kTrueColor || !caps_.blink.empty());
+  Pen p;
+  switch (caps_.colors) {
+    case ColorMode::kTrueColor:
+    case ColorMode::kSixteen:
+      p.fg = fg, p.bg = bg, p.blink = blink;
+      break;
+    case ColorMode::kEight:
+      p.fg = fg & 7, p.bg = bg, p.blink = blink, p.bold = (fg & 8) && !caps_.bold.empty();
+      break;
+    case ColorMode::kMonochrome: {
+      // Light on dark reads as normal text, dark on light as reverse video.
+      const bool reverse = Luminance(bg) > Luminance(fg) && !caps_.rev.empty();
+      p.reverse = reverse;
+      p.bold = (fg & 8) && !reverse && !caps_.bold.empty();
+      p.underline = (fg & 7) == 1 && bg == 0 && !caps_.smul.empty();  // the monochrome adapter's underline
+      p.blink = blink;
+      break;
+    }
+  }
+  return p;
+}
+
+std::string TerminalWriter::ColorSequence(bool foreground, int color) const {
+  if (caps_.colors == ColorMode::kSixteen) return ExpandCap(foreground ? caps_.setaf : caps_.setab, AnsiOf(color));
+  const std::string& ansi = foreground ? caps_.setaf : caps_.setab;
+  if (!ansi.empty()) return ExpandCap(ansi, AnsiOf(color & 7));
+  return ExpandCap(foreground ? caps_.setf : caps_.setb, color & 7);  // PC colour order
+}
+
+void TerminalWriter::SetPen(const Pen& t, std::string& out) {
+  if (pen_known_ && pen_ == t) return;
+  Pen cur = pen_;
+  const bool reset = !pen_known_ || (cur.bold && !t.bold) || (cur.blink && !t.blink) ||
+                     (cur.reverse && !t.reverse) || (cur.underline && !t.underline);
+  if (caps_.colors == ColorMode::kTrueColor) {
+    std::string s;
+    auto part = [&s](const std::string& p) { s += s.empty() ? p : ";" + p; };
+    if (reset) part("0"), cur = Pen{};
+    if (t.blink && !cur.blink) part("5");
+    auto rgb = [](int base, int color) {
+      const Rgb& c = kVga[color & 15];
+      return std::to_string(base) + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" +
+             std::to_string(c.b);
+    };
+    if (t.fg != cur.fg) part(rgb(38, t.fg));
+    if (t.bg != cur.bg) part(rgb(48, t.bg));
+    if (!s.empty()) out += "\x1b[" + s + "m";
+  } else {
+    if (reset) {
+      out += caps_.sgr0;
+      cur = Pen{};
+    }
+    std::string sgr;
+    if (t.bold && !cur.bold) AppendSgr(sgr, caps_.bold);
+    if (t.blink && !cur.blink) AppendSgr(sgr, caps_.blink);
+    if (t.reverse && !cur.reverse) AppendSgr(sgr, caps_.rev);
+    if (t.underline && !cur.underline) AppendSgr(sgr, caps_.smul);
+    if (caps_.colors != ColorMode::kMonochrome) {
+      if (t.fg != cur.fg) AppendSgr(sgr, ColorSequence(true, t.fg));
+      if (t.bg != cur.bg) AppendSgr(sgr, ColorSequence(false, t.bg));
+    }
+    out += sgr;
+  }
+  pen_ = t;
+  pen_known_ = true;
+}
+
+std::string TerminalWriter::Move(int row, int col) const {
+  std::string best = ExpandCap(caps_.cup, row - 1, col - 1);
+  if (cur_row_ <= 0) return best;
+  // Relative: a vertical part, then a horizontal one.
+  std::string v;
+  bool have_v = false;
+  const int dr = row - cur_row_;
+  if (dr == 0) {
+    have_v = true;
+  } else if (dr > 0) {
+    if (!cud1_.empty() && dr <= 4) KeepShorter(v, have_v, Repeat(cud1_, dr));
+    if (!caps_.cud.empty()) KeepShorter(v, have_v, ExpandCap(caps_.cud, dr));
+  } else {
+    if (!cuu1_.empty() && -dr <= 4) KeepShorter(v, have_v, Repeat(cuu1_, -dr));
+    if (!caps_.cuu.empty()) KeepShorter(v, have_v, ExpandCap(caps_.cuu, -dr));
+  }
+  if (!have_v) return best;
+  std::string h;
+  bool have_h = false;
+  if (cur_col_ > 0) {
+    const int dc = col - cur_col_;
+    if (dc == 0) KeepShorter(h, have_h, "");
+    if (dc > 0 && !cuf1_.empty() && dc <= 3) KeepShorter(h, have_h, Repeat(cuf1_, dc));
+    if (dc > 0 && !caps_.cuf.empty()) KeepShorter(h, have_h, ExpandCap(caps_.cuf, dc));
+    if (dc < 0 && !cub1_.empty() && -dc <= 4) KeepShorter(h, have_h, Repeat(cub1_, -dc));
+    if (dc < 0 && !caps_.cub.empty()) KeepShorter(h, have_h, ExpandCap(caps_.cub, -dc));
+  }
+  if (col == 1) KeepShorter(h, have_h, cr_);
+  if (col > 1 && !caps_.cuf.empty()) KeepShorter(h, have_h, cr_ + ExpandCap(caps_.cuf, col - 1));
+  if (col > 1 && col <= 4 && !cuf1_.empty()) KeepShorter(h, have_h, cr_ + Repeat(cuf1_, col - 1));
+  if (!caps_.hpa.empty()) KeepShorter(h, have_h, ExpandCap(caps_.hpa, col - 1));
+  if (have_h && v.size() + h.size() < best.size()) return v + h;
+  return best;
+}
+
+void TerminalWriter::MoveTo(int row, int col, std::string& out) {
+  if (cur_row_ == row && cur_col_ == col) return;
+  out += Move(row, col);
+  cur_row_ = row;
+  cur_col_ = col;
+}
+
+void TerminalWriter::PutCells(const Grid& cells, int row, std::string& out) {
+  const int base = (row - 1) * Console::kCols;
+  auto same = [&](int i) { return !stale_[i] && sent_[i] == cells[i]; };
+  // Without autowrap control, the last cell of a terminal of exactly this size would scroll it.
+  const bool skip_last = !autowrap_off_ && caps_.auto_margins && !caps_.eat_newline && cols_ == Console::kCols &&
+                         rows_ == Console::kRows && row == Console::kRows;
+  int c = 1;
+  while (c <= Console::kCols) {
+    const int i = base + c - 1;
+    if (same(i) || (skip_last && c == Console::kCols)) {
+      ++c;
+      continue;
+    }
+    // Rewriting a few unchanged cells in the current colours can be cheaper than moving over them.
+    if (cur_row_ == row && cur_col_ > 0 && cur_col_ < c && pen_known_) {
+      std::string gap;
+      bool fits = true;
+      for (int g = cur_col_; g < c && fits; ++g) {
+        const Cell& gc = cells[base + g - 1];
+        fits = PenFor(gc.attr) == pen_;
+        if (fits) codepage::AppendUtf8(gap, codepage::ToUnicode(gc.ch));
+      }
+      if (fits && gap.size() <= Move(row, c).size()) {
+        out += gap;
+        cur_col_ = c;
+      }
+    }
+    MoveTo(row, c, out);
+    const Cell cell = cells[i];
+    int n = 1;
+    while (c + n <= Console::kCols && cells[i + n] == cell && !(skip_last && c + n == Console::kCols)) ++n;
+    while (n > 1 && same(i + n - 1)) --n;  // no use rewriting unchanged cells at the end of a run
+    SetPen(PenFor(cell.attr), out);
+    const std::string glyph = codepage::Utf8Of(cell.ch);
+    bool repeated = false;
+    // Some emulators (libvterm) wrap too early after a repeat that stops one short of the margin.
+    const int rep_n = !autowrap_off_ && c + n == cols_ ? n - 1 : n;
+    if (rep_n >= 2 && !caps_.rep.empty()) {
+      // rep prints its character with %c: put the glyph's UTF-8 bytes in its place.
+      std::string r = ExpandCap(caps_.rep, 1, rep_n);
+      const std::size_t at = r.find('\x01');
+      if (at != std::string::npos && r.size() - 1 + glyph.size() < glyph.size() * static_cast<std::size_t>(rep_n)) {
+        r.replace(at, 1, glyph);
+        out += r;
+        out += Repeat(glyph, n - rep_n);
+        repeated = true;
+      }
+    }
+    if (!repeated) out += Repeat(glyph, n);
+    for (int k = 0; k < n; ++k) {
+      sent_[i + k] = cell;
+      stale_[i + k] = false;
+    }
+    c += n;
+    cur_col_ = c;
+    if (c > Console::kCols && cols_ <= Console::kCols) {
+      // At the right margin the position depends on the terminal's wrap rules: trust only the row.
+      cur_col_ = 0;
+      if (!autowrap_off_ && caps_.auto_margins && !caps_.eat_newline) cur_row_ = 0;
+    }
+  }
+}
+
+void TerminalWriter::ShowTooSmall(std::string& out) {
+  if (small_shown_) return;
+  out += caps_.sgr0;
+  out += caps_.clear.empty() ? ExpandCap(caps_.cup, 0, 0) : caps_.clear;
+  pen_ = Pen{};
+  pen_known_ = true;
+  const std::string lines[] = {
+      "Quirno needs a terminal of 80 x 25.",
+      "This one is " + std::to_string(cols_) + " x " + std::to_string(rows_) + ": please enlarge it.",
+  };
+  const int first = std::max(1, (rows_ - 2) / 2 + 1);
+  for (int k = 0; k < 2; ++k) {
+    const int row = first + k;
+    if (row > rows_) break;
+    const std::string text = lines[k].substr(0, static_cast<std::size_t>(std::max(cols_, 1)));
+    const int col = std::max(1, (cols_ - static_cast<int>(text.size())) / 2 + 1);
+    out += ExpandCap(caps_.cup, row - 1, col - 1) + text;
+  }
+  cur_row_ = cur_col_ = 0;
+  small_shown_ = true;
+  repaint_ = true;  // a full picture once the terminal is large enough
+}
+
+void TerminalWriter::SetCursorLook(const CursorState& c, std::string& out) {
+  if (!look_known_ || c.visible != visible_) {
+    out += c.visible ? caps_.cnorm : caps_.civis;
+    visible_ = c.visible;
+    if (c.visible) look_known_ = false;  // cnorm may reset the shape as well
+  }
+  if (!c.visible) {
+    look_known_ = true;
+    return;
+  }
+  const bool block = BlockCursor(c.start, c.end);
+  if (!look_known_ || block != block_) {
+    if (!caps_.cursor_style.empty()) {
+      out += ExpandCap(caps_.cursor_style, block ? 1 : 3);  // DECSCUSR: blinking block, blinking underline
+      shape_changed_ = true;
+    } else if (block && !caps_.cvvis.empty() && caps_.cvvis != caps_.cnorm) {
+      out += caps_.cvvis;
+    }
+    block_ = block;
+  }
+  look_known_ = true;
+}
+
+void TerminalWriter::Frame(const Grid& cells, const CursorState& cursor, bool place_hidden_cursor,
+                           std::string& out) {
+  if (TooSmall()) {
+    ShowTooSmall(out);
+    return;
+  }
+  if (repaint_) {
+    out += caps_.sgr0;
+    out += caps_.clear.empty() ? ExpandCap(caps_.cup, 0, 0) : caps_.clear;
+    pen_ = Pen{};
+    pen_known_ = true;
+    cur_row_ = cur_col_ = 1;
+    stale_.set();
+    repaint_ = false;
+    small_shown_ = false;
+  }
+  for (int row = 1; row <= Console::kRows; ++row) PutCells(cells, row, out);
+  SetCursorLook(cursor, out);
+  if (cursor.visible || place_hidden_cursor) {
+    MoveTo(std::clamp(cursor.row, 1, Console::kRows), std::clamp(cursor.col, 1, Console::kCols), out);
+  }
+}
+
+}  // namespace quirno

@@ -1,0 +1,111 @@
+#include "platform/terminfo.h"
+
+// term.h defines a macro for every capability name; it stays in this file.
+#include <term.h>
+
+namespace quirno {
+namespace {
+
+// Delays ($<5>) matter only for hardware terminals at low speed; drop them.
+std::string WithoutPadding(const char* s) {
+  std::string out;
+  for (const char* p = s; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = p + 2;
+      while (*close && *close != '>') ++close;
+      if (*close == '>') {
+        p = close;
+        continue;
+      }
+    }
+    out.push_back(*p);
+  }
+  return out;
+}
+
+std::string Str(const char* name) {
+  char* v = tigetstr(const_cast<char*>(name));
+  if (v == nullptr || v == reinterpret_cast<char*>(-1)) return {};
+  return WithoutPadding(v);
+}
+
+bool Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
+}  // namespace
+
+bool LoadTermCaps(const std::string& term, const std::string& colorterm, TermCaps& caps, std::string& error) {
+  if (term.empty()) {
+    error = "TERM is not set, so the terminal type is unknown";
+    return false;
+  }
+  int err = 0;
+  if (setupterm(const_cast<char*>(term.c_str()), -1, &err) != 0) {
+    error = err == 0 ? "terminal type '" + term + "' is not in the terminfo database"
+                     : "the terminfo database cannot be read for terminal type '" + term + "'";
+    return false;
+  }
+  TermCaps c;
+  c.name = term;
+  c.auto_margins = Flag("am");
+  c.eat_newline = Flag("xenl");
+  c.mouse = !Str("kmous").empty();
+  c.cup = Str("cup");
+  c.hpa = Str("hpa");
+  c.cuf = Str("cuf");
+  c.cub = Str("cub");
+  c.cuu = Str("cuu");
+  c.cud = Str("cud");
+  c.rep = Str("rep");
+  c.setaf = Str("setaf");
+  c.setab = Str("setab");
+  c.setf = Str("setf");
+  c.setb = Str("setb");
+  c.cursor_style = Str("Ss");
+  c.cursor_style_reset = Str("Se");
+  c.cr = Str("cr");
+  c.cuf1 = Str("cuf1");
+  c.cub1 = Str("cub1");
+  c.cuu1 = Str("cuu1");
+  c.cud1 = Str("cud1");
+  c.clear = Str("clear");
+  c.sgr0 = Str("sgr0");
+  c.bold = Str("bold");
+  c.blink = Str("blink");
+  c.rev = Str("rev");
+  c.smul = Str("smul");
+  c.civis = Str("civis");
+  c.cnorm = Str("cnorm");
+  c.cvvis = Str("cvvis");
+  c.bel = Str("bel");
+  c.rmam = Str("rmam");
+  c.smam = Str("smam");
+  const int colors = tigetnum(const_cast<char*>("colors"));
+  const bool hardcopy = Flag("hc") || Flag("gn");
+  del_curterm(cur_term);
+
+  if (hardcopy || c.cup.empty()) {
+    error = "terminal type '" + term + "' cannot move the cursor to a given place";
+    return false;
+  }
+  const bool ansi = !c.setaf.empty() && !c.setab.empty();
+  const bool pc_order = !c.setf.empty() && !c.setb.empty();
+  if (colors < 8 || (!ansi && !pc_order)) {
+    c.colors = ColorMode::kMonochrome;
+  } else if (colorterm == "truecolor" || colorterm == "24bit") {
+    c.colors = ColorMode::kTrueColor;
+  } else if (colors >= 16 && ansi) {
+    c.colors = ColorMode::kSixteen;
+  } else {
+    c.colors = ColorMode::kEight;
+  }
+  caps = std::move(c);
+  return true;
+}
+
+std::string ExpandCap(const std::string& cap, int p1, int p2) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), p1, p2);
+  return s ? std::string(s) : std::string();
+}
+
+}  // namespace quirno

@@ -1,0 +1,60 @@
+// The terminal device: raw mode, its size, and the signals that concern a
+// full-screen program (resize, stop and continue, and those that end it).
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quirno {
+
+class Tty {
+ public:
+  enum SignalBits : unsigned { kResized = 1, kContinued = 2 };
+
+  // Takes over the terminal on in_fd / out_fd: raw mode when in_fd is a
+  // terminal (a pipe is used as it is). With `handle_signals`, a resize or a
+  // continue after a stop wakes wake_fd(), and every signal that ends or stops
+  // the program first writes the restore sequence and puts the saved terminal
+  // modes back. `own_fds`: close the descriptors at the end. Nullptr with a reason on failure.
+  static std::unique_ptr<Tty> Open(int in_fd, int out_fd, bool own_fds, bool handle_signals,
+                                   std::string& error);
+  ~Tty();
+  Tty(const Tty&) = delete;
+  Tty& operator=(const Tty&) = delete;
+
+  int in_fd() const { return in_fd_; }
+  int out_fd() const { return out_fd_; }
+  // Readable when a signal arrived; -1 without signal handling.
+  int wake_fd() const { return wake_read_; }
+  // Which signals arrived since the last call (SignalBits).
+  unsigned TakeSignals();
+
+  // Rows and columns of the terminal; false when the output is not a terminal.
+  bool Size(int& rows, int& cols) const;
+
+  // `normal` is written by Restore; `on_signal` when a signal ends or stops the program.
+  void SetRestoreSequences(const std::string& normal, const std::string& on_signal);
+  // Writes everything; false when the terminal is gone.
+  bool Write(std::string_view bytes);
+  // Raw mode again, after a stop.
+  void EnterRaw();
+  // Writes the restore sequence and puts the saved modes back; only the first call counts.
+  void Restore();
+
+ private:
+  Tty() = default;
+
+  int in_fd_ = -1, out_fd_ = -1;
+  bool own_fds_ = false;
+  bool is_tty_ = false;
+  bool signals_ = false;
+  bool restored_ = false;
+  int wake_read_ = -1, wake_write_ = -1;
+  std::string restore_;
+  termios saved_{};
+};
+
+}  // namespace quirno

@@ -1,0 +1,180 @@
+#include "core/bulletin_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/file_commands.h"
+#include "output/bulletin_writer.h"
+#include "platform/keys.h"
+#include "tests/support/test_support.h"
+
+namespace quirno {
+namespace {
+
+std::string Bytes(const BulletinForm& f) { return std::string(f.Bytes().begin(), f.Bytes().end()); }
+
+BulletinForm NewsForm(const std::vector<std::string>& body) {
+  BulletinForm f;
+  f.SetBulletinName("NEWS");
+  f.SetBulletinPath("BBS");
+  f.SetLineCount(static_cast<std::int16_t>(body.size()));
+  for (std::size_t i = 0; i < body.size(); ++i) f.SetBodyLine(static_cast<int>(i + 1), body[i]);
+  return f;
+}
+
+// NEWS.FRM opened as the current bulletin, with the main loop's frame settings.
+class BulletinTextTest : public ::testing::Test {
+ protected:
+  test::Session s;
+  Program& p = s.p();
+
+  void Open(const std::vector<std::string>& body) {
+    s.dir.Write("NEWS.FRM", Bytes(NewsForm(body)));
+    p.tk.InitScreenContext(p.ctx);
+    p.ctx.boxStyle = 1;
+    p.ctx.borderAttr = p.accentAttr;
+    p.ctx.textAttr = p.normalAttr;
+    p.ctx.shadowAttr = 1;
+    LoadFileList(p);
+    ASSERT_EQ(p.fileCount, 1);
+    p.selection = 1;
+    ASSERT_TRUE(LoadSelectedForm(p));
+    // A different file on disk shows whether the command writes the form.
+    s.dir.Write("NEWS.FRM", "old");
+  }
+  bool Written() const { return s.dir.Read("NEWS.FRM") == Bytes(p.current); }
+  std::string Body(int i) const { return std::string(record::TrimRight(p.current.BodyLine(i))); }
+  void Keys(std::string_view text) { s.console.Type(text); }
+  void Key(KeyPress k) { s.console.Push(k); }
+};
+
+TEST_F(BulletinTextTest, EscapeWithoutChangeAsksNothingAndWritesNothing) {
+  Open({"Hello", "", "World"});
+  const auto screen = s.console.Cells();
+  Key(keys::Ext(keys::kDown));
+  Key(keys::Ext(keys::kEnd));  // puts a blank on the empty line: not a change
+  Key(keys::kEscape);
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(s.dir.Read("NEWS.FRM"), "old");
+  EXPECT_EQ(p.current.LineCount(), 3);
+  EXPECT_EQ(test::GridDiff(screen, s.console.Cells()), "");
+  EXPECT_FALSE(s.console.CursorVisible());
+}
+
+TEST_F(BulletinTextTest, EscapeAfterChangeAsksTheQuestion) {
+  Open({"Hello"});
+  Keys("x");
+  Key(keys::kEscape);
+  EXPECT_FALSE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  const char* lines[] = {
+      "-: WARNING :-",
+      "You have made changes to the body of the bulletin.  If you do",
+      "not save them their information will be lost.  The information",
+      "will remain in the computer, but will not be saved on disk.",
+      "Should the changes you have made be saved to disk?",
+      "Please respond with Y)es or N)o.",
+  };
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NE(s.console.RowText(7 + i).find(lines[i]), std::string::npos) << s.console.RowText(7 + i);
+  }
+}
+
+TEST_F(BulletinTextTest, NoKeepsTheChangeInMemoryOnly) {
+  Open({"Hello"});
+  Keys("x");
+  Key(keys::kEscape);
+  Keys("n");
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(Body(1), "xello");
+  EXPECT_EQ(s.dir.Read("NEWS.FRM"), "old");
+}
+
+TEST_F(BulletinTextTest, YesWritesTheForm) {
+  Open({"Hello"});
+  Keys("x");
+  Key(keys::kEscape);
+  Keys("Y");
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(Body(1), "xello");
+  EXPECT_TRUE(Written());
+}
+
+TEST_F(BulletinTextTest, RightClickCancelsLikeEscape) {
+  Open({"Hello"});
+  Keys("x");
+  s.console.Click(10, 10, 2);
+  Keys("N");
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(Body(1), "xello");
+  EXPECT_EQ(s.dir.Read("NEWS.FRM"), "old");
+}
+
+TEST_F(BulletinTextTest, F10WritesWithoutAskingChangedOrNot) {
+  Open({"Hello"});
+  Key(keys::Ext(keys::kF10));
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_TRUE(Written());
+
+  s.dir.Write("NEWS.FRM", "old");
+  Keys("Hi ");
+  Key(keys::Ext(keys::kF10));
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(Body(1), "Hi lo");  // typed over "Hel"
+  EXPECT_TRUE(Written());
+}
+
+TEST_F(BulletinTextTest, DeletedTrailingLinesAreAChangeAndTheirStaleTextNeverReachesTheBulletin) {
+  Open({"keep one", "keep two", "stale three"});
+  Key(keys::Ext(keys::kCtrlEnd));
+  Key(keys::Ctrl('Y'));
+  Key(keys::kEscape);
+  Keys("Y");
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(p.current.LineCount(), 2);
+  EXPECT_EQ(Body(3), "stale three");  // the record keeps it, as the format has it
+  EXPECT_TRUE(Written());
+  const std::string bbs = BulletinText(p.current);
+  EXPECT_NE(bbs.find("keep two"), std::string::npos);
+  EXPECT_EQ(bbs.find("stale"), std::string::npos);
+}
+
+TEST_F(BulletinTextTest, EditorShowsTheBodyUnderTheTitle) {
+  Open({"Hello   ", "World"});
+  EXPECT_FALSE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(s.console.Text(1, 3, 17),
+            "\xb4"
+            "File : NEWS    "
+            "\xc3");
+  EXPECT_EQ(s.console.Text(2, 2, 7), "Hello\xff ");
+  EXPECT_EQ(s.console.Text(3, 2, 6), "World\xff");
+  EXPECT_EQ(s.console.Get(2, 2).attr, p.normalAttr);
+}
+
+TEST_F(BulletinTextTest, FullBodyComesBackWithAtMost50Lines) {
+  std::vector<std::string> body;
+  for (int i = 1; i <= 50; ++i) body.push_back("line " + std::to_string(i));
+  Open(body);
+  // A wrap that opens a line with all 50 in use pushes line 50 out (with the error signal).
+  Key(keys::Ext(keys::kIns));
+  Keys(std::string(75, 'z'));
+  Key(keys::Ext(keys::kF10));
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(p.current.LineCount(), 50);
+  EXPECT_EQ(Body(49), "line 48");
+  EXPECT_FALSE(s.console.sounds.empty());
+  EXPECT_TRUE(Written());
+}
+
+TEST_F(BulletinTextTest, EditorThatCannotOpenChangesNothing) {
+  Open({"Hello"});
+  p.tk.SetRegionBudget(0);
+  const std::string before = Bytes(p.current);
+  EXPECT_FALSE(test::RunUntilIdle([&] { CmdBulletinText(p); }));  // the warning waits for a key
+  EXPECT_EQ(Bytes(p.current), before);
+  EXPECT_EQ(s.dir.Read("NEWS.FRM"), "old");
+}
+
+}  // namespace
+}  // namespace quirno

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/messages.h"
+#include "core/quirno.h"
+#include "platform/keys.h"
+#include "support/test_support.h"
+
+namespace quirno {
+namespace {
+
+using test::GridDiff;
+using test::RunUntilIdle;
+
+constexpr char kShade = static_cast<char>(176);
+const std::string kWarning = "You must first select a file to EDIT.";
+
+class MainLoopTest : public ::testing::Test {
+ protected:
+  Program& p() { return s.p(); }
+  HeadlessConsole& con() { return s.console; }
+  void Keys(std::initializer_list<KeyPress> keys) {
+    for (const KeyPress& k : keys) con().Push(k);
+  }
+  // The whole program until it quits (true) or waits for more input (false).
+  bool Run() {
+    return RunUntilIdle([&] { RunQuirno(p()); });
+  }
+  bool WarningShown() const { return s.console.Text(10, 22, 37) == kWarning; }
+
+  test::Session s;
+};
+
+TEST_F(MainLoopTest, StartUpDrawsTheMainScreenAndOpensFileAtItsFirstItem) {
+  EXPECT_FALSE(Run());
+  EXPECT_FALSE(con().CursorVisible());
+  EXPECT_EQ(p().normalAttr, 0x30);
+  EXPECT_EQ(p().accentAttr, 0x34);
+  // Title box on rows 1-3 in AccentAttr, its line in NormalAttr.
+  EXPECT_EQ(con().Get(1, 1).ch, 218);
+  EXPECT_EQ(con().Get(3, 80).ch, 217);
+  EXPECT_EQ(con().Get(1, 40).attr, 0x34);
+  EXPECT_EQ(con().Get(2, 50).attr, 0x34);
+  EXPECT_EQ(con().Text(2, 2, 28), std::string(10, kShade) + " Quirno " + std::string(10, kShade));
+  EXPECT_EQ(con().Get(2, 12).attr, 0x30);
+  EXPECT_EQ(con().Get(2, 30).ch, ' ');
+  // The bar on row 4, File open on Save Current File, its help on row 24.
+  EXPECT_EQ(con().Text(4, 1, 14), "  File  Edit  ");
+  EXPECT_EQ(con().Text(6, 2, 18), " Save Current File");
+  EXPECT_EQ(con().Get(6, 2).attr, 0x4F);
+  EXPECT_EQ(con().Get(7, 2).attr, 0x30);  // items in NormalAttr
+  EXPECT_EQ(con().Get(5, 1).attr, 0x34);  // border in AccentAttr
+  EXPECT_EQ(con().Get(16, 5).attr, 0x01);  // shadow attribute 1
+  EXPECT_EQ(con().RowText(24), " Save Current File to Disk" + std::string(54, ' '));
+  // The background everywhere else: light shade, cyan on blue; nothing on row 25.
+  EXPECT_EQ(con().RowText(25), std::string(80, kShade));
+  EXPECT_EQ(con().Get(25, 80).attr, 0x13);
+  EXPECT_EQ(con().Get(20, 40).attr, 0x13);
+  // The menu tables as listed.
+  EXPECT_EQ(p().menus.text[1][7], "BBS Data Configure");
+  EXPECT_EQ(p().menus.help[1][7], "Configure Wildcat! System and User Codes Defaults for YOUR BBS!");
+  EXPECT_EQ(p().menus.text[2][6], "Write Bulletin");
+  EXPECT_EQ(p().menus.text[1][10], "");
+  EXPECT_EQ(p().menus.text[2][7], "");
+  ASSERT_EQ(p().menus.exitKeys.size(), 2u);
+  EXPECT_EQ(p().menus.exitKeys[0], std::string("\0\x44", 2));
+  EXPECT_EQ(p().menus.exitKeys[1], "\r");
+}
+
+TEST_F(MainLoopTest, WarningBoxLayout) {
+  con().Push(keys::kEnter);  // Save Current File with no bulletin open
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(con().bells, 1);
+  EXPECT_EQ(p().messageLines[1], "-: WARNING :-");
+  EXPECT_EQ(p().messageLines[3], "Please select: FILE - OPEN NEW FILE.");
+  // Columns 18-61, rows 8-12; the title at column 34, the other lines at column 22.
+  EXPECT_EQ(con().Get(8, 18).ch, 218);
+  EXPECT_EQ(con().Get(8, 61).ch, 191);
+  EXPECT_EQ(con().Get(12, 18).ch, 192);
+  EXPECT_EQ(con().Get(12, 61).ch, 217);
+  EXPECT_EQ(con().Get(8, 18).attr, 0x74);
+  EXPECT_EQ(con().Text(9, 22, 25), std::string(12, ' ') + "-: WARNING :-");
+  EXPECT_EQ(con().Get(9, 34).attr, 0x74);
+  EXPECT_EQ(con().Text(10, 22, 37), kWarning);
+  EXPECT_EQ(con().Get(10, 22).attr, 0x70);
+  EXPECT_EQ(con().Text(11, 22, 36), "Please select: FILE - OPEN NEW FILE.");
+}
+
+TEST_F(MainLoopTest, EditItemsAndSaveWarnWithoutAnOpenBulletin) {
+  struct Case {
+    const char* name;
+    std::vector<KeyPress> keys;
+  };
+  const Case cases[] = {
+      {"Save Current File", {keys::Char('s')}},
+      {"Header & Footer", {keys::Ext(keys::kRight), keys::Char('h')}},
+      {"Bulletin Text", {keys::Ext(keys::kRight), keys::Char('b')}},
+      {"File Info", {keys::Ext(keys::kRight), keys::Char('f')}},
+      {"View Bulletin", {keys::Ext(keys::kRight), keys::Char('v')}},
+      {"Write Bulletin", {keys::Ext(keys::kRight), keys::Alt('W')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Session fresh;
+    for (const KeyPress& k : c.keys) fresh.console.Push(k);
+    EXPECT_FALSE(RunUntilIdle([&] { RunQuirno(fresh.p()); }));
+    EXPECT_EQ(fresh.console.bells, 1);
+    EXPECT_EQ(fresh.console.Text(10, 22, 37), kWarning);
+    EXPECT_EQ(fresh.p().current, fresh.p().blank);
+  }
+}
+
+TEST_F(MainLoopTest, AfterTheWarningTheMenuShowsAgainWhereItWas) {
+  Keys({keys::Ext(keys::kRight), keys::Char('v'), keys::Char('x')});
+  EXPECT_FALSE(Run());
+  EXPECT_FALSE(WarningShown());
+  EXPECT_EQ(p().menu, 2);
+  EXPECT_EQ(p().item, 5);
+  EXPECT_EQ(con().Get(10, 8).attr, 0x4F);  // View Bulletin highlighted
+  EXPECT_EQ(con().Text(10, 8, 14), " View Bulletin");
+}
+
+TEST_F(MainLoopTest, ScreenIsByteIdenticalAfterTheWarning) {
+  StartUp(p());
+  const test::Grid before = con().Cells();
+  const ScreenContext ctx = p().ctx;
+  con().Push(keys::Char('x'));
+  Dispatch(p(), 2, 3);
+  EXPECT_EQ(con().bells, 1);
+  EXPECT_EQ(GridDiff(before, con().Cells()), "");
+  EXPECT_EQ(p().ctx.borderAttr, ctx.borderAttr);
+  EXPECT_EQ(p().ctx.textAttr, ctx.textAttr);
+  EXPECT_EQ(p().ctx.shadowAttr, ctx.shadowAttr);
+  EXPECT_EQ(p().tk.RegionCount(), 0u);
+}
+
+TEST_F(MainLoopTest, EditItem0AndSeparatorDoNothingWithoutWarning) {
+  StartUp(p());
+  const test::Grid before = con().Cells();
+  Dispatch(p(), 2, 0);
+  EXPECT_EQ(con().bells, 0);
+  EXPECT_EQ(GridDiff(before, con().Cells()), "");
+  EXPECT_FALSE(p().quit);
+}
+
+struct QuitCase {
+  const char* name;
+  std::vector<KeyPress> keys;
+  std::vector<MouseState> mouse;
+};
+
+TEST_F(MainLoopTest, QuitLeavesTheScreenAndPutsTheCursorOnRow10) {
+  const QuitCase cases[] = {
+      {"File > Quit", {keys::Char('q')}, {}},
+      {"Escape twice", {keys::kEscape, keys::kEscape}, {}},
+      {"F10 on the File title", {keys::kEscape, keys::Ext(keys::kF10)}, {}},
+      {"right button on the bar", {keys::kEscape}, {{2, 12, 40}, {0, 12, 40}}},
+      {"click outside the bar", {keys::kEscape}, {{1, 20, 40}, {0, 20, 40}}},
+  };
+  for (const QuitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Session fresh;
+    for (const KeyPress& k : c.keys) fresh.console.Push(k);
+    for (const MouseState& m : c.mouse) fresh.console.Push(m);
+    // Unsaved changes do not stop it either.
+    fresh.p().current.SetBulletinName("NEWS");
+    ASSERT_TRUE(RunUntilIdle([&] { RunQuirno(fresh.p()); }));
+    EXPECT_TRUE(fresh.p().quit);
+    EXPECT_EQ(fresh.console.CursorRow(), 10);
+    EXPECT_EQ(fresh.console.CursorCol(), 1);
+    EXPECT_EQ(fresh.console.Text(2, 12, 8), " Quirno ");
+    EXPECT_EQ(fresh.console.Text(4, 1, 14), std::string(14, kShade));  // the menu is put away
+    EXPECT_EQ(fresh.console.bells, 0);
+    EXPECT_TRUE(fresh.dir.Names().empty());  // nothing saved
+  }
+}
+
+TEST_F(MainLoopTest, F10OnTheEditTitleDoesNothing) {
+  Keys({keys::kEscape, keys::Ext(keys::kRight), keys::Ext(keys::kF10)});
+  EXPECT_FALSE(Run());
+  EXPECT_FALSE(p().quit);
+  EXPECT_EQ(p().menu, 2);
+  EXPECT_EQ(p().item, 0);
+  EXPECT_EQ(con().bells, 0);
+  // The menu is back with Edit highlighted on the bar and no drop-down.
+  EXPECT_EQ(con().Get(4, 10).attr, 0x4F);
+  EXPECT_EQ(con().Get(5, 7).ch, static_cast<std::uint8_t>(kShade));
+  EXPECT_EQ(con().RowText(24).substr(0, 30), " Edit Header, Footer and Text ");
+
+  Keys({keys::kEscape});
+  EXPECT_TRUE(RunUntilIdle([&] { MainLoop(p()); }));
+  EXPECT_TRUE(p().quit);
+}
+
+}  // namespace
+}  // namespace quirno

@@ -1,0 +1,71 @@
+// The body editor on a real terminal: a paragraph typed past the end of a
+// line wraps on the screen, and F10 saves it into the form file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "core/bulletin_form.h"
+#include "core/record_bytes.h"
+#include "tests/support/test_support.h"
+#include "tests/support/tmux_session.h"
+
+namespace quirno {
+namespace {
+
+BulletinForm ReadForm(const test::TempDir& dir, const std::string& name) {
+  BulletinForm f;
+  const std::string bytes = dir.Read(name);
+  if (bytes.size() == BulletinForm::kSize) std::copy(bytes.begin(), bytes.end(), f.Bytes().begin());
+  return f;
+}
+
+TEST(EditorE2E, TypedParagraphWrapsOnScreenAndF10SavesIt) {
+  BulletinForm form;
+  form.SetBulletinName("NEWS");
+  form.SetBulletinPath("BBS");
+  form.SetBulletinDescription("News of the week");
+  test::TempDir dir;
+  dir.Write("NEWS.FRM", std::string(form.Bytes().begin(), form.Bytes().end()));
+
+  test::TmuxSession s(dir.str());
+  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_TRUE(s.WaitForText("Open File")) << s.ScreenText();
+  s.SendKeys({"o"});
+  ASSERT_TRUE(s.WaitForText("NEWS.FRM")) << s.ScreenText();
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText("Bulletin Text")) << s.ScreenText();
+  s.SendKeys({"b"});
+  ASSERT_TRUE(s.WaitForRowText(1, "File : NEWS")) << s.ScreenText();
+
+  const std::string first = "Quirno wraps long lines as you type: this paragraph is longer than one line ";
+  const std::string second = "of the editor window, so its last words move down.";
+  s.SendText(first + second);
+  ASSERT_TRUE(s.WaitForRowText(24, "Row 2 Col 51")) << s.ScreenText();
+  const std::string frame = "\u2502";  // the window's left edge
+  // The paragraph's hard return (code 255) shows as a no-break space; the soft line 2 has none.
+  const std::string hardReturn = "\u00a0";
+  EXPECT_EQ(s.Row(2).substr(0, frame.size() + first.size() + 1), frame + first + " ") << s.ScreenText();
+  EXPECT_EQ(s.Row(3).substr(0, frame.size() + second.size() + hardReturn.size()), frame + second + hardReturn)
+      << s.ScreenText();
+  EXPECT_EQ(s.Cursor(), std::make_pair(3, 52));
+
+  s.SendKeys({"F10"});
+  ASSERT_TRUE(s.WaitForText("Write Bulletin")) << s.ScreenText();
+  BulletinForm saved = ReadForm(dir, "NEWS.FRM");
+  for (int i = 0; i < 50 && saved.LineCount() != 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    saved = ReadForm(dir, "NEWS.FRM");
+  }
+  EXPECT_EQ(saved.LineCount(), 2);
+  EXPECT_EQ(saved.BodyLine(1), first + "  ");  // stored blank-padded to 78
+  EXPECT_EQ(record::TrimRight(saved.BodyLine(2)), second);
+  EXPECT_EQ(saved.BulletinName().substr(0, 4), "NEWS");
+
+  s.SendKeys({"Escape", "Escape"});
+  EXPECT_TRUE(s.WaitForExit()) << s.ScreenText();
+}
+
+}  // namespace
+}  // namespace quirno

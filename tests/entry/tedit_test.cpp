@@ -1,0 +1,695 @@
+#include "entry/tedit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless_console.h"
+#include "platform/keys.h"
+#include "tests/support/test_support.h"
+
+namespace quirno {
+namespace {
+
+constexpr int kLines = 50;
+
+std::string Rep(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+
+// Pushes keys written as text with {Name} or {Name*n} for special keys.
+void Script(HeadlessConsole& con, std::string_view keys) {
+  struct Named {
+    std::string_view name;
+    KeyPress key;
+  };
+  static const Named kNamed[] = {
+      {"Up", keys::Ext(keys::kUp)},
+      {"Down", keys::Ext(keys::kDown)},
+      {"Left", keys::Ext(keys::kLeft)},
+      {"Right", keys::Ext(keys::kRight)},
+      {"Home", keys::Ext(keys::kHome)},
+      {"End", keys::Ext(keys::kEnd)},
+      {"PgUp", keys::Ext(keys::kPgUp)},
+      {"PgDn", keys::Ext(keys::kPgDn)},
+      {"Ins", keys::Ext(keys::kIns)},
+      {"Del", keys::Ext(keys::kDel)},
+      {"^Home", keys::Ext(keys::kCtrlHome)},
+      {"^End", keys::Ext(keys::kCtrlEnd)},
+      {"^Left", keys::Ext(keys::kCtrlLeft)},
+      {"^Right", keys::Ext(keys::kCtrlRight)},
+      {"BS", keys::kBackspace},
+      {"Enter", keys::kEnter},
+      {"Tab", keys::kTab},
+      {"Esc", keys::kEscape},
+      {"F10", keys::Ext(keys::kF10)},
+      {"^N", keys::Ctrl('N')},
+      {"^Y", keys::Ctrl('Y')},
+      {"^T", keys::Ctrl('T')},
+      {"NoScan", KeyPress{0, 'x', 0}},  // a character composed with Alt and the keypad
+  };
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] != '{') {
+      con.Push(keys::Char(static_cast<std::uint8_t>(keys[i])));
+      continue;
+    }
+    const std::size_t close = keys.find('}', i);
+    std::string_view token = keys.substr(i + 1, close - i - 1);
+    int times = 1;
+    if (const std::size_t star = token.find('*'); star != std::string_view::npos) {
+      times = std::stoi(std::string(token.substr(star + 1)));
+      token = token.substr(0, star);
+    }
+    bool found = false;
+    for (const Named& n : kNamed) {
+      if (n.name == token) {
+        for (int t = 0; t < times; ++t) con.Push(n.key);
+        found = true;
+      }
+    }
+    EXPECT_TRUE(found) << "unknown key " << token;
+    i = close;
+  }
+}
+
+std::vector<std::string> Body(const std::vector<std::string>& lines) {
+  std::vector<std::string> body(kLines + 1);
+  for (std::size_t i = 0; i < lines.size(); ++i) body[i + 1] = lines[i];
+  return body;
+}
+
+// A body of n lines "L1", "L2", ...
+std::vector<std::string> Numbered(int n) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= n; ++i) lines.push_back("L" + std::to_string(i));
+  return lines;
+}
+
+struct Outcome {
+  std::vector<std::string> lines;  // 1..count
+  std::vector<std::string> all;    // elements 1..50
+  int count = 0;
+  int row = 0, col = 0;  // line and column as the status line shows them
+  int errorSignals = 0;
+};
+
+// The editor as the Bulletin Text command sets it up, on a headless console.
+class EditorTest : public ::testing::Test {
+ protected:
+  HeadlessConsole con;
+  Toolkit tk{con};
+  ScreenContext ctx;
+
+  void SetUp() override {
+    tk.InitScreenContext(ctx);
+    ctx.SetRect(1, 1, 24, 80);
+    ctx.wrapWidth = -78;
+    ctx.mode = 1;  // keep the window on the screen after the edit, so tests can read it
+    ctx.borderAttr = 0x34;
+    ctx.textAttr = 0x30;
+    ctx.shadowAttr = 1;
+  }
+
+  // Line and column from the status line "Row r Col c" on the bottom border.
+  std::pair<int, int> Status() const {
+    int r = 0, c = 0;
+    std::sscanf(con.Text(24, 4, 20).c_str(), "Row %d Col %d", &r, &c);
+    return {r, c};
+  }
+
+  // Runs the editor over `before` with `keys`, then F10.
+  Outcome Edit(const std::vector<std::string>& before, std::string_view keys) {
+    Script(con, keys);
+    con.Push(keys::Ext(keys::kF10));
+    std::vector<std::string> body = Body(before);
+    EditText(tk, ctx, "File : TEST    ", body, {std::string{'\0', 68}, "\x1b"});
+    Outcome o;
+    o.all = body;
+    o.count = ctx.count;
+    for (int i = 1; i <= ctx.count; ++i) o.lines.push_back(body[static_cast<std::size_t>(i)]);
+    std::tie(o.row, o.col) = Status();
+    for (const auto& s : con.sounds) o.errorSignals += s.size() == 2 && s[0].hz == 884 && s[1].hz == 702;
+    return o;
+  }
+
+  // Runs the editor until the script runs out; the window stays as the last key left it.
+  void EditUntilIdle(const std::vector<std::string>& before, std::string_view keys) {
+    Script(con, keys);
+    std::vector<std::string> body = Body(before);
+    EXPECT_FALSE(test::RunUntilIdle([&] {
+      EditText(tk, ctx, "File : TEST    ", body, {std::string{'\0', 68}});
+    }));
+  }
+};
+
+struct WrapCase {
+  const char* name;
+  std::vector<std::string> before;
+  std::string keys;
+  std::vector<std::string> after;
+  int row, col;
+  int errorSignals = 0;
+};
+
+const std::string A70 = Rep('a', 70), A76 = Rep('a', 76), A77 = Rep('a', 77);
+
+const WrapCase kWrapCases[] = {
+    {"TypingAtColumn78InsideAWordMovesTheWord", {A70 + " bcdefg"}, "{End}h", {A70 + " ", "bcdefgh"}, 2, 8},
+    {"BlankAtColumn78LeavesFullLineAndEmptyNext", {A77}, "{End} ", {A77 + " ", ""}, 2, 1},
+    {"TypingGoesOnAfterBlankAtColumn78", {A77}, "{End} b", {A77 + " ", "b"}, 2, 2},
+    {"WordLongerThan78BreaksAfterColumn78", {}, Rep('x', 80), {Rep('x', 78), "xx"}, 2, 3},
+    {"HyphenIsABreak", {A70 + "-bcdef"}, "{End}gh", {A70 + "-", "bcdefgh"}, 2, 8},
+    {"InsertPushesLastWordOntoSoftNextLine",
+     {A70 + " bbbb ccc"},
+     "{Ins}xyz",
+     {"xyz" + A70 + " ", "bbbb ccc"},
+     1,
+     4},
+    {"DeleteAtStartOfSoftLinePullsWordsUp",
+     {A76 + " " + Rep('b', 70) + " cc dddd ee"},
+     "{Down}{Del}",
+     {A76 + " ", Rep('b', 69) + " cc dddd ", "ee"},
+     2,
+     1},
+    {"SoftLineEndingInSemicolonIsFilled",
+     {A77 + ";bbb ccc"},
+     "{Del*5}",
+     {Rep('a', 72) + "; bbb ", "ccc"},
+     1,
+     1},
+    {"SoftLineEndingInColonIsNeverFilled",
+     {A77 + ":bbb ccc"},
+     "{Del*5}",
+     {Rep('a', 72) + ":", "bbb ccc"},
+     1,
+     1},
+    {"SoftLineEndingInUnderscoreIsNeverFilled",
+     {A77 + "_bbb ccc"},
+     "{Del*5}",
+     {Rep('a', 72) + "_", "bbb ccc"},
+     1,
+     1},
+    {"HardReturnLineIsNeverFilled", {"short line", "next words"}, "{Del}", {"hort line", "next words"}, 1, 1},
+    {"BackspaceAtColumn1JoinsWithPreviousLine", {"hello", "world"}, "{Down}{BS}", {"helloworld"}, 1, 6},
+    {"BackspaceAtColumn1RemovesEmptyPreviousLine",
+     {"hello", "", "world"},
+     "{Down*2}{BS}",
+     {"hello", "world"},
+     2,
+     1},
+    {"BackspaceOnLine1Column1Beeps", {"hello"}, "{BS}", {"hello"}, 1, 1, 1},
+    {"BackspaceJoinOfSoftLinesRewraps",
+     {A76 + " " + Rep('b', 70) + " cc dddd ee"},
+     "{Down}{BS}",
+     {A76 + "bb", Rep('b', 68) + " cc dddd ", "ee"},
+     1,
+     77},
+    // Ctrl+Y leaves the short soft line "aaaa " above the cursor's line; the next
+    // edit pulls "cc " up from it, and the cursor stays on the same character.
+    {"WordsPulledFromTheCursorLineKeepTheTextUnderTheCursor",
+     {"aaaa " + Rep('b', 76) + " ", "cc " + Rep('e', 75)},
+     "{Down}{^Y}{Right*9}XY",
+     {"aaaa cc ", Rep('e', 6) + "XY" + Rep('e', 67)},
+     2,
+     9},
+    // The Tab's blanks past the wrap width go in front of the cursor's line.
+    {"TextPushedOntoTheCursorLineKeepsTheTextUnderTheCursor",
+     {A76 + " bb cccc"},
+     "{End}{Ins}{Tab}x",
+     {A76 + "  ", "   xbb cccc"},
+     2,
+     5},
+    {"InsertOnTheBlankEndingASoftLineKeepsTheBlank",
+     {A70 + " bbbb ccc"},
+     "{End}{Left}{Ins}x",
+     {A70 + " bbbbx ", "ccc"},
+     1,
+     77},
+    {"EnterInInsertModeSplitsSoftLine",
+     {A76 + " bb cccc"},
+     "{Right*9}{Ins}{Enter}",
+     {Rep('a', 9), Rep('a', 67) + " bb cccc"},
+     2,
+     1},
+    {"EnterInInsertModeSplitsHardLine", {"hello world"}, "{Right*5}{Ins}{Enter}", {"hello", " world"}, 2, 1},
+    {"EnterInOverwriteModeOnlyMoves", {"hello world"}, "{Right*5}{Enter}", {"hello world", ""}, 2, 1},
+    {"CtrlNOpensLineAndKeepsColumn", {"ab", "cd"}, "{Down}{Right}{^N}", {"ab", "", "cd"}, 2, 2},
+    {"CtrlYRemovesLine", {"ab", "cd", "ef"}, "{Down}{^Y}", {"ab", "ef"}, 2, 1},
+    {"CtrlYOnLastLineGoesToEndOfPrevious", {"ab", "cd"}, "{Down}{^Y}", {"ab"}, 1, 3},
+    {"CtrlTDeletesWordAndBlank", {"one two three"}, "{Right*5}{^T}", {"one three"}, 1, 5},
+    {"CtrlTKeepsOtherDelimiters", {"a(bc)d"}, "{Right*2}{^T}", {"a()d"}, 1, 3},
+    {"CtrlTOnDelimiterDeletesIt", {"a,b"}, "{Right}{^T}", {"ab"}, 1, 2},
+    {"TabInsertsBlanksToNextStop", {"ab"}, "{Right}{Ins}{Tab}x", {"a" + Rep(' ', 7) + "xb"}, 1, 10},
+    {"EndOnEmptyLineLeavesOneBlank", {"a", "", "b"}, "{Down}{End}", {"a", " ", "b"}, 2, 1},
+    {"InteriorEmptyLinesAreKept", {"a", "", "b"}, "", {"a", "", "b"}, 1, 1},
+    {"KeyWithScanCode0IsDiscarded", {}, "{NoScan}y", {"y"}, 1, 2},
+};
+
+class WordWrapTest : public EditorTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(WordWrapTest, LinesAndCursorAfterKeys) {
+  const WrapCase& c = GetParam();
+  const Outcome o = Edit(c.before, c.keys);
+  EXPECT_EQ(o.lines, c.after);
+  EXPECT_EQ(o.row, c.row);
+  EXPECT_EQ(o.col, c.col);
+  EXPECT_EQ(o.errorSignals, c.errorSignals);
+  for (int i = o.count + 1; i <= kLines; ++i)
+    EXPECT_EQ(o.all[static_cast<std::size_t>(i)], "") << "line " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, WordWrapTest, ::testing::ValuesIn(kWrapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the 50-line limits
+
+std::vector<std::string> Full(const std::string& last) {
+  std::vector<std::string> lines = Numbered(kLines);
+  lines.back() = last;
+  return lines;
+}
+
+TEST_F(EditorTest, Line50RefusesA78thCharacterInInsertMode) {
+  const Outcome o = Edit(Full(Rep('c', 77)), "{^End}{Ins}x");
+  EXPECT_EQ(o.lines, Full(Rep('c', 77)));
+  EXPECT_EQ(o.errorSignals, 1);
+}
+
+TEST_F(EditorTest, Line50TakesA77thCharacterInInsertMode) {
+  const Outcome o = Edit(Full(Rep('c', 76)), "{^End}{Ins}x");
+  EXPECT_EQ(o.lines, Full("x" + Rep('c', 76)));
+  EXPECT_EQ(o.errorSignals, 0);
+}
+
+TEST_F(EditorTest, SplitWithAllLinesInUseIsRefused) {
+  const Outcome o = Edit(Full("L50"), "{Right}{Ins}{Enter}");
+  EXPECT_EQ(o.lines, Full("L50"));
+  EXPECT_EQ(o.errorSignals, 1);
+}
+
+TEST_F(EditorTest, CtrlNWithAllLinesInUseIsRefusedRatherThanLosingLine50) {
+  const Outcome o = Edit(Full("L50"), "{Down}{^N}");
+  EXPECT_EQ(o.lines, Full("L50"));
+  EXPECT_EQ(o.errorSignals, 1);
+}
+
+TEST_F(EditorTest, WrapThatPushesLine50OutSoundsTheErrorSignal) {
+  std::vector<std::string> before = Full("last words");
+  before[0] = A70 + " bbbbbbb";
+  const Outcome o = Edit(before, "{Ins}x");
+  std::vector<std::string> after{"x" + A70 + " ", "bbbbbbb"};
+  for (int i = 2; i <= 49; ++i) after.push_back("L" + std::to_string(i));
+  EXPECT_EQ(o.lines, after);
+  EXPECT_EQ(o.errorSignals, 1);
+}
+
+TEST_F(EditorTest, WrapIntoLine50CutsItAndSoundsTheErrorSignal) {
+  std::vector<std::string> before(48, "x");
+  before.push_back(A70 + " " + Rep('c', 75));  // wraps into line 50 on entry
+  const Outcome o = Edit(before, "{^End}{Up}{End}{Ins}bbbbbbb");
+  ASSERT_EQ(o.count, 50);
+  EXPECT_EQ(o.lines[48], A70 + " ");
+  EXPECT_EQ(o.lines[49], "bbbbbbb " + Rep('c', 70));
+  EXPECT_EQ(o.row, 50);
+  EXPECT_EQ(o.col, 8);
+  EXPECT_EQ(o.errorSignals, 1);
+}
+
+// --- movement
+
+TEST_F(EditorTest, PgDnGoesToBottomRowThenByAWindowful) {
+  const std::vector<std::string> body = Numbered(kLines);
+  struct Step {
+    std::string keys;
+    int row;
+  };
+  const Step steps[] = {{"{PgDn}", 22}, {"{PgDn}{PgDn}", 44}, {"{PgDn*3}", 50}, {"{PgDn*4}", 50}};
+  for (const Step& s : steps) {
+    con.sounds.clear();
+    const Outcome o = Edit(body, s.keys);
+    EXPECT_EQ(o.row, s.row) << s.keys;
+  }
+}
+
+TEST_F(EditorTest, PgUpGoesToTopRowThenByOneLessThanAWindowful) {
+  // From line 50 on the bottom row: the top row shows line 29; then 21 lines back.
+  EXPECT_EQ(Edit(Numbered(kLines), "{PgDn*3}{PgUp}").row, 29);
+}
+
+TEST_F(EditorTest, PgUpPagesBackByVisibleRowsLessOne) {
+  EXPECT_EQ(Edit(Numbered(kLines), "{PgDn*3}{PgUp}{PgUp}").row, 8);
+}
+
+TEST_F(EditorTest, PgUpOnLine1Beeps) {
+  const Outcome o = Edit(Numbered(5), "{PgUp}");
+  EXPECT_EQ(o.row, 1);
+  EXPECT_EQ(o.errorSignals, 1);
+}
+
+TEST_F(EditorTest, CtrlHomeOnLine1AtTopKeepsColumn) {
+  const Outcome o = Edit({"hello"}, "{Right*3}{^Home}");
+  EXPECT_EQ(o.row, 1);
+  EXPECT_EQ(o.col, 4);
+}
+
+TEST_F(EditorTest, CtrlHomeFromFarDownGoesToLine1Column1) {
+  const Outcome o = Edit(Numbered(kLines), "{^End}{Right}{^Home}");
+  EXPECT_EQ(o.row, 1);
+  EXPECT_EQ(o.col, 1);
+  EXPECT_EQ(con.Text(2, 2, 3), "L1\xff");
+}
+
+TEST_F(EditorTest, DownStopsAtLastLineInUse) {
+  const Outcome o = Edit({"a", "b"}, "{Down*3}");
+  EXPECT_EQ(o.row, 2);
+  EXPECT_EQ(o.errorSignals, 2);
+  EXPECT_EQ(o.count, 2);
+}
+
+TEST_F(EditorTest, WordMovesSkipBlanks) {
+  EXPECT_EQ(Edit({"one  two three"}, "{^Right}").col, 6);
+  EXPECT_EQ(Edit({"one  two three"}, "{End}{^Left}{^Left}").col, 6);
+}
+
+TEST_F(EditorTest, LeftAtColumn1GoesToEndOfPreviousLine) {
+  const Outcome o = Edit({"abc", "d"}, "{Down}{Left}");
+  EXPECT_EQ(o.row, 1);
+  EXPECT_EQ(o.col, 4);
+}
+
+// --- entry and exit
+
+TEST_F(EditorTest, EmptyBodyLeftAtOnceGivesCountZeroAnd50EmptyLines) {
+  const Outcome o = Edit({}, "");
+  EXPECT_EQ(o.count, 0);
+  ASSERT_EQ(o.all.size(), 51u);
+  for (int i = 1; i <= kLines; ++i) EXPECT_EQ(o.all[static_cast<std::size_t>(i)], "");
+}
+
+TEST_F(EditorTest, FirstCharacterMakesCountOne) {
+  const Outcome o = Edit({}, "x");
+  EXPECT_EQ(o.count, 1);
+  EXPECT_EQ(o.lines, std::vector<std::string>{"x"});
+}
+
+TEST_F(EditorTest, EscapeEndsTheEditWithItsScanCode) {
+  Edit({"a"}, "{Esc}");
+  EXPECT_EQ(ctx.scanCode, 1);
+}
+
+TEST_F(EditorTest, RightClickEndsTheEditAsEscape) {
+  con.Click(10, 10, 2);
+  con.Type("x");  // never read
+  std::vector<std::string> body = Body({"hello"});
+  EditText(tk, ctx, "", body, {std::string{'\0', 68}, "\x1b"});
+  EXPECT_EQ(ctx.scanCode, 1);
+  EXPECT_EQ(ctx.asciiCode, 27);
+  EXPECT_EQ(body[1], "hello");
+  EXPECT_EQ(ctx.count, 1);
+  EXPECT_EQ(con.Pending(), 1u);
+}
+
+TEST_F(EditorTest, ScreenUnderTheWindowIsRestored) {
+  ctx.mode = 0;
+  for (int r = 1; r <= 25; ++r) tk.PrintAt(Rep(static_cast<char>('A' + r), 80), r, 1, r);
+  const auto before = con.Cells();
+  Edit({"some text"}, "typed");
+  EXPECT_EQ(test::GridDiff(before, con.Cells()), "");
+}
+
+TEST_F(EditorTest, FailedScreenSaveReturns256AndChangesNothing) {
+  ctx.mode = 0;
+  tk.SetRegionBudget(0);
+  ctx.count = 7;
+  std::vector<std::string> body = Body({"a"});
+  EditText(tk, ctx, "", body, {"\x1b"});
+  EXPECT_EQ(ctx.asciiCode, 256);
+  EXPECT_EQ(ctx.count, 7);
+  EXPECT_EQ(body[1], "a");
+}
+
+TEST_F(EditorTest, FrameTitleStatusAndTextAreDrawn) {
+  EditUntilIdle({"first", "second"}, "{Down}{Right*2}");
+  EXPECT_EQ(con.Text(1, 3, 17),
+            "\xb4"
+            "File : TEST    "
+            "\xc3");
+  EXPECT_EQ(con.Get(1, 4).attr, ctx.titleAttr);
+  EXPECT_EQ(con.Get(1, 3).attr, 0x34);
+  EXPECT_EQ(con.Text(24, 3, 13), "\xb4Row 2 Col 3\xc3");
+  EXPECT_EQ(con.Text(2, 2, 6), "first\xff");
+  EXPECT_EQ(con.Text(3, 2, 7), "second\xff");
+  EXPECT_EQ(con.Get(3, 2).attr, 0x30);
+  EXPECT_EQ(con.Get(2, 80).ch, kUpArrow);
+  EXPECT_EQ(con.Get(23, 80).ch, kDownArrow);
+  EXPECT_EQ(con.CursorRow(), 3);
+  EXPECT_EQ(con.CursorCol(), 4);
+  EXPECT_TRUE(con.CursorVisible());
+}
+
+TEST_F(EditorTest, LongerStatusIsErasedByTheBorder) {
+  EditUntilIdle(Numbered(12), "{Down*11}{Right*2}{Up*9}{Home}");  // "Row 12 Col 3", then "Row 3 Col 1"
+  EXPECT_EQ(con.Text(24, 3, 20), "\xb4Row 3 Col 1\xc3" + Rep('\xc4', 7));
+}
+
+TEST_F(EditorTest, InsertModeStartsFromTheConsoleFlagAndShapesTheCursor) {
+  EditUntilIdle({"a"}, "");
+  EXPECT_EQ(con.CursorStart(), ctx.cursorStart);
+  EXPECT_EQ(con.CursorEnd(), ctx.cursorEnd);
+
+  HeadlessConsole con2;
+  Toolkit tk2(con2);
+  ScreenContext ctx2 = ctx;
+  con2.SetShiftState(shift::kInsertOn);
+  con2.Type("x");
+  std::vector<std::string> body = Body({"ab"});
+  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk2, ctx2, "", body, {"\x1b"}); }));
+  EXPECT_EQ(con2.Text(2, 2, 3), "xab");  // inserted, not typed over
+  EXPECT_EQ(con2.CursorStart(), ctx.insertCursorStart);
+  EXPECT_EQ(con2.CursorEnd(), ctx.insertCursorEnd);
+}
+
+TEST_F(EditorTest, ParagraphOutputGivesOneElementPerParagraph) {
+  ctx.wrapWidth = 78;
+  Script(con, "{F10}");
+  std::vector<std::string> body = Body({A76 + " bb cccc", "next"});
+  EditText(tk, ctx, "", body, {std::string{'\0', 68}});
+  EXPECT_EQ(body[1], A76 + " bb cccc");
+  EXPECT_EQ(body[2], "next");
+  EXPECT_EQ(body[3], "");
+}
+
+// --- the mouse
+
+TEST_F(EditorTest, ClickInTextMovesTheCursor) {
+  con.Click(4, 6);
+  EXPECT_EQ(Edit({"one", "two", "three"}, "").row, 3);
+  EXPECT_EQ(Status().second, 5);
+}
+
+TEST_F(EditorTest, ClickOnTopBorderIsUpAndLeftOfTextIsLeft) {
+  Script(con, "{Down}{Right*2}");
+  con.Click(1, 40);
+  con.Click(10, 1);
+  const Outcome o = Edit({"one", "two"}, "");
+  EXPECT_EQ(o.row, 1);
+  EXPECT_EQ(o.col, 2);
+}
+
+TEST_F(EditorTest, ClickOnScrollBarTrackJumpsToLine) {
+  con.Click(23 - 1, 80);  // the last track row: the last line in use
+  const Outcome o = Edit(Numbered(kLines), "");
+  EXPECT_EQ(o.row, 50);
+  EXPECT_EQ(con.Text(23, 2, 4), "L50\xff");
+}
+
+// --- what a keystroke writes to the screen
+
+// A console that lets the test act just before each wait for input.
+class ProbeConsole : public HeadlessConsole {
+ public:
+  std::function<void()> beforeWait;
+  bool WaitInput(int timeout_ms) override {
+    if (beforeWait) beforeWait();
+    return HeadlessConsole::WaitInput(timeout_ms);
+  }
+};
+
+// Text rows (2-23) whose text columns the editor rewrote while processing the last key.
+std::vector<int> RowsWrittenByLastKey(const std::vector<std::string>& before, std::string_view keys) {
+  ProbeConsole con;
+  Toolkit tk(con);
+  ScreenContext ctx;
+  tk.InitScreenContext(ctx);
+  ctx.SetRect(1, 1, 24, 80);
+  ctx.wrapWidth = -78;
+  ctx.mode = 1;
+  Script(con, keys);
+  constexpr std::uint8_t kPaint = 0xEE;
+  std::vector<int> written;
+  con.beforeWait = [&] {
+    if (con.Pending() == 1) {  // the last key comes next: paint the text area
+      for (int r = 2; r <= 23; ++r) {
+        for (int c = 2; c <= 79; ++c) con.Put(r, c, Cell{con.Get(r, c).ch, kPaint});
+      }
+    } else if (con.Pending() == 0 && written.empty()) {
+      for (int r = 2; r <= 23; ++r) {
+        for (int c = 2; c <= 79; ++c) {
+          if (con.Get(r, c).attr != kPaint) {
+            written.push_back(r);
+            break;
+          }
+        }
+      }
+      written.push_back(0);  // done
+    }
+  };
+  std::vector<std::string> body = Body(before);
+  test::RunUntilIdle([&] { EditText(tk, ctx, "", body, {"\x1b"}); });
+  written.pop_back();
+  return written;
+}
+
+TEST(EditorRedraw, TypedCharacterRewritesOnlyTheCursorRow) {
+  const std::vector<std::string> body = Numbered(kLines);
+  EXPECT_EQ(RowsWrittenByLastKey(body, "{Down*5}{End}x"), std::vector<int>{7});
+  EXPECT_EQ(RowsWrittenByLastKey(body, "{Down*5}{Ins}x"), std::vector<int>{7});
+  EXPECT_EQ(RowsWrittenByLastKey(body, "{Down*5}{Del}"), std::vector<int>{7});
+}
+
+TEST(EditorRedraw, CursorMoveInsideTheWindowRewritesNoTextRow) {
+  const std::vector<std::string> body = Numbered(kLines);
+  EXPECT_EQ(RowsWrittenByLastKey(body, "{Down*5}{Right}"), std::vector<int>{});
+  EXPECT_EQ(RowsWrittenByLastKey(body, "{Down*5}{Up}"), std::vector<int>{});
+}
+
+TEST(EditorRedraw, WrapRewritesTheRowsItChanged) {
+  EXPECT_EQ(RowsWrittenByLastKey({A70 + " bcdefg", "next"}, "{End}h"), (std::vector<int>{2, 3, 4}));
+}
+
+// --- properties over many keys
+
+// Random editing must leave the window showing exactly the returned lines.
+TEST_F(EditorTest, WindowAlwaysShowsTheText) {
+  const KeyPress alphabet[] = {
+      keys::Char('a'),
+      keys::Char('b'),
+      keys::Char(' '),
+      keys::Char(' '),
+      keys::Char('-'),
+      keys::Char(':'),
+      keys::kEnter,
+      keys::kBackspace,
+      keys::kTab,
+      keys::Ext(keys::kDel),
+      keys::Ext(keys::kUp),
+      keys::Ext(keys::kDown),
+      keys::Ext(keys::kLeft),
+      keys::Ext(keys::kRight),
+      keys::Ext(keys::kHome),
+      keys::Ext(keys::kEnd),
+      keys::Ext(keys::kPgUp),
+      keys::Ext(keys::kPgDn),
+      keys::Ext(keys::kIns),
+      keys::Ext(keys::kCtrlLeft),
+      keys::Ext(keys::kCtrlRight),
+      keys::Ctrl('N'),
+      keys::Ctrl('Y'),
+      keys::Ctrl('T'),
+      keys::Ext(keys::kCtrlEnd),
+      keys::Ext(keys::kCtrlHome),
+  };
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    HeadlessConsole c;
+    Toolkit t(c);
+    ScreenContext x = ctx;
+    std::mt19937 rng(seed);
+    std::vector<std::string> before;
+    for (int i = 0; i < 30; ++i)
+      before.push_back(i % 4 == 3 ? "" : Rep('w', 20 + (i * 13) % 50) + " word end");
+    for (int k = 0; k < 400; ++k) {
+      const std::size_t pick = rng() % std::size(alphabet);
+      // Letters far more often than editing keys, so lines fill up and wrap.
+      c.Push(rng() % 3 ? alphabet[rng() % 5] : alphabet[pick]);
+    }
+    c.Push(keys::Ext(keys::kF10));
+    std::vector<std::string> body = Body(before);
+    EditText(t, x, "", body, {std::string{'\0', 68}});
+    ASSERT_LE(x.count, kLines);
+    int line = 0, col = 0;
+    std::sscanf(c.Text(24, 4, 20).c_str(), "Row %d Col %d", &line, &col);
+    const int top = line - (c.CursorRow() - 2);
+    const int offset = 2 + col - c.CursorCol();
+    for (int r = 2; r <= 23; ++r) {
+      const int i = top + r - 2;
+      std::string expect = i >= 1 && i <= x.count ? body[static_cast<std::size_t>(i)] : "";
+      expect = static_cast<int>(expect.size()) >= offset ? expect.substr(static_cast<std::size_t>(offset - 1))
+                                                         : "";
+      expect.resize(78, ' ');
+      std::string shown = c.Text(r, 2, 78);
+      for (char& ch : shown) {
+        if (ch == '\xff') ch = ' ';
+      }
+      ASSERT_EQ(shown, expect) << "seed " << seed << " row " << r << " line " << i;
+    }
+    for (int i = 1; i <= kLines; ++i) {
+      ASSERT_LE(body[static_cast<std::size_t>(i)].size(), 78u) << "seed " << seed << " line " << i;
+      if (i > x.count) {
+        ASSERT_EQ(body[static_cast<std::size_t>(i)], "") << "seed " << seed;
+      }
+    }
+  }
+}
+
+// Typing and inserting words into one paragraph never loses or changes text:
+// its lines put together are the text typed.
+TEST_F(EditorTest, WrappedParagraphKeepsEveryCharacter) {
+  std::mt19937 rng(7);
+  std::string text;
+  while (text.size() < 600) {
+    text += Rep(static_cast<char>('a' + rng() % 26), 1 + static_cast<int>(rng() % 12));
+    text += rng() % 5 ? " " : "-";
+  }
+  std::string keys = text + "{^Home}{Ins}";
+  std::string expected = text;
+  // Insert a few words at the start of several lines, each after moving down.
+  for (int i = 0; i < 4; ++i) keys += "{Down}{Home}new" + std::to_string(i) + " ";
+  const Outcome o = Edit({}, keys);
+  std::string joined;
+  for (const std::string& l : o.lines) joined += l;
+  // Same words in the same order with the inserted ones among them.
+  auto words = [](const std::string& s) {
+    std::vector<std::string> w;
+    std::string cur;
+    for (char ch : s) {
+      if (ch == ' ' || ch == '-') {
+        if (!cur.empty()) w.push_back(cur);
+        cur.clear();
+      } else {
+        cur += ch;
+      }
+    }
+    if (!cur.empty()) w.push_back(cur);
+    return w;
+  };
+  std::vector<std::string> got = words(joined), want = words(text);
+  std::vector<std::string> withoutNew;
+  int inserted = 0;
+  for (const std::string& w : got) {
+    if (w.rfind("new", 0) == 0 && w.size() == 4) {
+      ++inserted;
+    } else {
+      withoutNew.push_back(w);
+    }
+  }
+  EXPECT_EQ(inserted, 4);
+  EXPECT_EQ(withoutNew, want);
+  for (const std::string& l : o.lines) EXPECT_LE(l.size(), 78u);
+  EXPECT_EQ(o.errorSignals, 0);
+}
+
+}  // namespace
+}  // namespace quirno

@@ -1,0 +1,296 @@
+#include "platform/terminal_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/terminfo.h"
+#include "support/vterm_screen.h"
+
+#ifdef QUIRNO_HAVE_VTERM
+
+namespace quirno {
+namespace {
+
+using Grid = TerminalWriter::Grid;
+using test::VtermScreen;
+
+TermCaps Caps(const std::string& term, const std::string& colorterm = "") {
+  TermCaps caps;
+  std::string error;
+  EXPECT_TRUE(LoadTermCaps(term, colorterm, caps, error)) << error;
+  return caps;
+}
+
+void Put(Grid& g, int row, int col, std::uint8_t ch, std::uint8_t attr) {
+  g[(row - 1) * Console::kCols + col - 1] = Cell{ch, attr};
+}
+
+void PutText(Grid& g, int row, int col, const std::string& text, std::uint8_t attr) {
+  for (std::size_t i = 0; i < text.size(); ++i) Put(g, row, col + static_cast<int>(i), text[i], attr);
+}
+
+// The program's first screen: light shade on blue, a single-line title box and its title.
+Grid MainScreen() {
+  Grid g;
+  g.fill(Cell{176, 0x13});
+  Put(g, 1, 1, 218, 0x34);
+  Put(g, 1, 80, 191, 0x34);
+  Put(g, 3, 1, 192, 0x34);
+  Put(g, 3, 80, 217, 0x34);
+  for (int c = 2; c < 80; ++c) {
+    Put(g, 1, c, 196, 0x34);
+    Put(g, 3, c, 196, 0x34);
+    Put(g, 2, c, ' ', 0x34);
+  }
+  Put(g, 2, 1, 179, 0x34);
+  Put(g, 2, 80, 179, 0x34);
+  for (int i = 0; i < 10; ++i) {
+    Put(g, 2, 2 + i, 176, 0x30);
+    Put(g, 2, 20 + i, 176, 0x30);
+  }
+  PutText(g, 2, 12, " Quirno ", 0x30);
+  return g;
+}
+
+int AnsiOf(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8); }
+
+// Every cell of the emulator shows the grid's glyph in the colours the mode promises.
+std::string Mismatches(const VtermScreen& vt, const Grid& g, ColorMode mode) {
+  static constexpr int kVga[16][3] = {
+      {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170}, {170, 0, 0}, {170, 0, 170}, {170, 85, 0},
+      {170, 170, 170}, {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255}, {255, 85, 85},
+      {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+  std::string out;
+  int reported = 0;
+  for (int row = 1; row <= Console::kRows; ++row) {
+    for (int col = 1; col <= Console::kCols; ++col) {
+      const Cell c = g[(row - 1) * Console::kCols + col - 1];
+      const test::TermCell t = vt.Cell(row, col);
+      const int fg = c.attr & 15, bg = (c.attr >> 4) & 7;
+      bool ok = t.ch == codepage::ToUnicode(c.ch) && t.blink == ((c.attr & 0x80) != 0);
+      switch (mode) {
+        case ColorMode::kSixteen:
+          ok = ok && t.fg.indexed && t.fg.index == AnsiOf(fg) && t.bg.indexed && t.bg.index == AnsiOf(bg);
+          break;
+        case ColorMode::kEight:
+          ok = ok && t.fg.index == AnsiOf(fg & 7) && t.bg.index == AnsiOf(bg) && t.bold == ((fg & 8) != 0);
+          break;
+        case ColorMode::kTrueColor:
+          ok = ok && !t.fg.indexed && t.fg.r == kVga[fg][0] && t.fg.g == kVga[fg][1] && t.fg.b == kVga[fg][2] &&
+               !t.bg.indexed && t.bg.r == kVga[bg][0] && t.bg.g == kVga[bg][1] && t.bg.b == kVga[bg][2];
+          break;
+        case ColorMode::kMonochrome:
+          ok = ok && t.fg.is_default && t.bg.is_default;
+          break;
+      }
+      if (!ok && reported++ < 5) {
+        out += "cell " + std::to_string(row) + "," + std::to_string(col) + ": want ch " + std::to_string(c.ch) +
+               " attr " + std::to_string(c.attr) + ", got U+" + std::to_string(static_cast<int>(t.ch)) + " fg " +
+               std::to_string(t.fg.index) + " bg " + std::to_string(t.bg.index) + "\n";
+      }
+    }
+  }
+  return out;
+}
+
+struct Terminal {
+  std::string term, colorterm;
+  ColorMode mode;
+  bool without_autowrap_control = false;
+};
+
+const Terminal kTerminals[] = {
+    {"xterm-256color", "", ColorMode::kSixteen},    // rep, autowrap control
+    {"tmux-256color", "", ColorMode::kSixteen},     // no rep, no autowrap control
+    {"xterm", "", ColorMode::kEight},               // eight colours, bold for bright
+    {"xterm-256color", "truecolor", ColorMode::kTrueColor},
+    {"linux", "", ColorMode::kEight},
+    {"xterm-256color", "", ColorMode::kSixteen, true},  // rep while the margin still wraps
+};
+
+// Random frames, each a few changes away from the last, always end up exactly on the emulator.
+TEST(TerminalWriter, EveryFrameMatchesTheGrid) {
+  for (const Terminal& t : kTerminals) {
+    SCOPED_TRACE(t.term + " " + t.colorterm);
+    TermCaps caps = Caps(t.term, t.colorterm);
+    ASSERT_EQ(caps.colors, t.mode);
+    if (t.without_autowrap_control) caps.rmam.clear();
+    TerminalWriter w(caps);
+    VtermScreen vt(Console::kRows, Console::kCols);
+    vt.Feed(w.StartSequence());
+    std::mt19937 rng(7);
+    Grid g;
+    // First: all 256 codes in varied attributes, blink included.
+    for (int i = 0; i < Console::kRows * Console::kCols; ++i) {
+      g[i] = Cell{static_cast<std::uint8_t>(i & 0xff), static_cast<std::uint8_t>((i * 37) & 0xff)};
+    }
+    CursorState cursor;
+    for (int frame = 0; frame < 150; ++frame) {
+      std::string out;
+      w.Frame(g, cursor, true, out);
+      vt.Feed(out);
+      ASSERT_EQ(Mismatches(vt, g, t.mode), "") << "frame " << frame;
+      ASSERT_EQ(vt.CursorRow(), cursor.row);
+      ASSERT_EQ(vt.CursorCol(), cursor.col);
+      ASSERT_EQ(vt.scrolled_lines, 0);
+      // Next: a run, a few scattered cells, a cursor move; now and then the last column.
+      const int row = static_cast<int>(rng() % 25) + 1, col = static_cast<int>(rng() % 80) + 1;
+      const int len = static_cast<int>(rng() % 2 ? rng() % 30 : 80);
+      const Cell fill{static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())};
+      for (int k = 0; k < len && col + k <= 80; ++k) g[(row - 1) * 80 + col - 1 + k] = fill;
+      for (int k = 0; k < 6; ++k) g[rng() % 2000] = Cell{static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())};
+      if (frame % 7 == 0) g[(rng() % 25) * 80 + 79] = Cell{'E', 0x1f};
+      if (frame % 5 == 0) {  // a run that stops one short of the margin, then the last column
+        const int r = static_cast<int>(rng() % 25);
+        for (int k = 50; k < 79; ++k) g[r * 80 + k] = Cell{'-', static_cast<std::uint8_t>(frame)};
+        g[r * 80 + 79] = Cell{'|', 0x2e};
+      }
+      cursor.row = static_cast<int>(rng() % 25) + 1;
+      cursor.col = static_cast<int>(rng() % 80) + 1;
+    }
+  }
+}
+
+TEST(TerminalWriter, FirstScreenIsCheapAndOneCellCostsFewBytes) {
+  TerminalWriter w(Caps("xterm-256color"));
+  VtermScreen vt(Console::kRows, Console::kCols);
+  vt.Feed(w.StartSequence());
+  Grid g = MainScreen();
+  CursorState hidden{10, 1, false, 6, 7};
+  std::string first;
+  w.Frame(g, hidden, false, first);
+  vt.Feed(first);
+  EXPECT_EQ(Mismatches(vt, g, ColorMode::kSixteen), "");
+  EXPECT_LT(first.size(), 1000u);  // not 2000 cells of three UTF-8 bytes each
+
+  Put(g, 12, 40, 'X', 0x4f);
+  std::string second;
+  w.Frame(g, hidden, false, second);
+  vt.Feed(second);
+  EXPECT_EQ(Mismatches(vt, g, ColorMode::kSixteen), "");
+  EXPECT_LT(second.size(), 24u) << second;
+
+  std::string nothing;
+  w.Frame(g, hidden, false, nothing);
+  EXPECT_EQ(nothing, "");
+}
+
+TEST(TerminalWriter, ResizeRepaintsAndTooSmallSaysSo) {
+  TerminalWriter w(Caps("xterm-256color"));
+  Grid g = MainScreen();
+  CursorState cursor{5, 7, true, 6, 7};
+  {
+    VtermScreen vt(30, 100);
+    vt.Feed(w.StartSequence());
+    w.Resize(30, 100);
+    std::string out;
+    w.Frame(g, cursor, false, out);
+    vt.Feed(out);
+    EXPECT_EQ(Mismatches(vt, g, ColorMode::kSixteen), "");
+    EXPECT_EQ(vt.RowText(26), std::string(100, ' '));  // outside the grid: cleared
+  }
+  VtermScreen vt(20, 70);
+  vt.Feed(w.StartSequence());
+  w.Resize(20, 70);
+  std::string small;
+  w.Frame(g, cursor, false, small);
+  vt.Feed(small);
+  std::string all;
+  for (int r = 1; r <= 20; ++r) all += vt.RowText(r);
+  EXPECT_NE(all.find("80 x 25"), std::string::npos) << all;
+  EXPECT_NE(all.find("70 x 20"), std::string::npos);
+
+  vt.Resize(25, 80);
+  w.Resize(25, 80);
+  std::string again;
+  w.Frame(g, cursor, false, again);
+  vt.Feed(again);
+  EXPECT_EQ(Mismatches(vt, g, ColorMode::kSixteen), "");
+  EXPECT_EQ(vt.CursorRow(), 5);
+  EXPECT_EQ(vt.CursorCol(), 7);
+}
+
+TEST(TerminalWriter, CursorShapeAndVisibility) {
+  struct Case {
+    int start, end;
+    bool visible;
+    int shape;  // expected emulator shape; 0 = don't care
+  };
+  const Case cases[] = {
+      {6, 7, true, 2},     // overwrite: underline
+      {4, 7, true, 1},     // insert: block
+      {7, 7, true, 2},
+      {0, 15, true, 1},
+      {12, 13, true, 2},   // monochrome overwrite
+      {5, 13, true, 1},    // monochrome insert
+      {6, 7, false, 0},
+  };
+  TerminalWriter w(Caps("xterm-256color"));
+  VtermScreen vt(Console::kRows, Console::kCols);
+  Grid g = MainScreen();
+  for (const Case& c : cases) {
+    std::string out;
+    w.Frame(g, CursorState{3, 4, c.visible, c.start, c.end}, false, out);
+    vt.Feed(out);
+    EXPECT_EQ(vt.cursor_visible, c.visible) << c.start << "-" << c.end;
+    if (c.shape) {
+      EXPECT_EQ(vt.cursor_shape, c.shape) << c.start << "-" << c.end;
+    }
+  }
+  vt.Feed(w.RestoreSequence());
+  EXPECT_TRUE(vt.cursor_visible);
+}
+
+TEST(TerminalWriter, MonochromeUsesBoldReverseUnderline) {
+  TermCaps caps = Caps("xterm-256color");
+  caps.colors = ColorMode::kMonochrome;
+  TerminalWriter w(caps);
+  VtermScreen vt(Console::kRows, Console::kCols);
+  Grid g;
+  g.fill(Cell{' ', 0x07});
+  const struct {
+    std::uint8_t attr;
+    bool bold, reverse, underline;
+  } cases[] = {
+      {0x07, false, false, false}, {0x0f, true, false, false}, {0x70, false, true, false},
+      {0x01, false, false, true},  {0x30, false, true, false}, {0x13, false, false, false},
+      {0x4f, true, false, false},  {0x74, false, true, false},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) Put(g, 1, 1 + static_cast<int>(i), 'A', cases[i].attr);
+  std::string out;
+  w.Frame(g, CursorState{}, false, out);
+  vt.Feed(out);
+  EXPECT_EQ(Mismatches(vt, g, ColorMode::kMonochrome), "");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const test::TermCell t = vt.Cell(1, 1 + static_cast<int>(i));
+    EXPECT_EQ(t.bold, cases[i].bold) << int(cases[i].attr);
+    EXPECT_EQ(t.reverse, cases[i].reverse) << int(cases[i].attr);
+    EXPECT_EQ(t.underline, cases[i].underline) << int(cases[i].attr);
+  }
+}
+
+// A terminal that wraps at once after the last column (am without xenl) and
+// cannot switch that off would scroll when its last cell is written: that cell is left out.
+TEST(TerminalWriter, LastCellLeftOutWhereItWouldScroll) {
+  TermCaps caps = Caps("tmux-256color");
+  caps.eat_newline = false;
+  caps.rmam.clear();
+  TerminalWriter w(caps);
+  VtermScreen vt(Console::kRows, Console::kCols);
+  Grid g = MainScreen();
+  std::string out;
+  w.Frame(g, CursorState{}, true, out);
+  vt.Feed(out);
+  EXPECT_EQ(vt.Cell(25, 80).ch, U' ');
+  Put(g, 25, 80, ' ', 0x07);  // what the emulator shows there now
+  EXPECT_EQ(vt.Cell(25, 79).ch, U'\u2591');
+  EXPECT_EQ(vt.CursorRow(), 1);
+}
+
+}  // namespace
+}  // namespace quirno
+
+#endif
