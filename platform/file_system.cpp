@@ -16,6 +16,7 @@
 namespace quirno {
 namespace {
 
+
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
@@ -126,7 +127,10 @@ DirEntry MakeEntry(std::string name, const struct stat& st) {
   e.isDirectory = S_ISDIR(st.st_mode);
   e.attributes = e.isDirectory ? dos_attr::kDirectory : dos_attr::kArchive;
   if (!(st.st_mode & S_IWUSR)) e.attributes |= dos_attr::kReadOnly;
-  if (!name.empty() && name[0] == '.') e.attributes |= dos_attr::kHidden;
+  // Dot files count as hidden, except form-file names such as "..FRM", which a
+  // DOS directory could show and the picker lists by their own names.
+  if (!name.empty() && name[0] == '.' && !(name.size() > 4 && FileSystem::MatchesPattern(name, "*.FRM")))
+    e.attributes |= dos_attr::kHidden;
   e.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
   std::tm tm{};
   const std::time_t t = st.st_mtime;
@@ -221,9 +225,31 @@ bool FileSystem::IsPlainName(std::string_view name) {
   return true;
 }
 
+namespace {
+// A host name DOS could not hold (a blank, more than 8+3 characters, "..FRM")
+// still matches as a plain wildcard, so it is listed by its own name.
+bool GlobMatches(std::string_view name, std::string_view pattern) {
+  if (pattern.empty()) return name.empty();
+  if (pattern[0] == '*') {
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+      if (GlobMatches(name.substr(i), pattern.substr(1))) return true;
+    }
+    return false;
+  }
+  if (name.empty()) return false;
+  if (pattern[0] != '?' && Upper(pattern[0]) != Upper(name[0])) return false;
+  return GlobMatches(name.substr(1), pattern.substr(1));
+}
+}  // namespace
+
 bool FileSystem::MatchesPattern(std::string_view name, std::string_view pattern) {
   const auto fields = NameFields(name);
-  if (!fields) return false;
+  if (!fields) {
+    for (char c : name) {
+      if (static_cast<unsigned char>(c) < 32 || c == '*' || c == '?' || c == ':' || IsSeparator(c)) return false;
+    }
+    return !name.empty() && GlobMatches(name, pattern);
+  }
   const auto dot = pattern.find('.');
   const std::string p =
       PatternField(pattern.substr(0, dot), 8) +

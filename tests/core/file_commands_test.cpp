@@ -422,14 +422,16 @@ TEST_F(FileCommandsTest, SelectionFollowsTheCurrentFormWhenTheListIsRebuilt) {
 TEST_F(FileCommandsTest, OddNamesNeverLeadOutsideTheDirectory) {
   const std::string stem = s.dir.path().filename().string();
   const fs::path outside = s.dir.path().parent_path() / (stem + ".FRM");
-  // Names that are no bulletin names; the ones the directory search admits are listed.
+  // Names that are no bulletin names are listed by their own names.
   for (const std::string& n : {"..\\" + stem + ".FRM", std::string("A B.FRM"), std::string("..FRM"),
                               std::string("LONGERNAME12.FRM"), std::string("A+B.FRM"), std::string("X;Y.FRM")}) {
     s.dir.Write(n, Bytes(MakeForm("INSIDE")));
   }
   LoadFileList(p);
-  ASSERT_GE(p.fileCount, 2);
-  EXPECT_EQ(EntryName(p, 1), "A+B.FRM");
+  ASSERT_EQ(p.fileCount, 5);
+  EXPECT_EQ(EntryName(p, 1), "..FRM");
+  EXPECT_EQ(EntryName(p, 2), "A B.FRM");
+  EXPECT_EQ(EntryName(p, 3), "A+B.FRM");
   const std::vector<std::string> names = s.dir.Names();
   for (int i = 1; i <= p.fileCount; ++i) {
     for (int k = 0; k < 4; ++k) s.console.Push(keys::kEnter);  // for any warning

@@ -63,7 +63,9 @@ TEST(FileSystemPaths, DosFormsMapOntoTheHost) {
   EXPECT_EQ(t.files.HostPath(std::string_view("NE\0WS", 5)), std::nullopt);
 }
 
-TEST(FileSystemPaths, PatternsMatchAsDosMatchesEightThreeNames) {
+// 8.3 names match as DOS matched them; a host name DOS could not hold still
+// matches as a plain wildcard, so such a file is listed by its own name.
+TEST(FileSystemPaths, PatternsMatchAsDosMatchedThem) {
   struct Case {
     const char* name;
     const char* pattern;
@@ -73,12 +75,13 @@ TEST(FileSystemPaths, PatternsMatchAsDosMatchesEightThreeNames) {
       {"NEWS.FRM", "*.FRM", true},     {"news.frm", "*.FRM", true},
       {"News.Frm", "*.frm", true},     {"NEWS", "*.FRM", false},
       {"NEWS.FR", "*.FRM", false},     {"NEWS.FRMX", "*.FRM", false},
-      {"A.B.FRM", "*.FRM", false},     {"LONGERNAME.FRM", "*.FRM", false},
-      {".hidden", "*.*", false},       {"NEWS.FRM", "N?WS.*", true},
+      {"A.B.FRM", "*.FRM", true},      {"LONGERNAME.FRM", "*.FRM", true},
+      {"LONG.FRMX", "*.FRM", false},       {"NEWS.FRM", "N?WS.*", true},
       {"NEWS.FRM", "NEWS?.FRM", true}, {"NEWS.FRM", "*.*", true},
       {"NEWS.FRM", "*", false},        {"NEWS", "*", true},
       {"NOTES.FRM", "N*S.FRM", true},  {"NEWS.FRM", "NEWS.FRM", true},
-      {"NEWS.FRM", "NEW.FRM", false},  {"A B.FRM", "*.FRM", false},
+      {"NEWS.FRM", "NEW.FRM", false},  {"A B.FRM", "*.FRM", true},
+      {"..FRM", "*.FRM", true},        {"A\tB.FRM", "*.FRM", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileSystem::MatchesPattern(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
@@ -131,7 +134,7 @@ TEST(FileSystemNames, ListShowsFilesAndDirectoriesOfOneDirectoryOnly) {
   ::mkfifo((t.cur + "/PIPE.FRM").c_str(), 0600);
   std::vector<std::string> names;
   for (const DirEntry& e : t.files.List("*.FRM")) names.push_back(e.name + (e.isDirectory ? "/" : ""));
-  EXPECT_EQ(names, (std::vector<std::string>{"A.FRM", "SUB.FRM/", "b.frm"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"A.FRM", "LONGNAME1.FRM", "SUB.FRM/", "b.frm"}));
   EXPECT_EQ(t.files.List("\\BBS\\*.frm").size(), 1u);
   ASSERT_EQ(t.files.List("B.FRM").size(), 1u);  // one name, in any case
   EXPECT_EQ(t.files.List("B.FRM")[0].size, 5u);
