@@ -25,7 +25,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double MsSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 struct Burst {
   std::size_t bytes = 0;
@@ -117,27 +119,26 @@ void Run(const std::string& binary, const std::string& term, const std::string& 
   }
 
   const Burst first = ReadBurst(master, 300, 10000);
-  std::printf("first screen:              %zu bytes, %.1f ms after start\n", first.bytes, first.last_byte_ms);
+  std::printf("%-26s %zu bytes, %.1f ms after start\n", "first screen:", first.bytes,
+              first.last_byte_ms);
 
   const CpuUse before = ReadCpu(pid);
   const auto idle_start = Clock::now();
   const Burst idle = ReadBurst(master, idle_s * 1000 + 1000, idle_s * 1000);
   const CpuUse after = ReadCpu(pid);
   const double idle_ms = MsSince(idle_start);
-  std::printf("idle %.1f s:                %.2f ms CPU, %ld wake-ups, %zu bytes written\n", idle_ms / 1000,
-              after.cpu_ms - before.cpu_ms, after.wakeups - before.wakeups, idle.bytes);
+  const std::string label = "idle " + std::to_string(static_cast<int>(idle_ms / 1000 + 0.5)) + " s:";
+  std::printf("%-26s %.2f ms CPU, %ld wake-ups, %zu bytes written\n", label.c_str(), after.cpu_ms - before.cpu_ms,
+              after.wakeups - before.wakeups, idle.bytes);
 
   struct Step {
     const char* what;
     const char* bytes;
   };
   const Step steps[] = {
-      {"Right (Edit drop-down)", "\x1b[C"},
-      {"Down (next item)", "\x1b[B"},
-      {"Down (next item)", "\x1b[B"},
-      {"Left (File drop-down)", "\x1b[D"},
-      {"Escape (drop-down closed)", "\x1b"},
-      {"Down (drop-down opened)", "\x1b[B"},
+      {"Right (Edit drop-down)", "\x1b[C"},  {"Down (next item)", "\x1b[B"},
+      {"Down (next item)", "\x1b[B"},        {"Left (File drop-down)", "\x1b[D"},
+      {"Escape (drop-down closed)", "\x1b"}, {"Down (drop-down opened)", "\x1b[B"},
   };
   for (const Step& s : steps) {
     Send(master, s.bytes);
@@ -151,7 +152,7 @@ void Run(const std::string& binary, const std::string& term, const std::string& 
   const Burst last = ReadBurst(master, 300, 3000);
   int status = 0;
   waitpid(pid, &status, 0);
-  std::printf("quit (Escape, Escape):     %zu bytes, exit status %d\n", last.bytes,
+  std::printf("%-26s %zu bytes, exit status %d\n", "quit (Escape, Escape):", last.bytes,
               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   close(master);
   std::error_code ec;

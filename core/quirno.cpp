@@ -61,11 +61,7 @@ void BuildMenuTables(MenuTables& t) {
 // Edit commands and Save Current File need a bulletin to work on.
 bool RequireOpenBulletin(Program& p) {
   if (p.current.IsOpen()) return true;
-  p.tk.Beep();
-  p.messageLines[1] = "-: WARNING :-";
-  p.messageLines[2] = "You must first select a file to EDIT.";
-  p.messageLines[3] = "Please select: FILE - OPEN NEW FILE.";
-  ShowMessage(p, 3);
+  WarnNoBulletin(p);
   return false;
 }
 

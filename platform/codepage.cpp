@@ -73,11 +73,16 @@ std::optional<std::uint8_t> FromUnicode(char32_t ch) {
   if (it != end && it->first == ch) return it->second;
   // Look-alikes a terminal or an input method may produce for PC glyphs.
   switch (ch) {
-    case 0x03B2: return 225;  // Greek beta for the sharp s the PC shows as beta
-    case 0x2205: return 237;  // empty set for phi
-    case 0x2208: return 238;  // element-of for epsilon
-    case 0x2126: return 234;  // ohm sign for omega
-    default: return std::nullopt;
+    case 0x03B2:
+      return 225;  // Greek beta for the sharp s the PC shows as beta
+    case 0x2205:
+      return 237;  // empty set for phi
+    case 0x2208:
+      return 238;  // element-of for epsilon
+    case 0x2126:
+      return 234;  // ohm sign for omega
+    default:
+      return std::nullopt;
   }
 }
 

@@ -42,17 +42,17 @@ struct FinalKey {
 
 // CSI [1 ; m] x — cursor keys and F1-F4 in normal cursor mode (xterm, tmux, VTE, Linux console)
 constexpr FinalKey kCsiKeys[] = {
-    {'A', kUp},        // CSI A — Up
-    {'B', kDown},      // CSI B — Down
-    {'C', kRight},     // CSI C — Right
-    {'D', kLeft},      // CSI D — Left
-    {'H', kHome},      // CSI H — Home
-    {'F', kEnd},       // CSI F — End
-    {'P', FKey(1)},    // CSI 1 ; m P — F1 with modifiers
-    {'Q', FKey(2)},    // CSI 1 ; m Q — F2 with modifiers
-    {'R', FKey(3)},    // CSI 1 ; m R — F3 with modifiers
-    {'S', FKey(4)},    // CSI 1 ; m S — F4 with modifiers
-    {'Z', kBackTab},   // CSI Z — Shift+Tab (back tab)
+    {'A', kUp},       // CSI A — Up
+    {'B', kDown},     // CSI B — Down
+    {'C', kRight},    // CSI C — Right
+    {'D', kLeft},     // CSI D — Left
+    {'H', kHome},     // CSI H — Home
+    {'F', kEnd},      // CSI F — End
+    {'P', FKey(1)},   // CSI 1 ; m P — F1 with modifiers
+    {'Q', FKey(2)},   // CSI 1 ; m Q — F2 with modifiers
+    {'R', FKey(3)},   // CSI 1 ; m R — F3 with modifiers
+    {'S', FKey(4)},   // CSI 1 ; m S — F4 with modifiers
+    {'Z', kBackTab},  // CSI Z — Shift+Tab (back tab)
 };
 
 // SS3 [m] x — ESC O x: application cursor mode and F1-F4 (xterm, tmux, rxvt)
@@ -95,34 +95,34 @@ struct TildeKey {
 // CSI n [; m] ~ — VT220-style editing and function keys (xterm, tmux, Linux console, rxvt);
 // rxvt ends the same codes with ^ for Ctrl, $ for Shift, @ for Ctrl+Shift.
 constexpr TildeKey kTildeKeys[] = {
-    {1, kHome, 0},               // CSI 1 ~ — Home (Linux console, tmux, screen)
-    {2, kIns, 0},                // CSI 2 ~ — Insert
-    {3, kDel, 0},                // CSI 3 ~ — Delete
-    {4, kEnd, 0},                // CSI 4 ~ — End (Linux console, tmux, screen)
-    {5, kPgUp, 0},               // CSI 5 ~ — Page Up
-    {6, kPgDn, 0},               // CSI 6 ~ — Page Down
-    {7, kHome, 0},               // CSI 7 ~ — Home (rxvt)
-    {8, kEnd, 0},                // CSI 8 ~ — End (rxvt)
-    {11, FKey(1), 0},            // CSI 11 ~ — F1 (rxvt, old xterm)
-    {12, FKey(2), 0},            // CSI 12 ~ — F2
-    {13, FKey(3), 0},            // CSI 13 ~ — F3
-    {14, FKey(4), 0},            // CSI 14 ~ — F4
-    {15, FKey(5), 0},            // CSI 15 ~ — F5
-    {17, FKey(6), 0},            // CSI 17 ~ — F6
-    {18, FKey(7), 0},            // CSI 18 ~ — F7
-    {19, FKey(8), 0},            // CSI 19 ~ — F8
-    {20, FKey(9), 0},            // CSI 20 ~ — F9
-    {21, FKey(10), 0},           // CSI 21 ~ — F10
-    {23, FKey(11), 0},           // CSI 23 ~ — F11
-    {24, FKey(12), 0},           // CSI 24 ~ — F12
-    {25, FKey(3), kModShift},    // CSI 25 ~ — Shift+F3 (rxvt, Linux console)
-    {26, FKey(4), kModShift},    // CSI 26 ~ — Shift+F4
-    {28, FKey(5), kModShift},    // CSI 28 ~ — Shift+F5
-    {29, FKey(6), kModShift},    // CSI 29 ~ — Shift+F6
-    {31, FKey(7), kModShift},    // CSI 31 ~ — Shift+F7
-    {32, FKey(8), kModShift},    // CSI 32 ~ — Shift+F8
-    {33, FKey(9), kModShift},    // CSI 33 ~ — Shift+F9
-    {34, FKey(10), kModShift},   // CSI 34 ~ — Shift+F10
+    {1, kHome, 0},              // CSI 1 ~ — Home (Linux console, tmux, screen)
+    {2, kIns, 0},               // CSI 2 ~ — Insert
+    {3, kDel, 0},               // CSI 3 ~ — Delete
+    {4, kEnd, 0},               // CSI 4 ~ — End (Linux console, tmux, screen)
+    {5, kPgUp, 0},              // CSI 5 ~ — Page Up
+    {6, kPgDn, 0},              // CSI 6 ~ — Page Down
+    {7, kHome, 0},              // CSI 7 ~ — Home (rxvt)
+    {8, kEnd, 0},               // CSI 8 ~ — End (rxvt)
+    {11, FKey(1), 0},           // CSI 11 ~ — F1 (rxvt, old xterm)
+    {12, FKey(2), 0},           // CSI 12 ~ — F2
+    {13, FKey(3), 0},           // CSI 13 ~ — F3
+    {14, FKey(4), 0},           // CSI 14 ~ — F4
+    {15, FKey(5), 0},           // CSI 15 ~ — F5
+    {17, FKey(6), 0},           // CSI 17 ~ — F6
+    {18, FKey(7), 0},           // CSI 18 ~ — F7
+    {19, FKey(8), 0},           // CSI 19 ~ — F8
+    {20, FKey(9), 0},           // CSI 20 ~ — F9
+    {21, FKey(10), 0},          // CSI 21 ~ — F10
+    {23, FKey(11), 0},          // CSI 23 ~ — F11
+    {24, FKey(12), 0},          // CSI 24 ~ — F12
+    {25, FKey(3), kModShift},   // CSI 25 ~ — Shift+F3 (rxvt, Linux console)
+    {26, FKey(4), kModShift},   // CSI 26 ~ — Shift+F4
+    {28, FKey(5), kModShift},   // CSI 28 ~ — Shift+F5
+    {29, FKey(6), kModShift},   // CSI 29 ~ — Shift+F6
+    {31, FKey(7), kModShift},   // CSI 31 ~ — Shift+F7
+    {32, FKey(8), kModShift},   // CSI 32 ~ — Shift+F8
+    {33, FKey(9), kModShift},   // CSI 33 ~ — Shift+F9
+    {34, FKey(10), kModShift},  // CSI 34 ~ — Shift+F10
 };
 
 struct KeypadKey {
@@ -140,8 +140,16 @@ constexpr KeypadKey kKeypad[] = {
     {'m', '-'},   // SS3 m — keypad -
     {'n', '.'},   // SS3 n — keypad .
     {'o', '/'},   // SS3 o — keypad /
-    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'},  // SS3 p-y — keypad 0-9
-    {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
+    {'p', '0'},   // SS3 p — keypad 0, and so on up to SS3 y — keypad 9
+    {'q', '1'},
+    {'r', '2'},
+    {'s', '3'},
+    {'t', '4'},
+    {'u', '5'},
+    {'v', '6'},
+    {'w', '7'},
+    {'x', '8'},
+    {'y', '9'},
 };
 
 // Longest control sequence accepted; anything longer is garbage.
@@ -170,15 +178,23 @@ const Row* Find(const Row (&table)[N], char final) {
 // The key a control character types; nothing for NUL-like leftovers.
 KeyPress ControlKey(std::uint8_t c) {
   switch (c) {
-    case 0x0d: return keys::kEnter;
-    case 0x09: return keys::kTab;
+    case 0x0d:
+      return keys::kEnter;
+    case 0x09:
+      return keys::kTab;
     case 0x08:
-    case 0x7f: return keys::kBackspace;
-    case 0x00: return {3, 0, shift::kCtrl};   // Ctrl+@ / Ctrl+Space, as Ctrl+2 on a PC
-    case 0x1c: return {43, 28, shift::kCtrl};  // Ctrl+backslash
-    case 0x1d: return {27, 29, shift::kCtrl};  // Ctrl+]
-    case 0x1e: return {7, 30, shift::kCtrl};   // Ctrl+^ (Ctrl+6)
-    case 0x1f: return {12, 31, shift::kCtrl};  // Ctrl+_ (Ctrl+-)
+    case 0x7f:
+      return keys::kBackspace;
+    case 0x00:
+      return {3, 0, shift::kCtrl};  // Ctrl+@ / Ctrl+Space, as Ctrl+2 on a PC
+    case 0x1c:
+      return {43, 28, shift::kCtrl};  // Ctrl+backslash
+    case 0x1d:
+      return {27, 29, shift::kCtrl};  // Ctrl+]
+    case 0x1e:
+      return {7, 30, shift::kCtrl};  // Ctrl+^ (Ctrl+6)
+    case 0x1f:
+      return {12, 31, shift::kCtrl};  // Ctrl+_ (Ctrl+-)
     default:
       return {keys::ScanOfChar(static_cast<std::uint8_t>('a' + c - 1)), c, shift::kCtrl};
   }
@@ -296,10 +312,17 @@ class Parser {
     }
     switch (d) {
       case 0x7f:
-      case 0x08: Key({keys::kBackspaceScan, 0, shift::kAlt}, i + 2); return i + 2;  // ESC DEL — Alt+Backspace
-      case 0x0d: Key({keys::kEnterScan, 0, shift::kAlt}, i + 2); return i + 2;      // ESC CR — Alt+Enter
-      case 0x09: Key({165, 0, shift::kAlt}, i + 2); return i + 2;                   // ESC TAB — Alt+Tab
-      default: break;
+      case 0x08:
+        Key({keys::kBackspaceScan, 0, shift::kAlt}, i + 2);
+        return i + 2;  // ESC DEL — Alt+Backspace
+      case 0x0d:
+        Key({keys::kEnterScan, 0, shift::kAlt}, i + 2);
+        return i + 2;  // ESC CR — Alt+Enter
+      case 0x09:
+        Key({165, 0, shift::kAlt}, i + 2);
+        return i + 2;  // ESC TAB — Alt+Tab
+      default:
+        break;
     }
     if (d >= 1 && d <= 26) {  // ESC ^x — Ctrl+Alt+letter
       Key({keys::ScanOfChar(static_cast<std::uint8_t>('a' + d - 1)), 0, shift::kAlt | shift::kCtrl}, i + 2);
@@ -337,9 +360,12 @@ class Parser {
     }
     Sequence seq;
     switch (ReadSequence(b_, pos, seq)) {
-      case Scan::kIncomplete: return Unfinished();
-      case Scan::kInvalid: return seq.end;  // dropped
-      case Scan::kComplete: break;
+      case Scan::kIncomplete:
+        return Unfinished();
+      case Scan::kInvalid:
+        return seq.end;  // dropped
+      case Scan::kComplete:
+        break;
     }
     if (seq.prefix == '<' && (seq.final == 'M' || seq.final == 'm')) {
       // CSI < b ; x ; y M/m — SGR mouse report: press or motion (M), release (m)
@@ -359,7 +385,10 @@ class Parser {
     if (seq.prefix != 0 || seq.intermediates) return seq.end;  // replies and private sequences
     const char f = seq.final;
     if (f == '~' || f == '^' || f == '$' || f == '@') {
-      int mods = f == '~' ? ModsOf(seq.Param(1)) : f == '^' ? kModCtrl : f == '$' ? kModShift : kModCtrl | kModShift;
+      int mods = f == '~'   ? ModsOf(seq.Param(1))
+                 : f == '^' ? kModCtrl
+                 : f == '$' ? kModShift
+                            : kModCtrl | kModShift;
       for (const TildeKey& t : kTildeKeys) {
         if (t.code == seq.Param(0)) {
           Key(Make(t.key, mods | t.mods), seq.end);
@@ -388,9 +417,12 @@ class Parser {
     }
     Sequence seq;
     switch (ReadSequence(b_, pos, seq)) {
-      case Scan::kIncomplete: return Unfinished();
-      case Scan::kInvalid: return seq.end;
-      case Scan::kComplete: break;
+      case Scan::kIncomplete:
+        return Unfinished();
+      case Scan::kInvalid:
+        return seq.end;
+      case Scan::kComplete:
+        break;
     }
     if (seq.prefix != 0 || seq.intermediates) return seq.end;
     // SS3 m x — some terminals put the modifier right after ESC O

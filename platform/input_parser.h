@@ -19,9 +19,9 @@ namespace quirno::input {
 
 // One mouse report as the terminal sends it; coordinates as reported (1-based, not clamped).
 struct MouseReport {
-  int button = 0;       // 0 left, 1 middle, 2 right, 3 "some button" (released in the old X10 form)
-  bool press = false;   // false: a release
-  bool motion = false;  // the pointer moved with the button held
+  int button = 0;        // 0 left, 1 middle, 2 right, 3 "some button" (released in the old X10 form)
+  bool press = false;    // false: a release
+  bool motion = false;   // the pointer moved with the button held
   bool ignored = false;  // wheel or extra buttons
   int row = 1, col = 1;
   friend bool operator==(const MouseReport&, const MouseReport&) = default;

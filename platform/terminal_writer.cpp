@@ -133,7 +133,8 @@ TerminalWriter::Pen TerminalWriter::PenFor(std::uint8_t attr) const {
 }
 
 std::string TerminalWriter::ColorSequence(bool foreground, int color) const {
-  if (caps_.colors == ColorMode::kSixteen) return ExpandCap(foreground ? caps_.setaf : caps_.setab, AnsiOf(color));
+  if (caps_.colors == ColorMode::kSixteen)
+    return ExpandCap(foreground ? caps_.setaf : caps_.setab, AnsiOf(color));
   const std::string& ansi = foreground ? caps_.setaf : caps_.setab;
   if (!ansi.empty()) return ExpandCap(ansi, AnsiOf(color & 7));
   return ExpandCap(foreground ? caps_.setf : caps_.setb, color & 7);  // PC colour order
@@ -223,8 +224,8 @@ void TerminalWriter::PutCells(const Grid& cells, int row, std::string& out) {
   const int base = (row - 1) * Console::kCols;
   auto same = [&](int i) { return !stale_[i] && sent_[i] == cells[i]; };
   // Without autowrap control, the last cell of a terminal of exactly this size would scroll it.
-  const bool skip_last = !autowrap_off_ && caps_.auto_margins && !caps_.eat_newline && cols_ == Console::kCols &&
-                         rows_ == Console::kRows && row == Console::kRows;
+  const bool skip_last = !autowrap_off_ && caps_.auto_margins && !caps_.eat_newline &&
+                         cols_ == Console::kCols && rows_ == Console::kRows && row == Console::kRows;
   int c = 1;
   while (c <= Console::kCols) {
     const int i = base + c - 1;
@@ -260,7 +261,8 @@ void TerminalWriter::PutCells(const Grid& cells, int row, std::string& out) {
       // rep prints its character with %c: put the glyph's UTF-8 bytes in its place.
       std::string r = ExpandCap(caps_.rep, 1, rep_n);
       const std::size_t at = r.find('\x01');
-      if (at != std::string::npos && r.size() - 1 + glyph.size() < glyph.size() * static_cast<std::size_t>(rep_n)) {
+      if (at != std::string::npos &&
+          r.size() - 1 + glyph.size() < glyph.size() * static_cast<std::size_t>(rep_n)) {
         r.replace(at, 1, glyph);
         out += r;
         out += Repeat(glyph, n - rep_n);

@@ -81,6 +81,9 @@ void OnStop(int) {
   raise(SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);  // stops here until continued
   sigaction(SIGTSTP, &ours, nullptr);
+  // An orphaned process group is not stopped at all, and no continue follows:
+  // either way the program takes the terminal back now.
+  Wake('C');
   errno = saved_errno;
 }
 
@@ -92,7 +95,8 @@ void OnWake(int sig) {
 
 void SetRaw(int fd, const termios& saved) {
   termios raw = saved;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);

@@ -72,6 +72,22 @@ TEST(StartupE2e, MainScreenThenQuitLeavesTheScreenAndASaneTerminal) {
   EXPECT_NE(t.c_oflag & OPOST, 0u);
 }
 
+// The terminal's mouse reports reach the menu: a click on the Edit title opens its drop-down.
+TEST(StartupE2e, MouseClickOpensTheEditMenu) {
+  test::TempDir dir;
+  TmuxSession s(dir.str());
+  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_TRUE(s.WaitForText("Open File")) << s.ScreenText();
+  const int col = static_cast<int>(s.Row(4).find("Edit")) + 1;
+  ASSERT_GT(col, 0);
+  const std::string at = std::to_string(col) + ";4";
+  s.SendBytes("\x1b[<0;" + at + "M");
+  s.SendBytes("\x1b[<0;" + at + "m");
+  EXPECT_TRUE(s.WaitForText("Header & Footer")) << s.ScreenText();
+  s.SendKeys({"Escape", "Escape"});
+  EXPECT_TRUE(s.WaitForExit()) << s.ScreenText();
+}
+
 // Without a terminal the program says why and fails, instead of drawing into a file.
 TEST(StartupE2e, NoTerminalIsAClearError) {
   const char* binary = std::getenv("QUIRNO_BINARY");

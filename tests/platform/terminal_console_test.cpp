@@ -35,7 +35,9 @@ struct Pty {
     if (master >= 0) close(master);
     if (slave >= 0) close(slave);
   }
-  void Send(const std::string& bytes) const { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void Send(const std::string& bytes) const {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   // Everything the program wrote, until it has been quiet for a moment.
   std::string Drain(int quiet_ms = 50) const {
     std::string out;
@@ -78,10 +80,12 @@ TEST(TerminalConsole, KeysAndTheLoneEscape) {
   Pty pty;
   auto c = Open(pty);
   ASSERT_NE(c, nullptr);
-  pty.Send("F\x1b[A\x1b" "f\x1b[21~");
+  pty.Send(
+      "F\x1b[A\x1b"
+      "f\x1b[21~");
   ASSERT_TRUE(c->WaitInput(2000));
-  EXPECT_EQ(TakeKeys(*c),
-            (std::vector<KeyPress>{{33, 'F', 0}, keys::Ext(keys::kUp), keys::Alt('f'), keys::Ext(keys::kF10)}));
+  EXPECT_EQ(TakeKeys(*c), (std::vector<KeyPress>{
+                              {33, 'F', 0}, keys::Ext(keys::kUp), keys::Alt('f'), keys::Ext(keys::kF10)}));
   // A lone ESC is the Escape key once nothing follows it; the wait does not run to its end for it.
   pty.Send("\x1b");
   ASSERT_TRUE(c->WaitInput(5000));
@@ -226,6 +230,49 @@ TEST(TerminalConsole, SignalsRestoreTheTerminal) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
     }
   }
+}
+
+// Continuing after a stop takes the terminal again and repaints. The child
+// leads its own session, so its process group is orphaned: the kernel does not
+// stop it for SIGTSTP at all, and the program must take the terminal straight back.
+TEST(TerminalConsole, StopAndContinue) {
+  Pty pty;
+  VtermScreen vt(25, 80);
+  const pid_t pid = StartChild(pty);
+  ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'Q'; }));
+  auto raw = [&] {
+    termios t{};
+    tcgetattr(pty.slave, &t);
+    return (t.c_lflag & ICANON) == 0;
+  };
+  for (int sig : {SIGTSTP, SIGSTOP}) {
+    SCOPED_TRACE(strsignal(sig));
+    pty.Drain();
+    kill(pid, sig);
+    if (sig == SIGSTOP) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+      EXPECT_TRUE(WIFSTOPPED(status));
+    }
+    if (sig == SIGSTOP) kill(pid, SIGCONT);
+    // Handed back (cursor shown; SIGSTOP cannot be caught) and taken again: a full repaint follows.
+    std::string got;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto done = [&] {
+      const std::size_t shown = sig == SIGSTOP ? 0 : got.find("\x1b[?25h");
+      return shown != std::string::npos && got.find("\x1b[2J", shown) != std::string::npos;
+    };
+    while (!done()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), until) << got.size();
+      got += pty.Drain(20);
+    }
+    got += pty.Drain(50);
+    vt.Feed(got);
+    EXPECT_EQ(vt.Cell(1, 1).ch, U'Q');
+    EXPECT_TRUE(raw());
+  }
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
 }
 
 TEST(TerminalConsole, ResizeRepaints) {

@@ -59,10 +59,10 @@ int AnsiOf(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc &
 
 // Every cell of the emulator shows the grid's glyph in the colours the mode promises.
 std::string Mismatches(const VtermScreen& vt, const Grid& g, ColorMode mode) {
-  static constexpr int kVga[16][3] = {
-      {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170}, {170, 0, 0}, {170, 0, 170}, {170, 85, 0},
-      {170, 170, 170}, {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255}, {255, 85, 85},
-      {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+  static constexpr int kVga[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                                      {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                                      {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                                      {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
   std::string out;
   int reported = 0;
   for (int row = 1; row <= Console::kRows; ++row) {
@@ -79,17 +79,19 @@ std::string Mismatches(const VtermScreen& vt, const Grid& g, ColorMode mode) {
           ok = ok && t.fg.index == AnsiOf(fg & 7) && t.bg.index == AnsiOf(bg) && t.bold == ((fg & 8) != 0);
           break;
         case ColorMode::kTrueColor:
-          ok = ok && !t.fg.indexed && t.fg.r == kVga[fg][0] && t.fg.g == kVga[fg][1] && t.fg.b == kVga[fg][2] &&
-               !t.bg.indexed && t.bg.r == kVga[bg][0] && t.bg.g == kVga[bg][1] && t.bg.b == kVga[bg][2];
+          ok = ok && !t.fg.indexed && t.fg.r == kVga[fg][0] && t.fg.g == kVga[fg][1] &&
+               t.fg.b == kVga[fg][2] && !t.bg.indexed && t.bg.r == kVga[bg][0] && t.bg.g == kVga[bg][1] &&
+               t.bg.b == kVga[bg][2];
           break;
         case ColorMode::kMonochrome:
           ok = ok && t.fg.is_default && t.bg.is_default;
           break;
       }
       if (!ok && reported++ < 5) {
-        out += "cell " + std::to_string(row) + "," + std::to_string(col) + ": want ch " + std::to_string(c.ch) +
-               " attr " + std::to_string(c.attr) + ", got U+" + std::to_string(static_cast<int>(t.ch)) + " fg " +
-               std::to_string(t.fg.index) + " bg " + std::to_string(t.bg.index) + "\n";
+        out += "cell " + std::to_string(row) + "," + std::to_string(col) + ": want ch " +
+               std::to_string(c.ch) + " attr " + std::to_string(c.attr) + ", got U+" +
+               std::to_string(static_cast<int>(t.ch)) + " fg " + std::to_string(t.fg.index) + " bg " +
+               std::to_string(t.bg.index) + "\n";
       }
     }
   }
@@ -103,9 +105,9 @@ struct Terminal {
 };
 
 const Terminal kTerminals[] = {
-    {"xterm-256color", "", ColorMode::kSixteen},    // rep, autowrap control
-    {"tmux-256color", "", ColorMode::kSixteen},     // no rep, no autowrap control
-    {"xterm", "", ColorMode::kEight},               // eight colours, bold for bright
+    {"xterm-256color", "", ColorMode::kSixteen},  // rep, autowrap control
+    {"tmux-256color", "", ColorMode::kSixteen},   // no rep, no autowrap control
+    {"xterm", "", ColorMode::kEight},             // eight colours, bold for bright
     {"xterm-256color", "truecolor", ColorMode::kTrueColor},
     {"linux", "", ColorMode::kEight},
     {"xterm-256color", "", ColorMode::kSixteen, true},  // rep while the margin still wraps
@@ -141,7 +143,8 @@ TEST(TerminalWriter, EveryFrameMatchesTheGrid) {
       const int len = static_cast<int>(rng() % 2 ? rng() % 30 : 80);
       const Cell fill{static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())};
       for (int k = 0; k < len && col + k <= 80; ++k) g[(row - 1) * 80 + col - 1 + k] = fill;
-      for (int k = 0; k < 6; ++k) g[rng() % 2000] = Cell{static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())};
+      for (int k = 0; k < 6; ++k)
+        g[rng() % 2000] = Cell{static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())};
       if (frame % 7 == 0) g[(rng() % 25) * 80 + 79] = Cell{'E', 0x1f};
       if (frame % 5 == 0) {  // a run that stops one short of the margin, then the last column
         const int r = static_cast<int>(rng() % 25);
@@ -220,12 +223,10 @@ TEST(TerminalWriter, CursorShapeAndVisibility) {
     int shape;  // expected emulator shape; 0 = don't care
   };
   const Case cases[] = {
-      {6, 7, true, 2},     // overwrite: underline
-      {4, 7, true, 1},     // insert: block
-      {7, 7, true, 2},
-      {0, 15, true, 1},
-      {12, 13, true, 2},   // monochrome overwrite
-      {5, 13, true, 1},    // monochrome insert
+      {6, 7, true, 2},                                        // overwrite: underline
+      {4, 7, true, 1},                                        // insert: block
+      {7, 7, true, 2},  {0, 15, true, 1}, {12, 13, true, 2},  // monochrome overwrite
+      {5, 13, true, 1},                                       // monochrome insert
       {6, 7, false, 0},
   };
   TerminalWriter w(Caps("xterm-256color"));

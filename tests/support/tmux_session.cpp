@@ -72,16 +72,39 @@ TmuxSession::TmuxSession(const std::string& working_dir, const TmuxOptions& opti
 
   // The wrapper keeps the pane alive after the program ends, so its last
   // screen and cursor can still be read, and records the exit status.
-  std::vector<std::string> args = {
-      "start-server", ";", "set-option", "-g", "default-terminal", options_.term, ";",
-      "set-option", "-g", "escape-time", "0", ";", "set-option", "-g", "status", "off", ";",
-      "new-session", "-d", "-s", kSession, "-x", std::to_string(options_.cols), "-y",
-      std::to_string(options_.rows), "-c", working_dir};
+  std::vector<std::string> args = {"start-server",
+                                   ";",
+                                   "set-option",
+                                   "-g",
+                                   "default-terminal",
+                                   options_.term,
+                                   ";",
+                                   "set-option",
+                                   "-g",
+                                   "escape-time",
+                                   "0",
+                                   ";",
+                                   "set-option",
+                                   "-g",
+                                   "status",
+                                   "off",
+                                   ";",
+                                   "new-session",
+                                   "-d",
+                                   "-s",
+                                   kSession,
+                                   "-x",
+                                   std::to_string(options_.cols),
+                                   "-y",
+                                   std::to_string(options_.rows),
+                                   "-c",
+                                   working_dir};
   for (const auto& [name, value] : options_.env) {
     args.push_back("-e");
     args.push_back(name + "=" + value);
   }
-  for (const char* a : {"--", "/bin/sh", "-c", "\"$0\"; echo $? > \"$1\"; exec sleep 2147483647"}) args.push_back(a);
+  for (const char* a : {"--", "/bin/sh", "-c", "\"$0\"; echo $? > \"$1\"; exec sleep 2147483647"})
+    args.push_back(a);
   args.push_back(options_.binary);
   args.push_back(status_file_);
   int status = 0;

@@ -21,9 +21,9 @@ namespace quirno::test {
 
 struct TmuxOptions {
   int rows = 25, cols = 80;
-  std::string term = "tmux-256color";  // TERM inside the pane
+  std::string term = "tmux-256color";                    // TERM inside the pane
   std::vector<std::pair<std::string, std::string>> env;  // more environment for the program
-  std::string binary;  // empty: $QUIRNO_BINARY
+  std::string binary;                                    // empty: $QUIRNO_BINARY
 };
 
 class TmuxSession {

@@ -16,7 +16,7 @@ namespace quirno::test {
 struct TermColor {
   bool is_default = false;
   bool indexed = false;
-  int index = -1;      // palette index when indexed
+  int index = -1;           // palette index when indexed
   int r = 0, g = 0, b = 0;  // when given as RGB
   friend bool operator==(const TermColor&, const TermColor&) = default;
 };

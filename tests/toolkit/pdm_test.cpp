@@ -300,6 +300,12 @@ TEST_F(PdmTest, HotLetterOnTheBarOpensThatMenu) {
   EXPECT_TRUE(Highlighted(kBar, 2, 7));
   EXPECT_EQ(con.RowText(kHelp).substr(0, 10), " Help 1.0 ");
 
+  // Escape closes it even with nothing highlighted.
+  Keys({keys::Char('f'), keys::kEscape});
+  EXPECT_FALSE(Run(2, 0));
+  EXPECT_EQ(Ch(5, 1), kShade);
+  EXPECT_EQ(Ch(6, 1), kShade);
+
   Keys({keys::Char('f'), keys::kEnter, keys::kEnter});
   ASSERT_TRUE(Run(2, 0));
   EXPECT_EQ(ctx.menu, 1);
@@ -484,9 +490,7 @@ TEST(HotKeyScanCodes, MapCharactersToTheirKeys) {
   EXPECT_EQ(HotKeyScanCode('Z'), 44);
   EXPECT_EQ(HotKeyScanCode('-'), 0);
   // Every letter matches what the keyboard reports for it.
-  for (char c = 'a'; c <= 'z'; ++c) {
-    EXPECT_EQ(HotKeyScanCode(static_cast<unsigned char>(c)), keys::ScanOfChar(static_cast<std::uint8_t>(c))) << c;
-  }
+  for (std::uint8_t c = 'a'; c <= 'z'; ++c) EXPECT_EQ(HotKeyScanCode(c), keys::ScanOfChar(c)) << c;
 }
 
 }  // namespace
