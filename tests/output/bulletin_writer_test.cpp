@@ -303,6 +303,25 @@ TEST(CmdWriteBulletin, AMissingDirectoryWritesNothingAndSaysSo) {
       << screen;
 }
 
+// A path of 50 characters would make the line too wide for the screen; a
+// never-assigned path (zero bytes) reads as empty.
+TEST(CmdWriteBulletin, LongAndUnassignedPathsKeepTheWholeMessageOnScreen) {
+  test::Session s;
+  s.p().current = Welcome();
+  const std::string longPath = "C:\\" + std::string(47, 'X');
+  s.p().current.SetBulletinPath(longPath);
+  EXPECT_FALSE(test::RunUntilIdle([&] { CmdWriteBulletin(s.p()); }));
+  const std::string screen = Screen(s.console);
+  EXPECT_NE(screen.find("Directory " + longPath), std::string::npos) << screen;
+  EXPECT_NE(screen.find("does not exist!"), std::string::npos) << screen;
+
+  test::Session t;
+  t.p().current = Welcome();
+  t.p().current.Bytes()[BulletinForm::kBulletinPath] = 0;
+  EXPECT_FALSE(test::RunUntilIdle([&] { CmdWriteBulletin(t.p()); }));
+  EXPECT_EQ(t.p().messageLines[2], "Directory  does not exist!");
+}
+
 TEST(CmdWriteBulletin, AFailedWriteIsReportedAndTheFormKept) {
   test::Session s;
   fs::create_directories(s.dir.path() / "OUT/WELCOME.BBS");  // a directory where the file should be
