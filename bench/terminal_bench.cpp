@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -53,6 +54,12 @@ Burst ReadBurst(int fd, int quiet_ms, int max_ms) {
     if (n <= 0) break;
     b.bytes += static_cast<std::size_t>(n);
     b.text.append(buf, static_cast<std::size_t>(n));
+    // Answer the start-up cursor-position question as a terminal that
+    // implements REP does, so the figures are those of a real xterm.
+    if (std::string_view(buf, static_cast<std::size_t>(n)).find("\x1b[6n") != std::string_view::npos) {
+      static const char kAnswer[] = "\x1b[2;9R";
+      if (write(fd, kAnswer, sizeof kAnswer - 1) < 0) std::perror("write");
+    }
     b.last_byte_ms = MsSince(start);
   }
   return b;

@@ -345,6 +345,8 @@ void CmdSaveCurrentFile(Program& p) {
 }
 
 void CmdOpenFile(Program& p) {
+  // Form files copied into the directory while Quirno runs are listed too.
+  LoadFileList(p);
   const std::int16_t before = p.selection;
   PickFormFile(p);
   p.menu = 2;

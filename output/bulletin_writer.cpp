@@ -130,7 +130,7 @@ void CmdWriteBulletin(Program& p) {
     return;
   }
   const FsResult r = WriteBulletin(p.fs, p.current, p.current.BulletinPath(), p.current.BulletinName());
-  if (!r) Warn(p, {r.error}, true);
+  if (!r) Warn(p, {"The bulletin could not be written:", r.error}, true);
 }
 
 }  // namespace quirno

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -34,6 +35,7 @@ class TerminalConsole : public Console {
       : tty_(std::move(tty)), writer_(std::move(caps), rows, cols), options_(options) {
     tty_->Write(writer_.StartSequence());
     UpdateRestore();
+    ProbeRep();
   }
 
   ~TerminalConsole() override {
@@ -55,6 +57,7 @@ class TerminalConsole : public Console {
   void Draw(bool final);
   void Sound();
   void UpdateRestore();
+  void ProbeRep();
   bool TakeInput(bool timed_out);
   void HandleSignals();
   void ReadInput();
@@ -85,6 +88,36 @@ void TerminalConsole::UpdateRestore() {
   // Killed mid-screen: leave the prompt below the picture rather than on top of it.
   std::string on_signal = r + ExpandCap(writer_.caps().cup, Console::kRows - 1, 0) + "\r\n";
   tty_->SetRestoreSequences(r, on_signal);
+}
+
+// Keeps rep only when the terminal shows that it repeats; keys typed meanwhile stay in pending_.
+void TerminalConsole::ProbeRep() {
+  const std::string request = RepProbeRequest(writer_.caps());
+  if (request.empty()) return;
+  RepAnswer answer = RepAnswer::kWaiting;
+  if (tty_->Write(request)) {
+    const std::uint64_t deadline =
+        MonotonicMs() + static_cast<std::uint64_t>(std::max(options_.rep_probe_timeout_ms, 0));
+    for (;;) {
+      answer = TakeRepProbeAnswer(pending_);
+      const std::uint64_t now = MonotonicMs();
+      if (answer != RepAnswer::kWaiting || now >= deadline) break;
+      pollfd p{tty_->in_fd(), POLLIN, 0};
+      const int ready = poll(&p, 1, static_cast<int>(deadline - now));
+      if (ready < 0 && errno != EINTR) break;
+      if (ready <= 0) continue;
+      char buf[512];
+      const ssize_t n = read(tty_->in_fd(), buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // input ended or failed: the main loop finds that out again
+      pending_.append(buf, static_cast<std::size_t>(n));
+      last_byte_ms_ = MonotonicMs();
+    }
+  } else {
+    output_dead_ = true;
+  }
+  if (answer != RepAnswer::kRepeats) writer_.DisableRep();
+  if (!output_dead_ && !tty_->Write(RepProbeCleanup(writer_.caps()))) output_dead_ = true;
 }
 
 void TerminalConsole::Sound() {

@@ -18,6 +18,9 @@ struct TerminalOptions {
   int escape_timeout_ms = 30;  // a lone ESC byte is the Escape key after this long
   int rows = 0, cols = 0;      // size when the output cannot tell (a pipe); 0 = 25 x 80
   bool own_fds = false;        // close the descriptors at the end
+  // How long to wait at start for the terminal to say whether it really repeats
+  // characters (rep); without an answer in time, runs go out as plain characters.
+  int rep_probe_timeout_ms = 150;
 };
 
 // Opens the controlling terminal (raw mode, mouse reporting); nullptr with a

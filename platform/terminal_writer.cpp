@@ -61,6 +61,53 @@ void AppendSgr(std::string& out, const std::string& seq) {
 
 }  // namespace
 
+std::string RepSequence(const std::string& rep, const std::string& glyph, int n) {
+  // rep prints its character with %c: put the glyph's UTF-8 bytes in its place.
+  std::string r = ExpandCap(rep, 1, n);
+  const std::size_t at = r.find('\x01');
+  if (at == std::string::npos) return {};
+  r.replace(at, 1, glyph);
+  return r;
+}
+
+std::string RepProbeRequest(const TermCaps& caps) {
+  if (caps.rep.empty()) return {};
+  const std::string letter = RepSequence(caps.rep, "x", 4);
+  const std::string box = RepSequence(caps.rep, codepage::Utf8Of(196), 4);
+  if (letter.empty() || box.empty()) return {};
+  return caps.sgr0 + ExpandCap(caps.cup, kRepProbeRow - 1, 0) + letter + box + "\x1b[6n";
+}
+
+RepAnswer TakeRepProbeAnswer(std::string& input) {
+  // ESC [ row ; col R. Keys that end in R (F3 with modifiers) say row 1 and are left alone.
+  for (std::size_t at = input.find("\x1b["); at != std::string::npos; at = input.find("\x1b[", at + 1)) {
+    int num[2] = {0, 0};
+    int which = 0, digits = 0;
+    std::size_t i = at + 2;
+    for (; i < input.size(); ++i) {
+      const char ch = input[i];
+      if (ch >= '0' && ch <= '9') {
+        num[which] = std::min(num[which] * 10 + (ch - '0'), 99999);
+        ++digits;
+      } else if (ch == ';' && which == 0 && digits > 0) {
+        which = 1;
+        digits = 0;
+      } else {
+        break;
+      }
+    }
+    if (i >= input.size() || input[i] != 'R' || which != 1 || digits == 0 || num[0] < 2) continue;
+    input.erase(at, i + 1 - at);
+    return num[0] == kRepProbeRow && num[1] == 9 ? RepAnswer::kRepeats : RepAnswer::kIgnores;
+  }
+  return RepAnswer::kWaiting;
+}
+
+std::string RepProbeCleanup(const TermCaps& caps) {
+  if (!caps.clear.empty()) return caps.sgr0 + caps.clear;
+  return caps.sgr0 + ExpandCap(caps.cup, kRepProbeRow - 1, 0) + std::string(16, ' ');
+}
+
 bool BlockCursor(int start, int end) {
   if (start > end) return true;  // a cursor split over the cell's top and bottom
   // Scan lines run 0-7 on a colour display and 0-13 on a monochrome one.
@@ -258,12 +305,8 @@ void TerminalWriter::PutCells(const Grid& cells, int row, std::string& out) {
     // Some emulators (libvterm) wrap too early after a repeat that stops one short of the margin.
     const int rep_n = !autowrap_off_ && c + n == cols_ ? n - 1 : n;
     if (rep_n >= 2 && !caps_.rep.empty()) {
-      // rep prints its character with %c: put the glyph's UTF-8 bytes in its place.
-      std::string r = ExpandCap(caps_.rep, 1, rep_n);
-      const std::size_t at = r.find('\x01');
-      if (at != std::string::npos &&
-          r.size() - 1 + glyph.size() < glyph.size() * static_cast<std::size_t>(rep_n)) {
-        r.replace(at, 1, glyph);
+      const std::string r = RepSequence(caps_.rep, glyph, rep_n);
+      if (!r.empty() && r.size() < glyph.size() * static_cast<std::size_t>(rep_n)) {
         out += r;
         out += Repeat(glyph, n - rep_n);
         repeated = true;

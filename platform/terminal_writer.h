@@ -42,6 +42,9 @@ class TerminalWriter {
   bool TooSmall() const { return rows_ < Console::kRows || cols_ < Console::kCols; }
   const TermCaps& caps() const { return caps_; }
 
+  // Runs are sent as plain characters from now on: the terminal does not repeat as its entry claims.
+  void DisableRep() { caps_.rep.clear(); }
+
  private:
   // Terminal attribute state: colours as the terminal numbers them (-1 default).
   struct Pen {
@@ -79,5 +82,24 @@ class TerminalWriter {
 
 // Whether a cursor of these scan lines looks like a block (else an underline).
 bool BlockCursor(int start, int end);
+
+// `glyph` (UTF-8) shown `n` times with the terminal's rep; empty when rep cannot do it.
+std::string RepSequence(const std::string& rep, const std::string& glyph, int n);
+
+// Some terminals take an entry that promises rep and then ignore it, or repeat
+// only ASCII (tmux 3.3 under an xterm entry): a run would show as one character.
+// So the program asks once at start: at row 2 it repeats a letter and a box
+// glyph to four each and asks where the cursor ended (column 9 if both worked).
+// Row 2, because a report for row 1 reads the same as Shift/Ctrl+F3.
+enum class RepAnswer { kWaiting, kRepeats, kIgnores };
+inline constexpr int kRepProbeRow = 2;
+
+// What asks the question; empty when the terminal type has no rep, so there is nothing to ask.
+std::string RepProbeRequest(const TermCaps& caps);
+// Looks for the terminal's cursor position report in `input` (the bytes read
+// since the request) and takes it out; all other bytes were typed ahead and stay.
+RepAnswer TakeRepProbeAnswer(std::string& input);
+// Wipes what the request drew.
+std::string RepProbeCleanup(const TermCaps& caps);
 
 }  // namespace quirno

@@ -252,14 +252,16 @@ TEST_F(FileCommandsTest, BadFormFilesNeverCrashTheLoad) {
   damaged.SetLineCount(999);
   s.dir.Write("DAMAGED.FRM", Bytes(damaged));
   Forms({"GONE"});
+  LoadFileList(p);
   fs::remove(s.dir.path() / "GONE.FRM");
 
-  Open(2);  // GONE.FRM has vanished: a new, unnamed form
+  p.selection = 2;  // GONE.FRM vanished between the listing and the load: a new, unnamed form
+  ASSERT_TRUE(RunUntilIdle([&] { LoadSelectedForm(p); }));
   EXPECT_EQ(p.current, MakeNewForm(p.config));
   EXPECT_FALSE(p.current.IsOpen());
   EXPECT_EQ(p.selection, 0);
 
-  Open(3);
+  Open(2);  // the list is read again: GONE.FRM is no longer in it
   EXPECT_EQ(Bytes(p.current), std::string(100, 'Q') + std::string(4088, '\0'));
 
   Open(1);
@@ -378,6 +380,15 @@ TEST_F(FileCommandsTest, OpenADeleteBSaveWritesOnlyA) {
   ASSERT_TRUE(RunUntilIdle([&] { CmdSaveCurrentFile(p); }));
   EXPECT_EQ(s.dir.Names(), std::vector<std::string>{"C.FRM"});
   EXPECT_EQ(s.dir.Read("C.FRM"), Bytes(MakeForm("C")));
+}
+
+TEST_F(FileCommandsTest, OpenFileListsFormFilesCopiedInWhileRunning) {
+  Forms({"A"});
+  LoadFileList(p);
+  s.dir.Write("B.FRM", Bytes(MakeForm("B")));
+  Open(2);
+  EXPECT_EQ(p.current, MakeForm("B"));
+  EXPECT_EQ(EntryName(p, p.selection), "B.FRM");
 }
 
 TEST_F(FileCommandsTest, FailedDeleteWarnsAndKeepsTheForm) {

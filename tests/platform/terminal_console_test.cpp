@@ -9,11 +9,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
+#include "platform/input_parser.h"
 #include "platform/keys.h"
+#include "rep_terminals.h"
 #include "support/vterm_screen.h"
 
 #ifdef QUIRNO_HAVE_VTERM
@@ -157,6 +161,120 @@ TEST(TerminalConsole, InputThatEndsDoesNotSpin) {
   close(pty.master);
   pty.master = -1;
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(c->WaitInput(20));
+}
+
+// A terminal on the pty's other end, in a thread of its own: shows what the
+// program writes and answers its questions, with keys typed just before the answer.
+class AnsweringTerminal {
+ public:
+  AnsweringTerminal(const Pty& pty, test::RepSupport support, bool answers, std::string typed)
+      : pty_(pty), term_(support), answers_(answers), typed_(std::move(typed)) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~AnsweringTerminal() { Stop(); }
+
+  // Waits until the program has been quiet for a moment; then the screen and log may be read.
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  const test::RepTerminal& screen() const { return term_; }
+  const std::string& log() const { return log_; }
+
+ private:
+  void Run() {
+    char buf[4096];
+    for (;;) {
+      pollfd p{pty_.master, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) {
+        if (stop_) return;
+        continue;
+      }
+      const ssize_t n = read(pty_.master, buf, sizeof buf);
+      if (n <= 0) return;
+      log_.append(buf, static_cast<std::size_t>(n));
+      const std::string answer = term_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+      if (answer.empty()) continue;
+      if (!typed_.empty()) Write(std::exchange(typed_, ""));
+      if (answers_) Write(answer);
+    }
+  }
+  void Write(const std::string& bytes) {
+    if (write(pty_.master, bytes.data(), bytes.size()) != ssize_t(bytes.size())) ADD_FAILURE() << "write";
+  }
+
+  const Pty& pty_;
+  test::RepTerminal term_;
+  bool answers_;
+  std::string typed_;
+  std::string log_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Whether `bytes` hold a REP sequence (ESC [ n b).
+bool HasRep(const std::string& bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t i = at + 2;
+    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') ++i;
+    if (i > at + 2 && i < bytes.size() && bytes[i] == 'b') return true;
+  }
+  return false;
+}
+
+// rep stays only where the terminal shows it repeats; the first screen is right
+// on every terminal, and keys typed during the question are kept.
+TEST(TerminalConsole, RepOnlyWhereTheTerminalRepeats) {
+  const struct {
+    const char* what;
+    test::RepSupport support;
+    bool answers;
+    bool rep_kept;
+  } cases[] = {
+      {"libvterm", test::RepSupport::kFull, true, true},
+      {"ignores REP", test::RepSupport::kNone, true, false},
+      {"REP for ASCII only", test::RepSupport::kAsciiOnly, true, false},
+      {"never answers", test::RepSupport::kFull, false, false},
+  };
+  // 'a', Ctrl+F3 (ESC [ 1 ; 5 R, easily taken for an answer), Up, 'b'.
+  const std::string typed = "a\x1b[1;5R\x1b[A";
+  std::vector<KeyPress> want;
+  for (const input::Event& e : input::Parse(typed + "b", false).events) want.push_back(std::get<KeyPress>(e.what));
+  ASSERT_EQ(want.size(), 4u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pty pty;
+    AnsweringTerminal term(pty, c.support, c.answers, typed);
+    TerminalOptions o;
+    o.term = "xterm-256color";
+    o.rep_probe_timeout_ms = c.answers ? 10000 : 100;  // an answer ends the wait at once
+    std::string error;
+    auto con = OpenTerminalConsoleOn(pty.slave, pty.slave, o, error);
+    ASSERT_NE(con, nullptr) << error;
+    // An answer that comes too late is no key either.
+    pty.Send(c.answers ? "b" : "\x1b[2;9Rb");
+    std::vector<KeyPress> got;
+    for (int i = 0; i < 20 && got.size() < want.size(); ++i) {
+      con->WaitInput(100);
+      for (const KeyPress& k : TakeKeys(*con)) got.push_back(k);
+    }
+    EXPECT_EQ(got, want);
+
+    for (int col = 1; col <= 80; ++col) {
+      con->Put(1, col, Cell{static_cast<std::uint8_t>(col == 1 ? 218 : col == 80 ? 191 : 196), 0x34});
+      for (int row = 2; row <= 25; ++row) con->Put(row, col, Cell{176, 0x13});
+    }
+    con->Flush();
+    term.Stop();
+    EXPECT_EQ(term.screen().RowGlyphs(1), U"\u250C" + std::u32string(78, U'\u2500') + U"\u2510");
+    for (int row = 2; row <= 25; ++row) {
+      EXPECT_EQ(term.screen().RowGlyphs(row), std::u32string(80, U'\u2591')) << "row " << row;
+    }
+    const std::size_t asked = term.log().find("\x1b[6n");
+    ASSERT_NE(asked, std::string::npos);
+    const std::string frame = term.log().substr(asked);
+    EXPECT_EQ(HasRep(frame), c.rep_kept);
+  }
 }
 
 TEST(TerminalConsole, UnknownTerminalTypeIsAnError) {

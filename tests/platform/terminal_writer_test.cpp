@@ -7,6 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/terminfo.h"
+#include "rep_terminals.h"
 #include "support/vterm_screen.h"
 
 #ifdef QUIRNO_HAVE_VTERM
@@ -102,6 +103,7 @@ struct Terminal {
   std::string term, colorterm;
   ColorMode mode;
   bool without_autowrap_control = false;
+  bool ignores_rep = false;  // the entry claims rep, the terminal ignores it: the writer has rep off
 };
 
 const Terminal kTerminals[] = {
@@ -111,6 +113,7 @@ const Terminal kTerminals[] = {
     {"xterm-256color", "truecolor", ColorMode::kTrueColor},
     {"linux", "", ColorMode::kEight},
     {"xterm-256color", "", ColorMode::kSixteen, true},  // rep while the margin still wraps
+    {"xterm-256color", "", ColorMode::kSixteen, false, true},
 };
 
 // Random frames, each a few changes away from the last, always end up exactly on the emulator.
@@ -121,6 +124,8 @@ TEST(TerminalWriter, EveryFrameMatchesTheGrid) {
     ASSERT_EQ(caps.colors, t.mode);
     if (t.without_autowrap_control) caps.rmam.clear();
     TerminalWriter w(caps);
+    if (t.ignores_rep) w.DisableRep();
+    test::RepFilter filter(t.ignores_rep ? test::RepSupport::kNone : test::RepSupport::kFull);
     VtermScreen vt(Console::kRows, Console::kCols);
     vt.Feed(w.StartSequence());
     std::mt19937 rng(7);
@@ -133,7 +138,7 @@ TEST(TerminalWriter, EveryFrameMatchesTheGrid) {
     for (int frame = 0; frame < 150; ++frame) {
       std::string out;
       w.Frame(g, cursor, true, out);
-      vt.Feed(out);
+      vt.Feed(filter.Apply(out));
       ASSERT_EQ(Mismatches(vt, g, t.mode), "") << "frame " << frame;
       ASSERT_EQ(vt.CursorRow(), cursor.row);
       ASSERT_EQ(vt.CursorCol(), cursor.col);
@@ -179,6 +184,76 @@ TEST(TerminalWriter, FirstScreenIsCheapAndOneCellCostsFewBytes) {
   std::string nothing;
   w.Frame(g, hidden, false, nothing);
   EXPECT_EQ(nothing, "");
+}
+
+// The start-up question whether the terminal repeats, put to libvterm and to
+// terminals that ignore REP always or after a character outside ASCII.
+TEST(TerminalWriter, RepProbeTellsTerminalsThatRepeatFromThoseThatDoNot) {
+  const TermCaps caps = Caps("xterm-256color");
+  const std::string request = RepProbeRequest(caps);
+  ASSERT_NE(request, "");
+  EXPECT_EQ(RepProbeRequest(Caps("tmux-256color")), "");  // no rep: nothing to ask
+  const struct {
+    test::RepSupport support;
+    RepAnswer answer;
+  } cases[] = {
+      {test::RepSupport::kFull, RepAnswer::kRepeats},
+      {test::RepSupport::kNone, RepAnswer::kIgnores},
+      {test::RepSupport::kAsciiOnly, RepAnswer::kIgnores},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.support));
+    test::RepTerminal term(c.support);
+    const std::string reply = term.Feed(request);
+    ASSERT_NE(reply, "");
+    // Keys typed before and after the answer stay, Ctrl+F3 (ESC [ 1 ; 5 R) among them.
+    std::string input = "a[1;5R" + reply + "[Ab";
+    EXPECT_EQ(TakeRepProbeAnswer(input), c.answer);
+    EXPECT_EQ(input, "a[1;5R[Ab");
+    term.Feed(RepProbeCleanup(caps));
+    EXPECT_EQ(term.RowGlyphs(kRepProbeRow), std::u32string(80, U' '));
+  }
+}
+
+TEST(TerminalWriter, RepProbeAnswerInPieces) {
+  const struct {
+    std::string input;
+    RepAnswer answer;
+    std::string left;
+  } cases[] = {
+      {"", RepAnswer::kWaiting, ""},
+      {"[2;9", RepAnswer::kWaiting, "[2;9"},  // the rest is still coming
+      {"[1;9R", RepAnswer::kWaiting, "[1;9R"},  // a key, not the answer
+      {"[2;9R", RepAnswer::kRepeats, ""},
+      {"[2;9R", RepAnswer::kRepeats, ""},  // Escape typed just before
+      {"[2;3R", RepAnswer::kIgnores, ""},
+      {"[2;90R", RepAnswer::kIgnores, ""},
+      {"[7;9R", RepAnswer::kIgnores, ""},  // the cursor is not where the probe put it
+      {"[<0;2;9M[2;9R", RepAnswer::kRepeats, "[<0;2;9M"},
+      {"[2;99999999999R", RepAnswer::kIgnores, ""},
+  };
+  for (const auto& c : cases) {
+    std::string input = c.input;
+    EXPECT_EQ(TakeRepProbeAnswer(input), c.answer) << c.input.substr(1);
+    EXPECT_EQ(input, c.left) << c.input.substr(1);
+  }
+}
+
+// Runs sent with rep show as one character on a terminal that ignores REP; with rep off they are complete.
+TEST(TerminalWriter, RepOffDrawsRunsInFullWhereRepIsIgnored) {
+  for (bool rep_off : {false, true}) {
+    SCOPED_TRACE(rep_off ? "rep off" : "rep on");
+    TerminalWriter w(Caps("xterm-256color"));
+    if (rep_off) w.DisableRep();
+    test::RepFilter filter(test::RepSupport::kNone);
+    VtermScreen vt(Console::kRows, Console::kCols);
+    vt.Feed(w.StartSequence());
+    const Grid g = MainScreen();
+    std::string out;
+    w.Frame(g, CursorState{10, 1, false, 6, 7}, false, out);
+    vt.Feed(filter.Apply(out));
+    EXPECT_EQ(Mismatches(vt, g, ColorMode::kSixteen) == "", rep_off);
+  }
 }
 
 TEST(TerminalWriter, ResizeRepaintsAndTooSmallSaysSo) {
