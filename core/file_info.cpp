@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/record_bytes.h"
 #include "entry/input.h"
+#include "toolkit/kept_screen.h"
 #include "toolkit/misc.h"
 
 namespace quirno {
@@ -127,14 +128,9 @@ bool IsValidFileName(std::string_view name) {
 void FileInfoDialog(Program& p) {
   ScreenContext& ctx = p.ctx;
   ctx.SetRect(1, 1, 25, 80);
-  ctx.param1 = 1;
   ctx.shadowAttr = 0;
-  ctx.saveHandle = 0;
   p.tk.HideMouse();
-  const std::int16_t handle = p.tk.SaveRegion(ctx);
-  // Without a saved region the dialog would stay behind on the screen; keep
-  // the cells here instead.
-  const auto fallback = handle < 0 ? p.console.Cells() : std::array<Cell, Console::kRows * Console::kCols>{};
+  KeptScreen kept(p.tk, ctx);
 
   BulletinForm backup = p.current;
   const std::string openingName(backup.BulletinName());
@@ -203,20 +199,7 @@ void FileInfoDialog(Program& p) {
   }
 
   p.current = backup;
-  ctx.SetRect(1, 1, 25, 80);
-  if (handle >= 0) {
-    ctx.saveHandle = handle;
-    ctx.param1 = 0;
-    ctx.param2 = 0;
-    p.tk.RestoreRegion(ctx);
-    ctx.saveHandle = 0;
-  } else {
-    for (int r = 1; r <= Console::kRows; ++r) {
-      for (int c = 1; c <= Console::kCols; ++c) {
-        p.console.Put(r, c, fallback[static_cast<std::size_t>((r - 1) * Console::kCols + (c - 1))]);
-      }
-    }
-  }
+  kept.Restore(ctx);
 }
 
 void CmdCreateNewFile(Program& p) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "toolkit/kept_screen.h"
+
 namespace quirno {
 namespace {
 
@@ -42,13 +44,8 @@ void ShowBox(Program& p, int m, TextAttribute shadow, Wait&& wait) {
   ctx.borderAttr = kBoxAttr;
   ctx.textAttr = kBoxAttr;
   ctx.shadowAttr = shadow;
-  ctx.param1 = 1;
-  ctx.saveHandle = 0;
   p.tk.HideMouse();
-  const std::int16_t handle = p.tk.SaveRegion(ctx);
-  // Without a saved region the box would stay behind on the screen; keep the
-  // cells here instead, so the message is still shown.
-  const auto fallback = handle < 0 ? p.console.Cells() : std::array<Cell, Console::kRows * Console::kCols>{};
+  KeptScreen kept(p.tk, ctx);
   p.tk.DrawBox(ctx);
   for (int i = 1; i <= m; ++i) {
     const std::string& line = lines[static_cast<std::size_t>(i)];
@@ -59,20 +56,7 @@ void ShowBox(Program& p, int m, TextAttribute shadow, Wait&& wait) {
 
   wait();
 
-  ctx.SetRect(1, 1, 25, 80);
-  if (handle >= 0) {
-    ctx.saveHandle = handle;
-    ctx.param1 = 0;
-    ctx.param2 = 0;
-    p.tk.RestoreRegion(ctx);
-  } else {
-    for (int r = 1; r <= Console::kRows; ++r) {
-      for (int c = 1; c <= Console::kCols; ++c) {
-        p.console.Put(r, c, fallback[static_cast<std::size_t>((r - 1) * Console::kCols + (c - 1))]);
-      }
-    }
-  }
-  ctx.saveHandle = 0;
+  kept.Restore(ctx);
   ctx.borderAttr = savedBorder;
   ctx.textAttr = savedText;
   ctx.shadowAttr = savedShadow;

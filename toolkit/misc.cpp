@@ -1,6 +1,7 @@
 #include "toolkit/misc.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -132,38 +133,34 @@ std::int16_t FileExists(Toolkit& tk, const FileSystem& fs, std::string_view patt
                                                                                                        : 0;
 }
 
-std::int16_t CountFiles(Toolkit& tk, const FileSystem& fs, std::string_view pattern, std::int16_t attrMask) {
+// The directory search behind CountFiles and ListFiles; nullopt (with the
+// error code set) when the pattern is empty or the search fails.
+std::optional<std::vector<DirEntry>> Search(Toolkit& tk, const FileSystem& fs, std::string_view pattern) {
   if (pattern.empty()) {
     tk.SetLastError(kEmptyPath);
-    return -1;
+    return std::nullopt;
   }
   int err = 0;
-  const auto entries = fs.List(pattern, &err);
-  if (err) {
-    tk.SetLastError(static_cast<std::int16_t>(err));
-    return -1;
-  }
-  tk.SetLastError(0);
-  const auto n = std::count_if(entries.begin(), entries.end(),
+  auto entries = fs.List(pattern, &err);
+  tk.SetLastError(static_cast<std::int16_t>(err));
+  if (err) return std::nullopt;
+  return entries;
+}
+
+std::int16_t CountFiles(Toolkit& tk, const FileSystem& fs, std::string_view pattern, std::int16_t attrMask) {
+  const auto entries = Search(tk, fs, pattern);
+  if (!entries) return -1;
+  const auto n = std::count_if(entries->begin(), entries->end(),
                                [&](const DirEntry& e) { return MaskAdmits(e, attrMask); });
   return static_cast<std::int16_t>(std::min<std::ptrdiff_t>(n, 32767));
 }
 
 std::int16_t ListFiles(Toolkit& tk, const FileSystem& fs, std::string_view pattern, std::int16_t attrMask,
                        std::span<FileEntry> table) {
-  if (pattern.empty()) {
-    tk.SetLastError(kEmptyPath);
-    return -1;
-  }
-  int err = 0;
-  const auto entries = fs.List(pattern, &err);
-  if (err) {
-    tk.SetLastError(static_cast<std::int16_t>(err));
-    return -1;
-  }
-  tk.SetLastError(0);
+  const auto entries = Search(tk, fs, pattern);
+  if (!entries) return -1;
   std::size_t written = 0;
-  for (const DirEntry& e : entries) {
+  for (const DirEntry& e : *entries) {
     if (!MaskAdmits(e, attrMask)) continue;
     if (written == table.size()) {
       tk.SetLastError(kTableFull);
