@@ -210,6 +210,13 @@ bool WriteAll(int fd, std::string_view data, bool failHalfWay) {
 
 }  // namespace
 
+namespace {
+// Why SplitPath refused a name: a zero byte in it, or a drive that does not exist.
+FsResult Unsplittable(std::string_view dosName) {
+  return Failure(dosName, dosName.find('\0') != std::string_view::npos ? "invalid file name" : "invalid drive");
+}
+}  // namespace
+
 FileSystem::FileSystem(std::string currentDir, std::string root)
     : current_(std::move(currentDir)), root_(std::move(root)) {
   if (current_.empty()) current_ = ".";
@@ -361,9 +368,7 @@ bool FileSystem::IsDirectory(std::string_view dosPath, int* error) const {
 
 FsResult FileSystem::ReadRecord(std::string_view dosName, std::span<std::uint8_t> out) const {
   const auto sp = SplitPath(dosName);
-  if (!sp)
-    return Failure(dosName,
-                   dosName.find('\0') != std::string_view::npos ? "invalid file name" : "invalid drive");
+  if (!sp) return Unsplittable(dosName);
   const auto f = sp->name.empty() ? std::nullopt : FindIn(sp->dir, sp->name, Want::kAnyPreferRegular);
   if (!f) return Failure(dosName, ENOENT);
   if (S_ISDIR(f->st.st_mode)) return Failure(dosName, EISDIR);
@@ -390,9 +395,7 @@ FsResult FileSystem::ReadRecord(std::string_view dosName, std::span<std::uint8_t
 
 FsResult FileSystem::Replace(std::string_view dosName, std::string_view head, bool keepTail) {
   const auto sp = SplitPath(dosName);
-  if (!sp)
-    return Failure(dosName,
-                   dosName.find('\0') != std::string_view::npos ? "invalid file name" : "invalid drive");
+  if (!sp) return Unsplittable(dosName);
   if (!IsPlainName(sp->name)) return Failure(dosName, "invalid file name");
 
   std::string target = Join(sp->dir, sp->name);
@@ -478,9 +481,7 @@ FsResult FileSystem::WriteFile(std::string_view dosName, std::string_view conten
 
 FsResult FileSystem::Delete(std::string_view dosName) {
   const auto sp = SplitPath(dosName);
-  if (!sp)
-    return Failure(dosName,
-                   dosName.find('\0') != std::string_view::npos ? "invalid file name" : "invalid drive");
+  if (!sp) return Unsplittable(dosName);
   const auto f = sp->name.empty() ? std::nullopt : FindIn(sp->dir, sp->name, Want::kAnyPreferRegular);
   if (!f) return Failure(dosName, ENOENT);
   if (S_ISDIR(f->st.st_mode)) return Failure(dosName, EISDIR);
