@@ -19,13 +19,7 @@
 namespace quirno {
 namespace {
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / name,
-                   std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::Fixture;
 
 template <std::size_t N>
 std::string AsString(const std::array<std::uint8_t, N>& b) {

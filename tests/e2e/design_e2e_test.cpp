@@ -17,13 +17,7 @@
 namespace quirno {
 namespace {
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / name,
-                   std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::Fixture;
 
 bool WaitForFile(const std::filesystem::path& path) {
   for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i) {

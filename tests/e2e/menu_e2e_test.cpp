@@ -84,16 +84,7 @@ TEST(MenuE2e, KeysAndMouseThroughTheMenuThenQuit) {
   // The program's last screen stays, the cursor on row 10, column 1, and the terminal is sane.
   EXPECT_NE(s.Row(2).find(" Quirno "), std::string::npos) << s.ScreenText();
   EXPECT_EQ(s.Row(10).find("WARNING"), std::string::npos) << s.ScreenText();
-  EXPECT_EQ(s.Cursor(), std::make_pair(10, 1));
-  EXPECT_EQ(s.Format("#{cursor_flag}"), "1");
-  EXPECT_EQ(s.Format("#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_button_flag}"), "000");
-  const int fd = open(s.PaneTty().c_str(), O_RDONLY | O_NOCTTY);
-  ASSERT_GE(fd, 0) << s.PaneTty();
-  termios t{};
-  ASSERT_EQ(tcgetattr(fd, &t), 0);
-  close(fd);
-  EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), tcflag_t(ICANON | ECHO | ISIG));
-  EXPECT_NE(t.c_oflag & OPOST, 0u);
+  test::ExpectTerminalRestored(s);
 }
 
 }  // namespace

@@ -60,16 +60,7 @@ TEST(StartupE2e, MainScreenThenQuitLeavesTheScreenAndASaneTerminal) {
   // The last screen stays; the cursor stands on row 10, column 1 and shows again.
   EXPECT_EQ(s.RowGlyphs(2).substr(1, 28), kShade10 + U" Quirno " + kShade10) << s.ScreenText();
   EXPECT_EQ(s.RowGlyphs(12).at(40), U'\u2591');
-  EXPECT_EQ(s.Cursor(), std::make_pair(10, 1));
-  EXPECT_EQ(s.Format("#{cursor_flag}"), "1");
-  EXPECT_EQ(s.Format("#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_button_flag}"), "000");
-  const int fd = open(s.PaneTty().c_str(), O_RDONLY | O_NOCTTY);
-  ASSERT_GE(fd, 0) << s.PaneTty();
-  termios t{};
-  ASSERT_EQ(tcgetattr(fd, &t), 0);
-  close(fd);
-  EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), tcflag_t(ICANON | ECHO | ISIG));
-  EXPECT_NE(t.c_oflag & OPOST, 0u);
+  test::ExpectTerminalRestored(s);
 }
 
 // TERM=xterm-256color inside tmux promises rep, which tmux 3.3 ignores after a

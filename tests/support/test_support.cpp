@@ -44,6 +44,14 @@ std::vector<std::string> TempDir::Names() const {
   return names;
 }
 
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / name,
+                   std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 std::string GridDiff(const Grid& expected, const Grid& actual) {
   std::ostringstream out;
   for (int r = 0; r < Console::kRows; ++r) {

@@ -52,6 +52,9 @@ bool RunUntilIdle(F&& f) {
   }
 }
 
+// The bytes of a golden file in tests/fixtures.
+std::string Fixture(const std::string& name);
+
 using Grid = std::array<Cell, Console::kRows * Console::kCols>;
 // Rows where two grids differ, as readable text ("" when equal).
 std::string GridDiff(const Grid& expected, const Grid& actual);

@@ -1,6 +1,8 @@
 #include "support/tmux_session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -287,6 +289,19 @@ void TmuxSession::Resize(int rows, int cols) {
   Tmux({"resize-window", "-t", kSession, "-x", std::to_string(cols), "-y", std::to_string(rows)});
   options_.rows = rows;
   options_.cols = cols;
+}
+
+void ExpectTerminalRestored(const TmuxSession& s) {
+  EXPECT_EQ(s.Cursor(), std::make_pair(10, 1));
+  EXPECT_EQ(s.Format("#{cursor_flag}"), "1");
+  EXPECT_EQ(s.Format("#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_button_flag}"), "000");
+  const int fd = open(s.PaneTty().c_str(), O_RDONLY | O_NOCTTY);
+  ASSERT_GE(fd, 0) << s.PaneTty();
+  termios t{};
+  ASSERT_EQ(tcgetattr(fd, &t), 0);
+  close(fd);
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), tcflag_t(ICANON | ECHO | ISIG));
+  EXPECT_NE(t.c_oflag & OPOST, 0u);
 }
 
 }  // namespace quirno::test

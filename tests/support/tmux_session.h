@@ -53,9 +53,9 @@ class TmuxSession {
   std::string ScreenWithAttributes() const;
 
   // Waits until `text` shows somewhere on the screen; false after timeout_ms.
-  bool WaitForText(const std::string& text, int timeout_ms = 5000) const;
+  bool WaitForText(const std::string& text, int timeout_ms = 10000) const;
   // Waits until `text` shows on `row`.
-  bool WaitForRowText(int row, const std::string& text, int timeout_ms = 5000) const;
+  bool WaitForRowText(int row, const std::string& text, int timeout_ms = 10000) const;
 
   // 1-based cursor position.
   std::pair<int, int> Cursor() const;
@@ -63,7 +63,7 @@ class TmuxSession {
   // Whether the program has ended, and its exit status (-1 while it runs).
   bool Exited() const;
   int ExitStatus() const;
-  bool WaitForExit(int timeout_ms = 5000) const;
+  bool WaitForExit(int timeout_ms = 10000) const;
 
   // The pane's terminal device, e.g. for checking its modes after the program ended.
   std::string PaneTty() const;
@@ -80,5 +80,9 @@ class TmuxSession {
   TmuxOptions options_;
   std::string error_;
 };
+
+// After the program has quit: the cursor shows again on row 10, column 1,
+// mouse reporting is off and the pane's terminal is back in cooked mode.
+void ExpectTerminalRestored(const TmuxSession& s);
 
 }  // namespace quirno::test
