@@ -181,14 +181,6 @@ std::string EntryName(const Program& p, int index) {
   return std::string(record::TrimRight(p.files[static_cast<std::size_t>(index)].Name()));
 }
 
-std::string CurrentFormFileName(const Program& p) {
-  if (!p.current.IsOpen()) return {};
-  std::string_view name = p.current.BulletinName();
-  name = name.substr(0, std::min(name.size(), name.find('\0')));
-  name = Strip(name);
-  return name.empty() ? std::string() : std::string(name) + ".FRM";
-}
-
 bool IsUsableFormFileName(std::string_view name) {
   if (name.size() <= 4 || !SameName(name.substr(name.size() - 4), ".FRM")) return false;
   for (const char c : name) {
@@ -199,8 +191,6 @@ bool IsUsableFormFileName(std::string_view name) {
 }
 
 void LoadFileList(Program& p) {
-  // The file of the current form, to be found again in the new list.
-  const std::string previous = EntryName(p, p.selection);
   if (p.files.size() < 2) p.files.resize(2);
 
   const std::int16_t counted = CountFiles(p.tk, p.fs, kFormPattern, kOrdinaryFiles);
@@ -238,12 +228,7 @@ void LoadFileList(Program& p) {
     }
   }
 
-  int follow = 0;
-  if (p.current.IsOpen()) {
-    follow = FindEntry(p, CurrentFormFileName(p));
-    if (follow == 0) follow = FindEntry(p, previous);
-  }
-  p.selection = static_cast<std::int16_t>(follow);
+  p.selection = static_cast<std::int16_t>(p.formFile.empty() ? 0 : FindEntry(p, p.formFile));
 }
 
 void PickFormFile(Program& p) {
@@ -306,6 +291,7 @@ bool LoadSelectedForm(Program& p) {
     loaded.SetLineCount(static_cast<std::int16_t>(std::clamp<int>(lines, 0, BulletinForm::kMaxLines)));
   }
   p.current = loaded;
+  p.formFile = name;
   return true;
 }
 
@@ -333,6 +319,7 @@ bool SaveCurrentForm(Program& p) {
 
 void NewForm(Program& p) {
   p.current = MakeNewForm(p.config);
+  p.formFile.clear();
   p.selection = 0;
 }
 
@@ -377,9 +364,10 @@ void CmdDeleteFile(Program& p) {
   const FsResult r = p.fs.Delete(name);
   if (!r) {
     Warn(p, {"The file could not be deleted:", FailureLine(name, r.error)}, true);
-  } else if (picked == before || SameName(name, CurrentFormFileName(p))) {
+  } else if (SameName(name, p.formFile)) {
     // The open bulletin's own file is gone: no bulletin is open any more.
     p.current = p.blank;
+    p.formFile.clear();
     p.selection = 0;
   }
   LoadFileList(p);

@@ -4,8 +4,10 @@
 // never writes one bulletin's form into another bulletin's file: after a load
 // the selection names the loaded entry; a new or cleared form has no entry
 // (selection 0); and whenever the list is rebuilt the selection follows the
-// current form's file by name: BulletinName + ".FRM" (without regard to
-// case), else the file it was selected by before the rebuild, else none.
+// current form's own file (Program::formFile: the file it was loaded from or
+// File Info last wrote it to, found without regard to case), else none. The
+// name stored inside a form never decides: a copied form file still carries
+// its original's name.
 #pragma once
 
 #include <string>
@@ -33,9 +35,6 @@ void NewForm(Program& p);
 
 // Name of list entry `index` without trailing blanks; empty outside 1..fileCount.
 std::string EntryName(const Program& p, int index);
-// The file the current form is saved as by File Info: BulletinName stripped + ".FRM"
-// ("" when no bulletin is open).
-std::string CurrentFormFileName(const Program& p);
 // A name from the directory that names a plain ".FRM" file in the current
 // directory (no path, drive or wildcard characters), safe to read, write or delete.
 bool IsUsableFormFileName(std::string_view name);

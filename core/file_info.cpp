@@ -107,13 +107,15 @@ void Save(Program& p, std::string_view openingName) {
     Warn(p, {"The bulletin could not be saved:", FailureLine(file, written.error)}, true);
     return;
   }
+  const std::string ownFile = p.formFile;
+  p.formFile = file;  // from now on the bulletin lives in this file
   // Without a valid old name there is no old file to keep or delete.
   if (SameFileName(name, openingName) || p.newFile || !IsValidFileName(openingName)) return;
   // A file under the old name that the form was not opened from (a copy of a
   // form file still carries the name of its original) belongs to another
   // bulletin: it is neither ours to keep nor to delete.
   const std::string oldFile = FormFile(openingName);
-  if (FileExists(p.tk, p.fs, oldFile) != 0 && !SameFileName(EntryName(p, p.selection), oldFile)) return;
+  if (FileExists(p.tk, p.fs, oldFile) != 0 && !SameFileName(ownFile, oldFile)) return;
   SetMessage(p, {"-: WARNING :-", "You have changed the name of this file!",
                  "Would you like to keep a copy of the", "old file under the old name?"});
   if (!AskYesNo(p, 4)) DeleteFormFile(p, oldFile);

@@ -36,6 +36,10 @@ struct Program {
   std::vector<FileEntry> files = std::vector<FileEntry>(129);
   std::int16_t fileCount = 0;
   std::int16_t selection = 0;  // 1-based index of the picked entry, 0 = none
+  // The form file the current form was loaded from or last written to ("" when
+  // it has none). A rebuilt list selects this file again, so that a save never
+  // writes one bulletin's form into another bulletin's file.
+  std::string formFile;
 
   bool newFile = false;          // set while Create New File runs the File Info dialog
   bool editingDefaults = false;  // set while Header/Footer Configure runs

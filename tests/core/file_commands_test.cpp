@@ -402,31 +402,34 @@ TEST_F(FileCommandsTest, FailedDeleteWarnsAndKeepsTheForm) {
   EXPECT_EQ(p.current, MakeForm("B"));
 }
 
-TEST_F(FileCommandsTest, SelectionFollowsTheCurrentFormWhenTheListIsRebuilt) {
+TEST_F(FileCommandsTest, SelectionFollowsTheCurrentFormsFileWhenTheListIsRebuilt) {
   Forms({"A", "B"});
   Open(2);
   s.dir.Write("AA.FRM", Bytes(MakeForm("AA")));
   LoadFileList(p);
   EXPECT_EQ(EntryName(p, p.selection), "B.FRM");
 
-  // Renamed in File Info: the form is written under its new name.
-  p.current.SetBulletinName("newname");
-  ASSERT_TRUE(p.fs.WriteRecord("newname.FRM", p.current.Bytes()));
+  // The stored name does not decide: a copy of A.FRM opened as C.FRM still
+  // names A, and saving it must never go into A.FRM.
+  s.dir.Write("C.FRM", Bytes(MakeForm("A")));
   LoadFileList(p);
-  EXPECT_EQ(EntryName(p, p.selection), "newname.FRM");
-
-  // Its stored name does not name a file: it stays with the file it came from.
-  p.current.SetBulletinName("OTHER");
+  Open(4);
+  EXPECT_EQ(EntryName(p, p.selection), "C.FRM");
   LoadFileList(p);
-  EXPECT_EQ(EntryName(p, p.selection), "newname.FRM");
+  EXPECT_EQ(EntryName(p, p.selection), "C.FRM");
+  p.current.SetHeaderText("Edited copy");
+  ASSERT_TRUE(RunUntilIdle([&] { SaveCurrentForm(p); }));
+  EXPECT_EQ(s.dir.Read("A.FRM"), Bytes(MakeForm("A")));
+  EXPECT_EQ(s.dir.Read("C.FRM"), Bytes(p.current));
 
-  fs::remove(s.dir.path() / "newname.FRM");
+  fs::remove(s.dir.path() / "C.FRM");
   LoadFileList(p);
   EXPECT_EQ(p.selection, 0);
 
   Open(1);
   NewForm(p);
   EXPECT_EQ(p.selection, 0);
+  EXPECT_TRUE(p.formFile.empty());
   EXPECT_EQ(p.current, MakeNewForm(p.config));
 }
 

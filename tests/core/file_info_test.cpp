@@ -88,6 +88,7 @@ class FileInfoTest : public ::testing::Test {
     f.SetBodyLine(1, "Body text");
     EXPECT_TRUE(s.fs.WriteRecord(file, f.Bytes()));
     p().current = f;
+    p().formFile = file;  // as Open File leaves it
     LoadFileList(p());
     return f;
   }
