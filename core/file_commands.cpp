@@ -32,12 +32,6 @@ std::string Upper(std::string_view s) {
 
 bool SameName(std::string_view a, std::string_view b) { return !a.empty() && Upper(a) == Upper(b); }
 
-std::string_view Strip(std::string_view s) {
-  s = record::TrimRight(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
-}
-
 // The reason of a failed file operation as one line that names the file.
 std::string FailureLine(const std::string& file, const std::string& error) {
   if (error.empty()) return file + ": failed";
