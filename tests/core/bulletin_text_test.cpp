@@ -13,7 +13,7 @@
 namespace quirno {
 namespace {
 
-std::string Bytes(const BulletinForm& f) { return std::string(f.Bytes().begin(), f.Bytes().end()); }
+using test::Bytes;
 
 BulletinForm NewsForm(const std::vector<std::string>& body) {
   BulletinForm f;
@@ -33,9 +33,7 @@ class BulletinTextTest : public ::testing::Test {
   void Open(const std::vector<std::string>& body) {
     s.dir.Write("NEWS.FRM", Bytes(NewsForm(body)));
     p.tk.InitScreenContext(p.ctx);
-    p.ctx.boxStyle = 1;
-    p.ctx.borderAttr = p.accentAttr;
-    p.ctx.textAttr = p.normalAttr;
+    test::UseMainLoopBoxSettings(p);
     p.ctx.shadowAttr = 1;
     LoadFileList(p);
     ASSERT_EQ(p.fileCount, 1);

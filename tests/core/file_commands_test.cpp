@@ -30,7 +30,7 @@ BulletinForm MakeForm(const std::string& name) {
   return f;
 }
 
-std::string Bytes(const BulletinForm& f) { return {reinterpret_cast<const char*>(f.Bytes().data()), f.kSize}; }
+using test::Bytes;
 
 class FileCommandsTest : public ::testing::Test {
  protected:

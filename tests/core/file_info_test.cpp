@@ -68,10 +68,7 @@ class FileInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartUp(p());
-    // The box settings the main loop leaves for every dialog.
-    p().ctx.boxStyle = 1;
-    p().ctx.borderAttr = p().accentAttr;
-    p().ctx.textAttr = p().normalAttr;
+    test::UseMainLoopBoxSettings(p());
     std::filesystem::create_directory(s.dir.path() / "BBS");
   }
 

@@ -15,15 +15,13 @@ namespace {
 
 using test::RunUntilIdle;
 
-std::string Bytes(const BulletinForm& f) { return {f.Bytes().begin(), f.Bytes().end()}; }
+using test::Bytes;
 
 class FormFileIdentity : public ::testing::Test {
  protected:
   void SetUp() override {
     StartUp(p());
-    p().ctx.boxStyle = 1;
-    p().ctx.borderAttr = p().accentAttr;
-    p().ctx.textAttr = p().normalAttr;
+    test::UseMainLoopBoxSettings(p());
     std::filesystem::create_directory(s.dir.path() / "BBS");
   }
   Program& p() { return s.p(); }

@@ -16,7 +16,7 @@
 namespace quirno {
 namespace {
 
-std::string Bytes(const BulletinForm& f) { return {reinterpret_cast<const char*>(f.Bytes().data()), f.kSize}; }
+using test::Bytes;
 
 BulletinForm Welcome() {
   BulletinForm f;
