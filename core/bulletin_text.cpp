@@ -7,7 +7,7 @@
 
 #include "core/file_commands.h"
 #include "core/messages.h"
-#include "core/record_bytes.h"
+#include "domain/record_bytes.h"
 #include "entry/tedit.h"
 
 namespace quirno {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "core/record_bytes.h"
+#include "domain/record_bytes.h"
 #include "toolkit/mscbar.h"
 
 namespace quirno {

@@ -5,7 +5,7 @@
 
 #include "core/file_commands.h"
 #include "core/messages.h"
-#include "core/record_bytes.h"
+#include "domain/record_bytes.h"
 #include "entry/input.h"
 #include "toolkit/kept_screen.h"
 #include "toolkit/misc.h"
@@ -145,13 +145,13 @@ void FileInfoDialog(Program& p) {
   ctx.SetRect(5, 3, 12, 77);
   ctx.shadowAttr = 1;
   p.tk.DrawBox(ctx);
-  p.tk.PrintAt("File/Bulletin Name  :", kNameRow, 4, p.normalAttr);
-  p.tk.PrintAt("Bulletin Path       :", kPathRow, 4, p.normalAttr);
-  p.tk.PrintAt("Bulletin Description:", kDescriptionRow, 4, p.normalAttr);
+  p.tk.PrintAt("File/Bulletin Name  :", kNameRow, 4, p.theme.normal);
+  p.tk.PrintAt("Bulletin Path       :", kPathRow, 4, p.theme.normal);
+  p.tk.PrintAt("Bulletin Description:", kDescriptionRow, 4, p.theme.normal);
   for (int i = 0; i < 3; ++i)
-    p.tk.PrintAt(FieldValue(p.current, i), kFields[i].row, kFieldColumn, p.normalAttr);
-  p.tk.PrintAt("ESC)ape to EXIT without making any changes.", 10, 26, p.accentAttr);
-  p.tk.PrintAt("F10 to EXIT and SAVE all changes.", 11, 26, p.accentAttr);
+    p.tk.PrintAt(FieldValue(p.current, i), kFields[i].row, kFieldColumn, p.theme.normal);
+  p.tk.PrintAt("ESC)ape to EXIT without making any changes.", 10, 26, p.theme.accent);
+  p.tk.PrintAt("F10 to EXIT and SAVE all changes.", 11, 26, p.theme.accent);
 
   int index = 0;
   for (;;) {

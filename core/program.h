@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/bulletin_form.h"
-#include "core/program_config.h"
+#include "domain/bulletin_form.h"
+#include "domain/program_config.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "toolkit/misc.h"
 #include "toolkit/pdm.h"
 #include "toolkit/screen_context.h"
+#include "toolkit/theme.h"
 #include "toolkit/toolkit.h"
 
 namespace quirno {
@@ -42,11 +43,9 @@ struct Program {
   std::string formFile;
 
   bool newFile = false;          // set while Create New File runs the File Info dialog
-  bool editingDefaults = false;  // set while Header/Footer Configure runs
 
   std::array<std::string, 9> messageLines{};  // lines 1..8
-  TextAttribute normalAttr = 0x30;
-  TextAttribute accentAttr = 0x34;
+  Theme theme;
 
   MenuTables menus;
   MenuSystem pdm;

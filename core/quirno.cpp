@@ -3,14 +3,12 @@
 
 #include <string>
 
+#include "core/bulletin_commands.h"
 #include "core/bulletin_text.h"
 #include "core/config_file.h"
 #include "core/file_commands.h"
 #include "core/file_info.h"
 #include "core/messages.h"
-#include "output/bulletin_writer.h"
-#include "output/design_screens.h"
-#include "output/preview.h"
 
 namespace quirno {
 namespace {
@@ -69,12 +67,12 @@ void DrawTitleBox(Program& p) {
   ScreenContext& ctx = p.ctx;
   ctx.SetRect(1, 1, 3, 80);
   ctx.boxStyle = 1;
-  ctx.borderAttr = p.accentAttr;
-  ctx.textAttr = p.accentAttr;
+  ctx.borderAttr = p.theme.accent;
+  ctx.textAttr = p.theme.accent;
   ctx.shadowAttr = 0;
   p.tk.DrawBox(ctx);
   const std::string shade(10, static_cast<char>(kLightShade));
-  p.tk.PrintAt(shade + " Quirno " + shade, 2, 2, p.normalAttr);
+  p.tk.PrintAt(shade + " Quirno " + shade, 2, 2, p.theme.normal);
 }
 
 }  // namespace
@@ -90,8 +88,8 @@ void StartUp(Program& p) {
     return;
   }
   p.console.SetCursorVisible(false);
-  p.accentAttr = Toolkit::MakeAttribute(4, 3);
-  p.normalAttr = Toolkit::MakeAttribute(0, 3);
+  p.theme.accent = Toolkit::MakeAttribute(4, 3);
+  p.theme.normal = Toolkit::MakeAttribute(0, 3);
   LoadFileList(p);
   LoadConfiguration(p);
   p.tk.PrintAt(std::string(Console::kRows * Console::kCols, static_cast<char>(kLightShade)), 1, 1,
@@ -110,15 +108,14 @@ void Dispatch(Program& p, int menu, int item) {
       case 3: CmdCreateNewFile(p); return;
       case 4: CmdDeleteFile(p); return;
       case 6: CmdHeaderFooterConfigure(p); return;
-      case 7: BbsDataScreen(p); return;
+      case 7: CmdBbsDataConfigure(p); return;
       default: p.quit = true; return;  // Quit, and F10 on the title
     }
   }
   if (item == 0 || !RequireOpenBulletin(p)) return;
   switch (item) {
     case 1:
-      p.editingDefaults = false;
-      HeaderFooterScreen(p);
+      CmdHeaderFooter(p);
       return;
     case 2: CmdBulletinText(p); return;
     case 3:
@@ -139,7 +136,7 @@ void MainLoop(Program& p) {
     ctx.top = kBarRow;
     ctx.helpRow = kHelpRow;
     ctx.errorSound = 1;
-    ctx.textAttr = p.normalAttr;
+    ctx.textAttr = p.theme.normal;
     ctx.shadowAttr = 1;
     ctx.menu = p.menu;
     ctx.item = p.item;

@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <functional>
 
-#include "core/config_file.h"
-#include "core/file_commands.h"
-#include "core/program_config.h"
+#include "domain/program_config.h"
 #include "entry/input.h"
-#include "output/bulletin_layout.h"
-#include "output/screen_form.h"
-#include "output/screen_images.h"
+#include "domain/bulletin_layout.h"
+#include "output/screen_form_view.h"
+#include "domain/screen_images.h"
 
 namespace quirno {
 namespace {
@@ -24,29 +23,27 @@ constexpr std::string_view kF10Hint = "F10 to EXIT and SAVE all changes.";
 constexpr int kEditFg = 0, kEditBg = 4, kNormalFg = 0, kNormalBg = 3;
 
 // Saves the whole screen under a configuration screen; -1 when it cannot.
-// A copy of the context does the work, so the program's context keeps its
-// box style and shadow for the message boxes shown meanwhile and afterwards.
-std::int16_t SaveWholeScreen(Program& p) {
-  ScreenContext ctx = p.ctx;
+std::int16_t SaveWholeScreen(Toolkit& tk) {
+  ScreenContext ctx = tk.Defaults();
   ctx.SetRect(1, 1, 25, 80);
   ctx.shadowAttr = 0;
   ctx.saveHandle = 0;
   ctx.param1 = 1;
-  return p.tk.SaveRegion(ctx);
+  return tk.SaveRegion(ctx);
 }
 
-void RestoreWholeScreen(Program& p, std::int16_t handle) {
-  ScreenContext ctx = p.ctx;
+void RestoreWholeScreen(Toolkit& tk, std::int16_t handle) {
+  ScreenContext ctx = tk.Defaults();
   ctx.SetRect(1, 1, 25, 80);
   ctx.saveHandle = handle;
   ctx.param1 = 0;
   ctx.param2 = 0;
-  p.tk.RestoreRegion(ctx);
+  tk.RestoreRegion(ctx);
 }
 
-void PrintHints(Program& p) {
-  p.tk.PrintAt(kEscapeHint, 24, 20, p.accentAttr);
-  p.tk.PrintAt(kF10Hint, 25, 25, p.accentAttr);
+void PrintHints(Toolkit& tk, const Theme& theme) {
+  tk.PrintAt(kEscapeHint, 24, 20, theme.accent);
+  tk.PrintAt(kF10Hint, 25, 25, theme.accent);
 }
 
 // Writes characters and attribute as given; PrintAt would take attribute 0
@@ -105,40 +102,36 @@ std::string_view SwitchText(const BulletinForm& f, int bit) {
   return BitIsSet(f.ScreenFlags(), bit) ? "Y" : "N";
 }
 
-void DrawHeaderFooterScreen(Program& p) {
-  Toolkit& tk = p.tk;
-  const BulletinForm& f = p.current;
+void DrawHeaderFooterScreen(Toolkit& tk, const Theme& theme, const BulletinForm& f) {
   ShowScreenForm(tk, HeaderFooterForm, 1, 1);
-  tk.PrintAt(f.HeaderText(), 6, 1, p.normalAttr);
-  ScreenContext numbers = p.ctx;
+  tk.PrintAt(f.HeaderText(), 6, 1, theme.normal);
+  ScreenContext numbers = tk.Defaults();
   numbers.numberFill = 32;
-  numbers.textAttr = p.normalAttr;
+  numbers.textAttr = theme.normal;
   for (const Field& field : kHeaderFooterFields) {
     if (field.kind != Kind::kNumber) continue;
     numbers.top = static_cast<std::int16_t>(field.row);
     numbers.left = static_cast<std::int16_t>(field.shownCol);
     tk.PrintNumber(numbers, Toolkit::NumberText(FormInt(f, field.offset)), field.mask);
   }
-  tk.PrintAt(f.FooterText(), 14, 1, p.normalAttr);
+  tk.PrintAt(f.FooterText(), 14, 1, theme.normal);
   for (const Field& field : kHeaderFooterFields) {
     if (field.kind == Kind::kSwitch) {
-      tk.PrintAt(SwitchText(f, static_cast<int>(field.offset)), field.row, field.col, p.normalAttr);
+      tk.PrintAt(SwitchText(f, static_cast<int>(field.offset)), field.row, field.col, theme.normal);
     }
   }
-  PrintHints(p);
+  PrintHints(tk, theme);
 }
 
 // The header box, the footer line and the body sample, as the writer lays them out.
-void DrawPreview(Program& p) {
-  Toolkit& tk = p.tk;
+void DrawPreview(Toolkit& tk, const Theme& theme, const BulletinForm& f) {
   Console& console = tk.console();
-  const BulletinForm& f = p.current;
 
-  ScreenContext box = p.ctx;
+  ScreenContext box = tk.Defaults();
   box.SetRect(2, 1, 4, 79);
   box.boxStyle = f.BoxType();
   box.borderAttr = Toolkit::MakeAttribute(f.BoxColor(), f.BoxBackground());
-  box.textAttr = p.normalAttr;
+  box.textAttr = theme.normal;
   box.shadowAttr = 0;
   tk.DrawBox(box);
 
@@ -171,9 +164,7 @@ bool LeavesField(int exitCode) {
 }
 
 // Edits one field and stores it into the form; returns the exit code.
-int EditHeaderFooterField(Program& p, const Field& field) {
-  Toolkit& tk = p.tk;
-  BulletinForm& f = p.current;
+int EditHeaderFooterField(Toolkit& tk, BulletinForm& f, const Field& field) {
   int exitCode = 0;
   switch (field.kind) {
     case Kind::kText: {
@@ -214,16 +205,6 @@ int EditHeaderFooterField(Program& p, const Field& field) {
   return exitCode;
 }
 
-void SaveHeaderFooter(Program& p) {
-  if (p.editingDefaults) {
-    SwapStyleBlocks(p.current, p.config);
-    SaveConfiguration(p);
-    SwapStyleBlocks(p.current, p.config);
-  } else {
-    SaveCurrentForm(p);
-  }
-}
-
 // --- BBS sample values screen
 
 struct SamplePlace {
@@ -250,60 +231,49 @@ int NextField(int current, int exitCode, int count) {
 
 }  // namespace
 
-void HeaderFooterScreen(Program& p) {
-  const std::int16_t handle = SaveWholeScreen(p);
+void HeaderFooterScreen(Toolkit& tk, const Theme& theme, BulletinForm& form, const std::function<void()>& save) {
+  const std::int16_t handle = SaveWholeScreen(tk);
   if (handle < 0) return;  // nothing drawn, nothing to put back
-  DrawHeaderFooterScreen(p);
+  DrawHeaderFooterScreen(tk, theme, form);
   int current = 0;
   for (;;) {
-    DrawPreview(p);
-    const int exitCode = EditHeaderFooterField(p, kHeaderFooterFields[static_cast<std::size_t>(current)]);
+    DrawPreview(tk, theme, form);
+    const int exitCode = EditHeaderFooterField(tk, form, kHeaderFooterFields[static_cast<std::size_t>(current)]);
     if (exitCode == exit_code::kF10) {
-      SaveHeaderFooter(p);
+      save();
       break;
     }
     if (exitCode == exit_code::kEscape) break;
     current = NextField(current, exitCode, static_cast<int>(kHeaderFooterFields.size()));
   }
-  RestoreWholeScreen(p, handle);
+  RestoreWholeScreen(tk, handle);
 }
 
-void CmdHeaderFooterConfigure(Program& p) {
-  p.saved = p.current;
-  SwapStyleBlocks(p.current, p.config);
-  p.editingDefaults = true;
-  HeaderFooterScreen(p);
-  p.editingDefaults = false;
-  SwapStyleBlocks(p.current, p.config);
-  p.current = p.saved;
-}
-
-void BbsDataScreen(Program& p) {
-  Toolkit& tk = p.tk;
-  const std::int16_t handle = SaveWholeScreen(p);
+void BbsDataScreen(Toolkit& tk, const Theme& theme, ProgramConfig& config, const std::function<void()>& save) {
+  const std::int16_t handle = SaveWholeScreen(tk);
   if (handle < 0) return;
   ShowScreenForm(tk, BbsDataForm, 1, 1);
-  PrintHints(p);
+  PrintHints(tk, theme);
   for (int i = 0; i < kSampleCount; ++i) {
     const SamplePlace at = SamplePlaceOf(i);
-    tk.PrintAt(p.config.SampleValue(i), at.row, at.col, p.normalAttr);
+    tk.PrintAt(config.SampleValue(i), at.row, at.col, theme.normal);
   }
   int current = 0;
   for (;;) {
     const SamplePlace at = SamplePlaceOf(current);
-    std::string value(p.config.SampleValue(current));
+    std::string value(config.SampleValue(current));
     int exitCode = 0;
     EditField(tk, kDialogExitMask, SampleWidth(current), value, at.col, at.row, 0, exitCode, kEditFg, kEditBg,
               kNormalFg, kNormalBg);
-    p.config.SetSampleValue(current, value);
+    config.SetSampleValue(current, value);
     if (exitCode == exit_code::kF10) {
-      SaveConfiguration(p);
+      save();
       break;
     }
     if (exitCode == exit_code::kEscape) break;
     current = NextField(current, exitCode, kSampleCount);
   }
-  RestoreWholeScreen(p, handle);
+  RestoreWholeScreen(tk, handle);
 }
 
 }  // namespace quirno

@@ -1,41 +1,17 @@
-// Edit > View Bulletin: the bulletin as a caller of the BBS sees it.
+// The bulletin as a caller of the BBS sees it, on the program's screen.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "core/program.h"
-#include "core/program_config.h"
+#include "domain/callers_view.h"
+#include "domain/program_config.h"
+#include "toolkit/toolkit.h"
 
 namespace quirno {
-
-inline constexpr std::string_view kPausePrompt = "-Pause- [C]ontinue, [N]onStop, [S]top? [C]";
-inline constexpr std::string_view kReturnPrompt = "Press any key to return to menu.";
-
-// What one code or run of plain text in a display-file line asks of the screen.
-struct PreviewAction {
-  enum Kind { kText, kColor, kPause };
-  Kind kind = kText;
-  std::string text;  // kText: bytes to write as they are
-  int foreground = 0, background = 0;  // kColor: 0-15 each, as coded
-  friend bool operator==(const PreviewAction&, const PreviewAction&) = default;
-};
-
-// The lines of a display file: each ends at CR LF, a byte 26 ends the file,
-// and there is always at least one line (an empty file reads as one empty line).
-std::vector<std::string_view> PreviewLines(std::string_view fileBytes);
-
-// One line, without its CR LF, turned into actions: plain text, colour codes
-// (@XY@), sample values for the code words, "@PAUSE@"; every other code is dropped.
-std::vector<PreviewAction> ScanPreviewLine(std::string_view line, const ProgramConfig& config);
 
 // Shows a display file's bytes with the configuration's sample values, pausing
 // like the BBS, and puts the screen, the cursor and the mouse pointer back as
 // they were. False, with nothing drawn, when the screen could not be saved.
-bool ViewBulletin(Program& p, std::string_view fileBytes);
-
-// Writes the current form as a private temporary test sample, shows it and deletes it.
-void CmdViewBulletin(Program& p);
+bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fileBytes);
 
 }  // namespace quirno

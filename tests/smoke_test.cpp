@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/program_config.h"
+#include "domain/program_config.h"
 
 namespace quirno {
 TEST(Records, SizesAreFixed) {

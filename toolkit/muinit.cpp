@@ -54,6 +54,7 @@ void Toolkit::InitScreenContext(ScreenContext& ctx) {
     ctx.SetRect(1, 1, ctx.screenRows, ctx.screenColumns);
     SetMouseRange(ctx);
   }
+  defaults_ = ctx;
 }
 
 int Toolkit::ResetMouse() {

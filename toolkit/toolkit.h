@@ -37,6 +37,9 @@ class Toolkit {
   // --- start-up and errors
   void InitScreenContext(ScreenContext& ctx);
   std::int16_t LastScreenError() const { return error_; }
+  // The context as the last InitScreenContext left it: the screen facts and
+  // the colour scheme that the typed calls start from.
+  const ScreenContext& Defaults() const { return defaults_; }
   void SetLastError(std::int16_t e) { error_ = e; }
 
   static TextAttribute MakeAttribute(int foreground, int background);
@@ -90,6 +93,7 @@ class Toolkit {
 
  private:
   Console& console_;
+  ScreenContext defaults_{};
   std::int16_t error_ = 0;
   bool started_ = false;
   bool mouse_found_ = false;

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "core/file_commands.h"
-#include "output/bulletin_writer.h"
+#include "domain/bulletin_writer.h"
 #include "platform/keys.h"
-#include "tests/support/test_support.h"
+#include "support/session.h"
+#include "support/test_support.h"
 
 namespace quirno {
 namespace {
@@ -147,7 +148,7 @@ TEST_F(BulletinTextTest, EditorShowsTheBodyUnderTheTitle) {
             "\xc3");
   EXPECT_EQ(s.console.Text(2, 2, 7), "Hello\xff ");
   EXPECT_EQ(s.console.Text(3, 2, 6), "World\xff");
-  EXPECT_EQ(s.console.Get(2, 2).attr, p.normalAttr);
+  EXPECT_EQ(s.console.Get(2, 2).attr, p.theme.normal);
 }
 
 TEST_F(BulletinTextTest, FullBodyComesBackWithAtMost50Lines) {

@@ -9,10 +9,12 @@
 #include "core/bulletin_text.h"
 #include "core/file_commands.h"
 #include "core/quirno.h"
-#include "output/bulletin_writer.h"
+#include "domain/bulletin_writer.h"
 #include "output/design_screens.h"
 #include "output/preview.h"
 #include "platform/keys.h"
+#include "core/bulletin_commands.h"
+#include "support/session.h"
 #include "support/test_support.h"
 
 namespace quirno {
@@ -55,7 +57,7 @@ TEST(DamagedFiles, RandomFormsNeverFaultAnyCommand) {
     const auto before = s.console.Cells();
 
     (void)BulletinText(p.current);
-    for (auto command : {CmdViewBulletin, CmdBulletinText, HeaderFooterScreen, CmdWriteBulletin}) {
+    for (auto command : {CmdViewBulletin, CmdBulletinText, CmdHeaderFooter, CmdWriteBulletin}) {
       PushLeavingKeys(s.console);
       const std::size_t pushed = s.console.Pending();
       EXPECT_TRUE(test::RunUntilIdle([&] { command(p); }));
@@ -93,7 +95,7 @@ TEST(DamagedFiles, RandomConfigurationsNeverFaultTheScreensThatUseThem) {
     t.p().current = MakeNewForm(t.p().config);
     t.p().current.SetBulletinName("X");
     const auto before = t.console.Cells();
-    for (auto command : {CmdViewBulletin, BbsDataScreen, CmdHeaderFooterConfigure}) {
+    for (auto command : {CmdViewBulletin, CmdBbsDataConfigure, CmdHeaderFooterConfigure}) {
       PushLeavingKeys(t.console);
       EXPECT_TRUE(test::RunUntilIdle([&] { command(t.p()); }));
       EXPECT_EQ(test::GridDiff(before, t.console.Cells()), "");

@@ -9,6 +9,7 @@
 
 #include "core/messages.h"
 #include "platform/keys.h"
+#include "support/session.h"
 #include "support/test_support.h"
 
 namespace quirno {

@@ -8,7 +8,8 @@
 #include "core/file_commands.h"
 #include "core/quirno.h"
 #include "platform/keys.h"
-#include "tests/support/test_support.h"
+#include "support/session.h"
+#include "support/test_support.h"
 
 namespace quirno {
 namespace {

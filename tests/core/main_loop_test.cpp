@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/quirno.h"
 #include "platform/keys.h"
+#include "support/session.h"
 #include "support/test_support.h"
 
 namespace quirno {
@@ -36,8 +37,8 @@ class MainLoopTest : public ::testing::Test {
 TEST_F(MainLoopTest, StartUpDrawsTheMainScreenAndOpensFileAtItsFirstItem) {
   EXPECT_FALSE(Run());
   EXPECT_FALSE(con().CursorVisible());
-  EXPECT_EQ(p().normalAttr, 0x30);
-  EXPECT_EQ(p().accentAttr, 0x34);
+  EXPECT_EQ(p().theme.normal, 0x30);
+  EXPECT_EQ(p().theme.accent, 0x34);
   // Title box on rows 1-3 in AccentAttr, its line in NormalAttr.
   EXPECT_EQ(con().Get(1, 1).ch, 218);
   EXPECT_EQ(con().Get(3, 80).ch, 217);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/keys.h"
+#include "support/session.h"
 #include "support/test_support.h"
 
 namespace quirno {

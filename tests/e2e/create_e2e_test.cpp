@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/test_support.h"
-#include "tests/support/tmux_session.h"
+#include "support/test_support.h"
+#include "support/tmux_session.h"
 
 namespace quirno {
 namespace {

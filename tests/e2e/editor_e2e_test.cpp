@@ -6,10 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "core/bulletin_form.h"
-#include "core/record_bytes.h"
-#include "tests/support/test_support.h"
-#include "tests/support/tmux_session.h"
+#include "domain/bulletin_form.h"
+#include "domain/record_bytes.h"
+#include "support/test_support.h"
+#include "support/tmux_session.h"
 
 namespace quirno {
 namespace {

@@ -9,9 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/bulletin_form.h"
-#include "tests/support/test_support.h"
-#include "tests/support/tmux_session.h"
+#include "domain/bulletin_form.h"
+#include "support/session.h"
+#include "support/test_support.h"
+#include "support/tmux_session.h"
 
 namespace quirno {
 namespace {

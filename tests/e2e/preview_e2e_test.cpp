@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bulletin_form.h"
+#include "domain/bulletin_form.h"
 #include "support/test_support.h"
 #include "support/tmux_session.h"
 

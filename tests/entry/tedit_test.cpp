@@ -11,7 +11,7 @@
 
 #include "platform/headless_console.h"
 #include "platform/keys.h"
-#include "tests/support/test_support.h"
+#include "support/test_support.h"
 
 namespace quirno {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "output/screen_form.h"
-#include "output/screen_images.h"
+#include "output/screen_form_view.h"
+#include "domain/screen_images.h"
 #include "platform/headless_console.h"
 #include "support/test_support.h"
 #include "toolkit/toolkit.h"

@@ -1,5 +1,5 @@
-// Helpers shared by the tests: a temporary directory, a whole program on the
-// headless console, and screen comparisons that print the rows that differ.
+// Helpers shared by the tests: a temporary directory, golden files, and
+// screen comparisons that print the rows that differ.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 
@@ -32,15 +31,6 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// A program on a headless console whose current directory is a temporary one.
-struct Session {
-  TempDir dir;
-  HeadlessConsole console;
-  FileSystem fs{dir.str()};
-  std::unique_ptr<Program> program = std::make_unique<Program>(console, fs);
-  Program& p() { return *program; }
-};
-
 // Runs f until it returns or the script runs out; true when it returned.
 template <typename F>
 bool RunUntilIdle(F&& f) {
@@ -50,17 +40,6 @@ bool RunUntilIdle(F&& f) {
   } catch (const ScriptExhausted&) {
     return false;
   }
-}
-
-// A form's 4188 bytes, as a file holds them.
-inline std::string Bytes(const BulletinForm& f) { return {f.Bytes().begin(), f.Bytes().end()}; }
-
-// The box settings the main loop leaves in the context for every dialog:
-// single line, AccentAttr frame, NormalAttr fill.
-inline void UseMainLoopBoxSettings(Program& p) {
-  p.ctx.boxStyle = 1;
-  p.ctx.borderAttr = p.accentAttr;
-  p.ctx.textAttr = p.normalAttr;
 }
 
 // The bytes of a golden file in tests/fixtures.

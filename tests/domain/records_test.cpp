@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/bulletin_form.h"
-#include "core/program_config.h"
+#include "domain/bulletin_form.h"
+#include "domain/program_config.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
 

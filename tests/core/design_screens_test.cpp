@@ -11,10 +11,12 @@
 
 #include "core/config_file.h"
 #include "core/file_commands.h"
-#include "core/program_config.h"
-#include "output/bulletin_writer.h"
+#include "domain/program_config.h"
+#include "domain/bulletin_writer.h"
 #include "output/preview.h"
 #include "platform/keys.h"
+#include "core/bulletin_commands.h"
+#include "support/session.h"
 #include "support/test_support.h"
 
 namespace quirno {
@@ -81,9 +83,9 @@ class DesignScreens : public testing::Test {
     for (int i = 0; i < times; ++i) con().Push(k);
   }
   // Runs the screen until it returns (true) or waits for more keys (false).
-  bool HeaderFooter() { return test::RunUntilIdle([&] { HeaderFooterScreen(p()); }); }
+  bool HeaderFooter() { return test::RunUntilIdle([&] { CmdHeaderFooter(p()); }); }
   bool Configure() { return test::RunUntilIdle([&] { CmdHeaderFooterConfigure(p()); }); }
-  bool BbsData() { return test::RunUntilIdle([&] { BbsDataScreen(p()); }); }
+  bool BbsData() { return test::RunUntilIdle([&] { CmdBbsDataConfigure(p()); }); }
 
   // Characters and one attribute of a run of cells.
   void ExpectCells(int row, int col, std::string_view text, std::uint8_t attr) {
@@ -175,7 +177,7 @@ TEST_F(DesignScreens, DownVisitsTheFieldsInOrder) {
     fresh.p().tk.InitScreenContext(fresh.p().ctx);
     fresh.p().current = DistinctForm();
     for (int k = 0; k < i; ++k) fresh.console.Push(k % 2 ? kDown : kEnter);
-    EXPECT_FALSE(test::RunUntilIdle([&] { HeaderFooterScreen(fresh.p()); }));
+    EXPECT_FALSE(test::RunUntilIdle([&] { CmdHeaderFooter(fresh.p()); }));
     EXPECT_EQ(fresh.console.CursorRow(), kEditCursor[static_cast<std::size_t>(i)][0]) << "field " << i;
     EXPECT_EQ(fresh.console.CursorCol(), kEditCursor[static_cast<std::size_t>(i)][1]) << "field " << i;
     EXPECT_EQ(fresh.console.Get(fresh.console.CursorRow(), fresh.console.CursorCol()).attr, kEditing);
@@ -199,7 +201,7 @@ TEST_F(DesignScreens, UpAndDownWrapAround) {
     fresh.p().tk.InitScreenContext(fresh.p().ctx);
     fresh.p().current = DistinctForm();
     for (const KeyPress& k : c.keys) fresh.console.Push(k);
-    EXPECT_FALSE(test::RunUntilIdle([&] { HeaderFooterScreen(fresh.p()); }));
+    EXPECT_FALSE(test::RunUntilIdle([&] { CmdHeaderFooter(fresh.p()); }));
     EXPECT_EQ(fresh.console.CursorRow(), c.row);
     EXPECT_EQ(fresh.console.CursorCol(), c.col);
   }
@@ -239,7 +241,7 @@ TEST_F(DesignScreens, PreviewShowsEveryBoxType) {
     fresh.p().tk.InitScreenContext(fresh.p().ctx);
     fresh.p().current = DistinctForm();
     fresh.p().current.SetBoxType(static_cast<std::int16_t>(c.type));
-    EXPECT_FALSE(test::RunUntilIdle([&] { HeaderFooterScreen(fresh.p()); }));
+    EXPECT_FALSE(test::RunUntilIdle([&] { CmdHeaderFooter(fresh.p()); }));
     const Cell expected[] = {{c.topLeft, 0x2B}, {c.top, 0x2B},        {c.topRight, 0x2B},
                              {c.left, 0x2B},    {c.right, 0x2B},      {c.bottomLeft, 0x2B},
                              {c.bottom, 0x2B},  {c.bottomRight, 0x2B}};
@@ -397,7 +399,6 @@ TEST_F(DesignScreens, ConfigureEditsTheDefaultsAndKeepsTheBulletin) {
   fresh.console.Push(kEscape);
   EXPECT_TRUE(test::RunUntilIdle([&] { CmdHeaderFooterConfigure(q); }));
   EXPECT_EQ(q.current, DistinctForm());
-  EXPECT_FALSE(q.editingDefaults);
   EXPECT_FALSE(fresh.dir.Exists("Quirno.Cfg"));
   // Only the default header text changed, and the next new form uses it.
   ProgramConfig expected = ProgramConfig::Defaults();
@@ -449,7 +450,7 @@ TEST_F(DesignScreens, BbsDataMovesThroughAllFieldsAndWraps) {
     fresh.p().tk.InitScreenContext(fresh.p().ctx);
     fresh.p().config = ProgramConfig::Defaults();
     for (int k = 0; k < i; ++k) fresh.console.Push(k % 2 ? kDown : kEnter);
-    EXPECT_FALSE(test::RunUntilIdle([&] { BbsDataScreen(fresh.p()); }));
+    EXPECT_FALSE(test::RunUntilIdle([&] { CmdBbsDataConfigure(fresh.p()); }));
     const auto at = placeOf(i % 38);  // Enter or Down on MEMO2 wraps to VER
     EXPECT_EQ(fresh.console.CursorRow(), at[0]) << "field " << i;
     EXPECT_EQ(fresh.console.CursorCol(), at[1]) << "field " << i;

@@ -1,11 +1,9 @@
-#include "output/bulletin_writer.h"
+#include "domain/bulletin_writer.h"
 
 #include <algorithm>
 
-#include "core/messages.h"
-#include "core/record_bytes.h"
-#include "output/bulletin_layout.h"
-#include "toolkit/misc.h"
+#include "domain/record_bytes.h"
+#include "domain/bulletin_layout.h"
 
 namespace quirno {
 namespace {
@@ -108,29 +106,6 @@ FsResult WriteBulletin(FileSystem& fs, const BulletinForm& form, std::string_vie
     return FsResult::Fail(shown + ".BBS: invalid file name");
   }
   return fs.WriteFile(BulletinFileName(directory, name), BulletinText(form));
-}
-
-void CmdWriteBulletin(Program& p) {
-  const std::string path(record::TrimRight(p.current.BulletinPath()));
-  if (!DirectoryExists(p.tk, p.fs, path)) {
-    // A never-assigned path is zero bytes: show it as empty. A long path would
-    // push the box off the screen, so it then gets a line of its own.
-    std::string shown = path;
-    while (!shown.empty() && (shown.back() == '\0' || shown.back() == ' ')) shown.pop_back();
-    const std::string line = "Directory " + shown + " does not exist!";
-    constexpr std::size_t kWidest = 72;
-    if (line.size() <= kWidest) {
-      SetMessage(p, {"-: WARNING :-", line, "Please select: EDIT - FILE INFO and change the BULLETIN PATH."});
-      ShowMessage(p, 3);
-    } else {
-      SetMessage(p, {"-: WARNING :-", "Directory " + shown, "does not exist!",
-                     "Please select: EDIT - FILE INFO and change the BULLETIN PATH."});
-      ShowMessage(p, 4);
-    }
-    return;
-  }
-  const FsResult r = WriteBulletin(p.fs, p.current, p.current.BulletinPath(), p.current.BulletinName());
-  if (!r) Warn(p, {"The bulletin could not be written:", r.error}, true);
 }
 
 }  // namespace quirno

@@ -1,4 +1,4 @@
-// Stored, run-length compressed screen images (ScreenForm) and their display.
+// Stored, run-length compressed screen images (ScreenForm): decoding and encoding.
 //
 // A ScreenForm is a byte block: default row, default column, width, height,
 // table flag, the 20-byte attribute table when the flag is set, then the
@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "toolkit/toolkit.h"
 
 namespace quirno {
 
@@ -52,10 +51,5 @@ std::vector<std::uint8_t> EncodeAttributeStream(std::span<const std::uint8_t> va
 // A whole image without an attribute table; `cells` holds width x height cells.
 std::vector<std::uint8_t> EncodeScreenForm(int row, int col, int width, int height,
                                            std::span<const Cell> cells);
-
-// Copies the image to the console grid with its top-left cell at (row, col);
-// 0 takes the image's default. Cells that fall outside the grid are dropped
-// and a malformed block draws nothing. The cursor is not touched.
-void ShowScreenForm(Toolkit& tk, ScreenForm form, int row, int col);
 
 }  // namespace quirno

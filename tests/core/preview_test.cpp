@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "output/bulletin_writer.h"
+#include "domain/bulletin_writer.h"
 #include "output/plain_console.h"
 #include "platform/keys.h"
+#include "core/bulletin_commands.h"
+#include "support/session.h"
 #include "support/test_support.h"
 
 namespace quirno {
@@ -137,7 +139,7 @@ struct Fixture {
     for (int i = 0; i < keys; ++i) s.console.Push(keys::Char('x'));
   }
   bool View(std::string_view bytes) {
-    return RunUntilIdle([&] { EXPECT_TRUE(ViewBulletin(s.p(), bytes)); });
+    return RunUntilIdle([&] { EXPECT_TRUE(ViewBulletin(s.p().tk, s.p().config, bytes)); });
   }
   // A warning box hides the mouse pointer, as every dialog leaves it.
   void ExpectRestored(bool mouseShown = true) {
@@ -303,7 +305,7 @@ TEST(ViewBulletin, ScreenThatCannotBeSavedIsLeftAlone) {
   Fixture f(1);
   f.s.p().tk.SetRegionBudget(100);
   bool shown = true;
-  EXPECT_TRUE(RunUntilIdle([&] { shown = ViewBulletin(f.s.p(), "hello\r\n"); }));
+  EXPECT_TRUE(RunUntilIdle([&] { shown = ViewBulletin(f.s.p().tk, f.s.p().config, "hello\r\n"); }));
   EXPECT_FALSE(shown);
   EXPECT_EQ(test::GridDiff(f.before, f.s.console.Cells()), "");
   EXPECT_EQ(f.s.console.Pending(), 1u);  // no key was waited for

@@ -1,4 +1,4 @@
-#include "output/screen_form.h"
+#include "domain/screen_form.h"
 
 #include <algorithm>
 
@@ -183,20 +183,6 @@ std::vector<std::uint8_t> EncodeScreenForm(int row, int col, int width, int heig
   out.insert(out.end(), cs.begin(), cs.end());
   out.insert(out.end(), as.begin(), as.end());
   return out;
-}
-
-void ShowScreenForm(Toolkit& tk, ScreenForm form, int row, int col) {
-  const auto d = DecodeScreenForm(form);
-  if (!d) return;
-  const int top = row != 0 ? row : d->row;
-  const int left = col != 0 ? col : d->col;
-  Console& console = tk.console();
-  for (int r = 0; r < d->height; ++r) {
-    for (int c = 0; c < d->width; ++c) {
-      // Console::Put drops cells outside the grid.
-      console.Put(top + r, left + c, d->cells[static_cast<std::size_t>(r * d->width + c)]);
-    }
-  }
 }
 
 }  // namespace quirno

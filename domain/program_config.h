@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/bulletin_form.h"
-#include "core/record_bytes.h"
+#include "domain/bulletin_form.h"
+#include "domain/record_bytes.h"
 
 namespace quirno {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/record_bytes.h"
+#include "domain/record_bytes.h"
 
 namespace quirno {
 

@@ -1,4 +1,4 @@
-#include "output/screen_images.h"
+#include "domain/screen_images.h"
 
 namespace quirno {
 

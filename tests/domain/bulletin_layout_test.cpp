@@ -1,4 +1,4 @@
-#include "output/bulletin_layout.h"
+#include "domain/bulletin_layout.h"
 
 #include <gtest/gtest.h>
 

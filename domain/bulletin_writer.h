@@ -4,8 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/bulletin_form.h"
-#include "core/program.h"
+#include "domain/bulletin_form.h"
 #include "platform/file_system.h"
 
 namespace quirno {
@@ -19,8 +18,5 @@ std::string BulletinText(const BulletinForm& form);
 std::string BulletinFileName(std::string_view directory, std::string_view name);
 FsResult WriteBulletin(FileSystem& fs, const BulletinForm& form, std::string_view directory,
                        std::string_view name);
-
-// Edit > Write Bulletin.
-void CmdWriteBulletin(Program& p);
 
 }  // namespace quirno

@@ -1,0 +1,111 @@
+#include "core/bulletin_commands.h"
+
+#include <string>
+
+#include "core/config_file.h"
+#include "core/file_commands.h"
+#include "core/messages.h"
+#include "domain/bulletin_writer.h"
+#include "output/design_screens.h"
+#include "output/preview.h"
+#include "toolkit/misc.h"
+
+namespace quirno {
+namespace {
+
+// The reason from the file system, cut so the warning box fits the screen.
+std::string Reason(const std::string& error) {
+  constexpr std::size_t kMax = 72;
+  if (error.size() <= kMax) return error;
+  return "..." + error.substr(error.size() - (kMax - 3));
+}
+
+// Deletes the test sample when the command leaves early, whatever the reason.
+class SampleFile {
+ public:
+  explicit SampleFile(FileSystem& fs) : fs_(fs) {}
+  SampleFile(const SampleFile&) = delete;
+  SampleFile& operator=(const SampleFile&) = delete;
+  ~SampleFile() {
+    if (!path.empty()) fs_.DeleteHost(path);
+  }
+  FsResult Delete() {
+    FsResult r = fs_.DeleteHost(path);
+    path.clear();
+    return r;
+  }
+  std::string path;
+
+ private:
+  FileSystem& fs_;
+};
+
+}  // namespace
+
+void CmdHeaderFooter(Program& p) {
+  HeaderFooterScreen(p.tk, p.theme, p.current, [&p] { SaveCurrentForm(p); });
+}
+
+void CmdHeaderFooterConfigure(Program& p) {
+  p.saved = p.current;
+  SwapStyleBlocks(p.current, p.config);
+  HeaderFooterScreen(p.tk, p.theme, p.current, [&p] {
+    SwapStyleBlocks(p.current, p.config);
+    SaveConfiguration(p);
+    SwapStyleBlocks(p.current, p.config);
+  });
+  SwapStyleBlocks(p.current, p.config);
+  p.current = p.saved;
+}
+
+void CmdBbsDataConfigure(Program& p) {
+  BbsDataScreen(p.tk, p.theme, p.config, [&p] { SaveConfiguration(p); });
+}
+
+void CmdViewBulletin(Program& p) {
+  // The sample goes to a private temporary file, never to a fixed name in a shared place.
+  SampleFile sample(p.fs);
+  FsResult r = p.fs.WriteTemporary(BulletinText(p.current), sample.path);
+  if (!r) {
+    Warn(p, {"Unable to write the test sample for View Bulletin.", Reason(r.error)}, true);
+    return;
+  }
+  std::string bytes;
+  r = p.fs.ReadHost(sample.path, bytes);
+  if (!r) {
+    Warn(p, {"Unable to read back the test sample for View Bulletin.", Reason(r.error)}, true);
+    return;
+  }
+  const bool shown = ViewBulletin(p.tk, p.config, bytes);
+  r = sample.Delete();
+  if (!shown) {
+    Warn(p, {"Not enough memory to show the bulletin."}, true);
+  } else if (!r) {
+    Warn(p, {"Unable to delete the test sample.", Reason(r.error)}, true);
+  }
+}
+
+void CmdWriteBulletin(Program& p) {
+  const std::string path(record::TrimRight(p.current.BulletinPath()));
+  if (!DirectoryExists(p.tk, p.fs, path)) {
+    // A never-assigned path is zero bytes: show it as empty. A long path would
+    // push the box off the screen, so it then gets a line of its own.
+    std::string shown = path;
+    while (!shown.empty() && (shown.back() == '\0' || shown.back() == ' ')) shown.pop_back();
+    const std::string line = "Directory " + shown + " does not exist!";
+    constexpr std::size_t kWidest = 72;
+    if (line.size() <= kWidest) {
+      SetMessage(p, {"-: WARNING :-", line, "Please select: EDIT - FILE INFO and change the BULLETIN PATH."});
+      ShowMessage(p, 3);
+    } else {
+      SetMessage(p, {"-: WARNING :-", "Directory " + shown, "does not exist!",
+                     "Please select: EDIT - FILE INFO and change the BULLETIN PATH."});
+      ShowMessage(p, 4);
+    }
+    return;
+  }
+  const FsResult r = WriteBulletin(p.fs, p.current, p.current.BulletinPath(), p.current.BulletinName());
+  if (!r) Warn(p, {"The bulletin could not be written:", r.error}, true);
+}
+
+}  // namespace quirno

@@ -1,0 +1,15 @@
+// The Edit menu's output commands (Header & Footer, View Bulletin, Write
+// Bulletin) and the File menu's two configuration screens.
+#pragma once
+
+#include "core/program.h"
+
+namespace quirno {
+
+void CmdHeaderFooter(Program& p);
+void CmdViewBulletin(Program& p);
+void CmdWriteBulletin(Program& p);
+void CmdHeaderFooterConfigure(Program& p);
+void CmdBbsDataConfigure(Program& p);
+
+}  // namespace quirno
