@@ -133,9 +133,9 @@ int main() {
     std::printf("no terminfo entry for xterm: %s\n", error.c_str());
     return 0;
   }
-  const KeyPress right = keys::Ext(keys::kRight), left = keys::Ext(keys::kLeft);
-  const KeyPress down = keys::Ext(keys::kDown), up = keys::Ext(keys::kUp);
-  const KeyPress ins = keys::Ext(keys::kIns), end = keys::Ext(keys::kEnd);
+  const KeyPress right = keys::Ext(Scan::Right), left = keys::Ext(Scan::Left);
+  const KeyPress down = keys::Ext(Scan::Down), up = keys::Ext(Scan::Up);
+  const KeyPress ins = keys::Ext(Scan::Ins), end = keys::Ext(Scan::End);
   const std::vector<KeyPress> middle = Join(Repeat(down, 10), Repeat(right, 20));
 
   std::printf("Editor, 50-line body, terminal %s\n", caps.name.c_str());
@@ -155,7 +155,7 @@ int main() {
   std::vector<KeyPress> typing;
   for (int i = 0; i < 10; ++i) {
     typing =
-        Join(typing, middle, Text("some typed text "), Repeat(up, 10), std::vector{keys::Ext(keys::kHome)});
+        Join(typing, middle, Text("some typed text "), Repeat(up, 10), std::vector{keys::Ext(Scan::Home)});
   }
   TimePerKey("typing and moving, overwrite", typing, 50);
   TimePerKey("typing, insert, every key re-wraps",

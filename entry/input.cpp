@@ -14,7 +14,6 @@ constexpr int kInsertStart = 0, kInsertEnd = 15;
 constexpr int kLineScan = 7;
 
 // Scan codes of the Alt+letter commands.
-constexpr std::uint8_t kAltB = 48, kAltC = 46, kAltD = 32, kAltL = 38, kAltR = 19;
 
 // Single-character exit keys: Enter and Escape.
 int CharExitBit(unsigned char c) {
@@ -25,19 +24,19 @@ int CharExitBit(unsigned char c) {
 
 // Extended exit keys: Up, PgUp, Down, PgDn and F1..F10.
 int ExtExitBit(std::uint8_t scan) {
-  switch (scan) {
-    case keys::kUp:
+  switch (static_cast<Scan>(scan)) {
+    case Scan::Up:
       return 0;
-    case keys::kPgUp:
+    case Scan::PgUp:
       return 1;
-    case keys::kDown:
+    case Scan::Down:
       return 2;
-    case keys::kPgDn:
+    case Scan::PgDn:
       return 3;
     default:
       break;
   }
-  if (scan >= keys::kF1 && scan <= keys::kF10) return 6 + (scan - keys::kF1);
+  if (scan >= Code(Scan::F1) && scan <= Code(Scan::F10)) return 6 + (scan - Code(Scan::F1));
   return -1;
 }
 
@@ -200,52 +199,52 @@ void EditField(Toolkit& tk, std::int16_t exitMask, int width, std::string& value
       exitCode = ExitIfAllowed(exitMask, ExtExitBit(scan));
       continue;
     }
-    switch (scan) {
-      case keys::kLeft:
+    switch (static_cast<Scan>(scan)) {
+      case Scan::Left:
         --cursor;
         break;
-      case keys::kRight:
+      case Scan::Right:
         ++cursor;
         break;
-      case keys::kHome:
+      case Scan::Home:
         cursor = 1;
         break;
-      case keys::kEnd: {
+      case Scan::End: {
         const auto last = value.find_last_not_of(' ');
         cursor = last == std::string::npos ? 1 : static_cast<int>(last) + 2;
         break;
       }
-      case keys::kIns:
+      case Scan::Ins:
         insert = !insert;
         break;
-      case keys::kDel:
+      case Scan::Del:
         value.erase(at, 1);
         value.push_back(' ');
         break;
-      case kAltC: {
+      case Scan::C: {
         const std::string text(Strip(value));
         const int front = HalfToEven(width - static_cast<int>(text.size()));
         value = std::string(static_cast<std::size_t>(front), ' ') + text;
         cursor = front + static_cast<int>(text.size());
         break;
       }
-      case kAltD:
+      case Scan::D:
         value.assign(static_cast<std::size_t>(width), ' ');
         cursor = 1;
         break;
-      case kAltL: {
+      case Scan::L: {
         const std::string text(Strip(value));
         value = text;
         cursor = static_cast<int>(text.size());
         break;
       }
-      case kAltR: {
+      case Scan::R: {
         const std::string text(Strip(value));
         value = std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
         cursor = width;
         break;
       }
-      case kAltB:
+      case Scan::B:
         value = entry;
         cursor = 1;
         break;
@@ -339,13 +338,13 @@ FixedPoint EditNumber(Toolkit& tk, std::int16_t exitMask, int width, int decimal
       }
     } else {
       const auto scan = static_cast<std::uint8_t>(key.size() > 1 ? key[1] : 0);
-      if (scan == kAltR) {
+      if (IsKey(scan, Scan::R)) {
         scaled = entry;
-      } else if (scan == kAltD || scan == keys::kF7) {
+      } else if (IsKey(scan, Scan::D) || IsKey(scan, Scan::F7)) {
         scaled = 0;
       } else if (ExtExitBit(scan) >= 0) {
         exitCode = ExitIfAllowed(exitMask, ExtExitBit(scan));
-      } else if (scan == keys::kDel || scan == keys::kLeft) {
+      } else if (IsKey(scan, Scan::Del) || IsKey(scan, Scan::Left)) {
         scaled /= 10;
       } else {
         tk.Beep();

@@ -210,18 +210,18 @@ struct Sequence {
   int Param(int i, int fallback = 0) const { return i < count && params[i] > 0 ? params[i] : fallback; }
 };
 
-enum class Scan { kComplete, kIncomplete, kInvalid };
+enum class SeqState { kComplete, kIncomplete, kInvalid };
 
 // Reads parameters, intermediates and the final byte of a control sequence from `pos`.
 // On kInvalid, `seq.end` is where the garbage stops.
-Scan ReadSequence(std::string_view b, std::size_t pos, Sequence& seq) {
+SeqState ReadSequence(std::string_view b, std::size_t pos, Sequence& seq) {
   const std::size_t start = pos;
   if (pos < b.size() && b[pos] >= 0x3c && b[pos] <= 0x3f) seq.prefix = b[pos++];
   bool in_param = false;
   for (; pos < b.size(); ++pos) {
     if (pos - start >= kMaxSequence) {
       seq.end = pos;
-      return Scan::kInvalid;
+      return SeqState::kInvalid;
     }
     const auto c = static_cast<unsigned char>(b[pos]);
     if (c >= '0' && c <= '9' && !seq.intermediates) {
@@ -244,13 +244,13 @@ Scan ReadSequence(std::string_view b, std::size_t pos, Sequence& seq) {
       seq.final = static_cast<char>(c);
       seq.end = pos + 1;
       seq.count = std::min(seq.count, 8);
-      return Scan::kComplete;
+      return SeqState::kComplete;
     } else {
       seq.end = pos;
-      return Scan::kInvalid;
+      return SeqState::kInvalid;
     }
   }
-  return Scan::kIncomplete;
+  return SeqState::kIncomplete;
 }
 
 class Parser {
@@ -313,10 +313,10 @@ class Parser {
     switch (d) {
       case 0x7f:
       case 0x08:
-        Key({keys::kBackspaceScan, 0, shift::kAlt}, i + 2);
+        Key({Code(Scan::Backspace), 0, shift::kAlt}, i + 2);
         return i + 2;  // ESC DEL — Alt+Backspace
       case 0x0d:
-        Key({keys::kEnterScan, 0, shift::kAlt}, i + 2);
+        Key({Code(Scan::Enter), 0, shift::kAlt}, i + 2);
         return i + 2;  // ESC CR — Alt+Enter
       case 0x09:
         Key({165, 0, shift::kAlt}, i + 2);
@@ -360,11 +360,11 @@ class Parser {
     }
     Sequence seq;
     switch (ReadSequence(b_, pos, seq)) {
-      case Scan::kIncomplete:
+      case SeqState::kIncomplete:
         return Unfinished();
-      case Scan::kInvalid:
+      case SeqState::kInvalid:
         return seq.end;  // dropped
-      case Scan::kComplete:
+      case SeqState::kComplete:
         break;
     }
     if (seq.prefix == '<' && (seq.final == 'M' || seq.final == 'm')) {
@@ -417,11 +417,11 @@ class Parser {
     }
     Sequence seq;
     switch (ReadSequence(b_, pos, seq)) {
-      case Scan::kIncomplete:
+      case SeqState::kIncomplete:
         return Unfinished();
-      case Scan::kInvalid:
+      case SeqState::kInvalid:
         return seq.end;
-      case Scan::kComplete:
+      case SeqState::kComplete:
         break;
     }
     if (seq.prefix != 0 || seq.intermediates) return seq.end;

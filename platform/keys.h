@@ -3,25 +3,45 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/console.h"
 
 namespace quirno::keys {
 
-// Extended keys (character code 0).
-enum Scan : std::uint8_t {
-  kEscapeScan = 1,
-  kBackspaceScan = 14,
-  kTabScan = 15,
-  kEnterScan = 28,
-  kF1 = 59, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
-  kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
-  kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
-  kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104,
-  kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118, kCtrlHome = 119,
-  kCtrlPgUp = 132, kF11 = 133, kF12 = 134,
-  kCtrlUp = 141, kCtrlDown = 145, kCtrlIns = 146, kCtrlDel = 147,
+}  // namespace quirno::keys
+
+namespace quirno {
+
+// The PC keyboard's scan codes: what an extended key (character code 0)
+// reports, and the key of every typed character. The program's one name for each key.
+enum class Scan : std::uint8_t {
+  Escape = 1,
+  Backspace = 14,
+  Tab = 15,
+  Enter = 28,
+  F1 = 59, F2, F3, F4, F5, F6, F7, F8, F9, F10,
+  Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
+  Down = 80, PgDn = 81, Ins = 82, Del = 83,
+  ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104,
+  CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119,
+  CtrlPgUp = 132, F11 = 133, F12 = 134,
+  CtrlUp = 141, CtrlDown = 145, CtrlIns = 146, CtrlDel = 147,
+  // Letter keys, as Alt with a letter reports them.
+  R = 19, D = 32, L = 38, C = 46, B = 48,
 };
+
+constexpr std::uint8_t Code(Scan s) { return static_cast<std::uint8_t>(s); }
+// True when a scan code read from the keyboard or the context is this key's.
+constexpr bool IsKey(int scanCode, Scan s) { return scanCode == Code(s); }
+// Scan code n of the function key Fn (1-10).
+constexpr Scan FunctionKey(int n) { return static_cast<Scan>(Code(Scan::F1) + n - 1); }
+// The key text of an extended key: character code 0, then the scan code.
+inline std::string KeyText(Scan s) { return std::string{'\0', static_cast<char>(Code(s))}; }
+
+}  // namespace quirno
+
+namespace quirno::keys {
 
 // Scan code of the key that types this ASCII character on a US keyboard (0 if none).
 constexpr std::uint8_t ScanOfChar(std::uint8_t c) {
@@ -36,10 +56,10 @@ constexpr std::uint8_t ScanOfChar(std::uint8_t c) {
   };
   constexpr std::uint8_t kFirst[] = {2, 16, 30, 43};
   if (c == ' ') return 57;
-  if (c == 13) return kEnterScan;
-  if (c == 27) return kEscapeScan;
-  if (c == 8 || c == 127) return kBackspaceScan;
-  if (c == 9) return kTabScan;
+  if (c == 13) return Code(Scan::Enter);
+  if (c == 27) return Code(Scan::Escape);
+  if (c == 8 || c == 127) return Code(Scan::Backspace);
+  if (c == 9) return Code(Scan::Tab);
   for (int r = 0; r < 4; ++r) {
     for (int i = 0; kRows[r][i]; ++i) {
       if (kRows[r][i] == c || kShifted[r][i] == c) return static_cast<std::uint8_t>(kFirst[r] + i);
@@ -49,6 +69,8 @@ constexpr std::uint8_t ScanOfChar(std::uint8_t c) {
   return 0;
 }
 
+constexpr KeyPress Ext(Scan scan, std::uint8_t shiftBits = 0) { return {Code(scan), 0, shiftBits}; }
+// An extended key by its raw scan code, as the keyboard reports keys without a name here.
 constexpr KeyPress Ext(std::uint8_t scan, std::uint8_t shiftBits = 0) { return {scan, 0, shiftBits}; }
 // A typed character: its scan code (0 for characters without a key, as Alt+keypad gives).
 constexpr KeyPress Char(std::uint8_t c) { return {ScanOfChar(c), c, 0}; }
@@ -62,9 +84,9 @@ constexpr KeyPress Alt(char c) {
   return {ScanOfChar(l), 0, shift::kAlt};
 }
 
-constexpr KeyPress kEnter{kEnterScan, 13, 0};
-constexpr KeyPress kEscape{kEscapeScan, 27, 0};
-constexpr KeyPress kBackspace{kBackspaceScan, 8, 0};
-constexpr KeyPress kTab{kTabScan, 9, 0};
+constexpr KeyPress kEnter{Code(Scan::Enter), 13, 0};
+constexpr KeyPress kEscape{Code(Scan::Escape), 27, 0};
+constexpr KeyPress kBackspace{Code(Scan::Backspace), 8, 0};
+constexpr KeyPress kTab{Code(Scan::Tab), 9, 0};
 
 }  // namespace quirno::keys

@@ -52,8 +52,8 @@ class BulletinTextTest : public ::testing::Test {
 TEST_F(BulletinTextTest, EscapeWithoutChangeAsksNothingAndWritesNothing) {
   Open({"Hello", "", "World"});
   const auto screen = s.console.Cells();
-  Key(keys::Ext(keys::kDown));
-  Key(keys::Ext(keys::kEnd));  // puts a blank on the empty line: not a change
+  Key(keys::Ext(Scan::Down));
+  Key(keys::Ext(Scan::End));  // puts a blank on the empty line: not a change
   Key(keys::kEscape);
   ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
   EXPECT_EQ(s.dir.Read("NEWS.FRM"), "old");
@@ -112,13 +112,13 @@ TEST_F(BulletinTextTest, RightClickCancelsLikeEscape) {
 
 TEST_F(BulletinTextTest, F10WritesWithoutAskingChangedOrNot) {
   Open({"Hello"});
-  Key(keys::Ext(keys::kF10));
+  Key(keys::Ext(Scan::F10));
   ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
   EXPECT_TRUE(Written());
 
   s.dir.Write("NEWS.FRM", "old");
   Keys("Hi ");
-  Key(keys::Ext(keys::kF10));
+  Key(keys::Ext(Scan::F10));
   ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
   EXPECT_EQ(Body(1), "Hi lo");  // typed over "Hel"
   EXPECT_TRUE(Written());
@@ -126,7 +126,7 @@ TEST_F(BulletinTextTest, F10WritesWithoutAskingChangedOrNot) {
 
 TEST_F(BulletinTextTest, DeletedTrailingLinesAreAChangeAndTheirStaleTextNeverReachesTheBulletin) {
   Open({"keep one", "keep two", "stale three"});
-  Key(keys::Ext(keys::kCtrlEnd));
+  Key(keys::Ext(Scan::CtrlEnd));
   Key(keys::Ctrl('Y'));
   Key(keys::kEscape);
   Keys("Y");
@@ -156,9 +156,9 @@ TEST_F(BulletinTextTest, FullBodyComesBackWithAtMost50Lines) {
   for (int i = 1; i <= 50; ++i) body.push_back("line " + std::to_string(i));
   Open(body);
   // A wrap that opens a line with all 50 in use pushes line 50 out (with the error signal).
-  Key(keys::Ext(keys::kIns));
+  Key(keys::Ext(Scan::Ins));
   Keys(std::string(75, 'z'));
-  Key(keys::Ext(keys::kF10));
+  Key(keys::Ext(Scan::F10));
   ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
   EXPECT_EQ(p.current.LineCount(), 50);
   EXPECT_EQ(Body(49), "line 48");

@@ -24,7 +24,7 @@ namespace {
 
 using BF = BulletinForm;
 constexpr std::uint8_t kNormal = 0x30, kAccent = 0x34, kEditing = 0x40;
-const KeyPress kUp = keys::Ext(keys::kUp), kDown = keys::Ext(keys::kDown), kF10 = keys::Ext(keys::kF10);
+const KeyPress kUp = keys::Ext(Scan::Up), kDown = keys::Ext(Scan::Down), kF10 = keys::Ext(Scan::F10);
 const KeyPress kEnter = keys::kEnter, kEscape = keys::kEscape, kBackspace = keys::kBackspace;
 
 std::string Rep(int n, char c) { return std::string(static_cast<std::size_t>(n), c); }
@@ -332,7 +332,7 @@ TEST_F(DesignScreens, CharacterCodesOutside0To255NeverLeaveTheField) {
 }
 
 TEST_F(DesignScreens, SwitchesTakeOnlyYOrN) {
-  Keys({kUp, keys::Ext(keys::kDel), kDown});  // blank: the field opens again
+  Keys({kUp, keys::Ext(Scan::Del), kDown});  // blank: the field opens again
   EXPECT_FALSE(HeaderFooter());
   ExpectCursor(22, 69);
   Keys({kUp, keys::Char('x'), kEscape});  // X is neither, whatever key
@@ -461,7 +461,7 @@ TEST_F(DesignScreens, BbsDataMovesThroughAllFieldsAndWraps) {
 }
 
 TEST_F(DesignScreens, BbsValueIsKeptAfterEscapeAndWrittenByF10) {
-  Keys({kDown, keys::Ext(keys::kEnd)});
+  Keys({kDown, keys::Ext(Scan::End)});
   con().Type(" Online");
   Keys({kEscape});
   EXPECT_TRUE(BbsData());

@@ -19,8 +19,8 @@ using test::GridDiff;
 using test::RunUntilIdle;
 namespace fs = std::filesystem;
 
-const KeyPress kDown = keys::Ext(keys::kDown), kUp = keys::Ext(keys::kUp), kPgDn = keys::Ext(keys::kPgDn),
-               kPgUp = keys::Ext(keys::kPgUp), kHome = keys::Ext(keys::kHome), kEnd = keys::Ext(keys::kEnd);
+const KeyPress kDown = keys::Ext(Scan::Down), kUp = keys::Ext(Scan::Up), kPgDn = keys::Ext(Scan::PgDn),
+               kPgUp = keys::Ext(Scan::PgUp), kHome = keys::Ext(Scan::Home), kEnd = keys::Ext(Scan::End);
 
 BulletinForm MakeForm(const std::string& name) {
   BulletinForm f;
@@ -165,7 +165,7 @@ TEST_F(FileCommandsTest, OtherKeysBeepAndEscapeKeepsTheSelection) {
   Numbered(3);
   p.selection = 2;
   const auto before = s.console.Cells();
-  Keys({keys::Char('x'), kDown, keys::Ext(keys::kF1), keys::kEscape});
+  Keys({keys::Char('x'), kDown, keys::Ext(Scan::F1), keys::kEscape});
   ASSERT_TRUE(RunUntilIdle([&] { PickFormFile(p); }));
   EXPECT_EQ(s.console.bells, 2);
   EXPECT_EQ(p.selection, 2);

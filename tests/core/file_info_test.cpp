@@ -149,9 +149,9 @@ TEST_F(FileInfoTest, EscapeAfterChangingAllFieldsLeavesFormAndScreenAsBefore) {
   const BulletinForm before = Open("NEWS.FRM", "NEWS");
   const auto screen = con().Cells();
   Type("ABC");
-  Keys({keys::Ext(keys::kDown)});
+  Keys({keys::Ext(Scan::Down)});
   Type("XYZ");
-  Keys({keys::Ext(keys::kDown)});
+  Keys({keys::Ext(Scan::Down)});
   Type("Changed");
   Keys({keys::kEscape});
   EXPECT_TRUE(FileInfo());
@@ -201,7 +201,7 @@ TEST_F(FileInfoTest, MessageShowsOverTheDialogUntilAKey) {
 
 TEST_F(FileInfoTest, UpOnInvalidNameMovesToTheDescription) {
   Type("MY NEWS");
-  Keys({keys::Ext(keys::kUp), keys::Char(' ')});
+  Keys({keys::Ext(Scan::Up), keys::Char(' ')});
   EXPECT_FALSE(CreateNew());
   EXPECT_EQ(Line(2), "The file name that you have selected is");
   EXPECT_EQ(con().CursorRow(), 8);
@@ -209,9 +209,9 @@ TEST_F(FileInfoTest, UpOnInvalidNameMovesToTheDescription) {
 
 TEST_F(FileInfoTest, F10WithInvalidNameWritesNothingAndKeepsTheValues) {
   Type("MY NEWS");
-  Keys({keys::Ext(keys::kUp), keys::Char(' ')});  // on to the description
+  Keys({keys::Ext(Scan::Up), keys::Char(' ')});  // on to the description
   Type("About");
-  Keys({keys::Ext(keys::kF10), keys::Char(' ')});
+  Keys({keys::Ext(Scan::F10), keys::Char(' ')});
   EXPECT_TRUE(CreateNew());
   EXPECT_EQ(Line(2), "The file name that you have");
   EXPECT_EQ(Line(3), "selected is not a valid name.");
@@ -225,9 +225,9 @@ TEST_F(FileInfoTest, F10WithInvalidNameWritesNothingAndKeepsTheValues) {
 TEST_F(FileInfoTest, F10InCreateNewFileWritesTheFormAndAsksNothing) {
   Open("OLD.FRM", "OLD");
   Type("NEWS");
-  Keys({keys::Ext(keys::kDown)});
+  Keys({keys::Ext(Scan::Down)});
   Type("BBS");
-  Keys({keys::Ext(keys::kF10)});
+  Keys({keys::Ext(Scan::F10)});
   EXPECT_TRUE(CreateNew());  // returns without waiting for an answer
   EXPECT_EQ(FormFiles(), (std::vector<std::string>{"NEWS.FRM", "OLD.FRM"}));
   const std::string written = s.dir.Read("NEWS.FRM");
@@ -255,7 +255,7 @@ TEST_F(FileInfoTest, CreateNewFileLeftWithEscapeLeavesNoBulletinOpen) {
 TEST_F(FileInfoTest, RenameAnsweredNoRemovesTheOldFile) {
   Open("OLD.FRM", "OLD");
   Type("NEW");
-  Keys({keys::Ext(keys::kF10), keys::Char('n')});
+  Keys({keys::Ext(Scan::F10), keys::Char('n')});
   EXPECT_TRUE(FileInfo());
   EXPECT_EQ(Line(2), "You have changed the name of this file!");
   EXPECT_EQ(Line(3), "Would you like to keep a copy of the");
@@ -273,7 +273,7 @@ TEST_F(FileInfoTest, RenameAnsweredNoRemovesTheOldFile) {
 TEST_F(FileInfoTest, RenameAnsweredYesKeepsTheOldFile) {
   const BulletinForm old = Open("OLD.FRM", "OLD");
   Type("NEW");
-  Keys({keys::Ext(keys::kF10), keys::Char('Y')});
+  Keys({keys::Ext(Scan::F10), keys::Char('Y')});
   EXPECT_TRUE(FileInfo());
   EXPECT_EQ(FormFiles(), (std::vector<std::string>{"NEW.FRM", "OLD.FRM"}));
   EXPECT_EQ(s.dir.Read("OLD.FRM"), Bytes(old));
@@ -283,7 +283,7 @@ TEST_F(FileInfoTest, RenameAnsweredYesKeepsTheOldFile) {
 TEST_F(FileInfoTest, SameNameInOtherCaseIsNoRename) {
   Open("news.FRM", "news");
   Type("NEWS");
-  Keys({keys::kEnter, keys::Ext(keys::kF10)});
+  Keys({keys::kEnter, keys::Ext(Scan::F10)});
   EXPECT_TRUE(FileInfo());  // neither the overwrite nor the rename question
   EXPECT_EQ(FormFiles(), std::vector<std::string>{"news.FRM"});
   EXPECT_EQ(s.dir.Read("news.FRM"), Bytes(p().current));
@@ -322,7 +322,7 @@ class PathField : public FileInfoTest, public ::testing::WithParamInterface<Path
 
 TEST_P(PathField, IsCheckedOnEnter) {
   Open("NEWS.FRM", "NEWS");
-  Keys({keys::Ext(keys::kDown), keys::Alt('D')});
+  Keys({keys::Ext(Scan::Down), keys::Alt('D')});
   Type(GetParam().typed);
   Keys({GetParam().exit, keys::Char(' ')});
   EXPECT_FALSE(FileInfo());
@@ -345,11 +345,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathField,
                                            PathCase{"BBS\\", keys::kEnter, false},
                                            PathCase{"", keys::kEnter, false},
                                            PathCase{"NOSUCH", keys::kEnter, false},
-                                           PathCase{"NOSUCH", keys::Ext(keys::kDown), true}));
+                                           PathCase{"NOSUCH", keys::Ext(Scan::Down), true}));
 
 TEST_F(FileInfoTest, F10WithMissingDirectoryWritesNothing) {
   Type("NEWS");
-  Keys({keys::Ext(keys::kF10), keys::Char(' ')});
+  Keys({keys::Ext(Scan::F10), keys::Char(' ')});
   EXPECT_TRUE(CreateNew());
   EXPECT_EQ(Line(2), "The directory that you have selected");
   EXPECT_EQ(Line(3), "does NOT EXIST or is invalid.");
@@ -362,7 +362,7 @@ TEST_F(FileInfoTest, LeadingBlanksNeverReachTheFileName) {
   Open("OLD.FRM", "OLD");
   Keys({keys::Alt('D')});
   Type("NEWS");
-  Keys({keys::Alt('R'), keys::kEnter, keys::Ext(keys::kF10), keys::Char('Y')});
+  Keys({keys::Alt('R'), keys::kEnter, keys::Ext(Scan::F10), keys::Char('Y')});
   EXPECT_TRUE(FileInfo());
   EXPECT_EQ(FormFiles(), (std::vector<std::string>{"NEWS.FRM", "OLD.FRM"}));
   EXPECT_EQ(p().current.BulletinName(), "NEWS    ");
@@ -374,7 +374,7 @@ TEST_F(FileInfoTest, FailedDeleteIsReportedAndTheRestStays) {
   Open("OLD.FRM", "STALE");
   Keys({keys::Alt('D')});
   Type("NEW");
-  Keys({keys::Ext(keys::kF10), keys::Char('N'), keys::Char(' ')});
+  Keys({keys::Ext(Scan::F10), keys::Char('N'), keys::Char(' ')});
   EXPECT_TRUE(FileInfo());
   EXPECT_EQ(Line(1), "-: WARNING :-");
   EXPECT_EQ(Line(2), "A file could not be deleted:");
@@ -388,7 +388,7 @@ TEST_F(FileInfoTest, FailedWriteIsReportedAndKeepsEditsAndOldFile) {
   const BulletinForm old = Open("OLD.FRM", "OLD");
   s.fs.failWrites = [](const std::string&) { return true; };
   Type("NEW");
-  Keys({keys::Ext(keys::kF10), keys::Char(' ')});
+  Keys({keys::Ext(Scan::F10), keys::Char(' ')});
   EXPECT_TRUE(FileInfo());  // no rename question after a failed write
   EXPECT_EQ(Line(2), "The bulletin could not be saved:");
   EXPECT_NE(Line(3).find("NEW.FRM"), std::string::npos) << Line(3);

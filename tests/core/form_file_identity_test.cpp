@@ -45,14 +45,14 @@ TEST_F(FormFileIdentity, RenameNeverDeletesAnotherBulletinsFile) {
   ASSERT_TRUE(s.fs.WriteRecord("SPORTS.FRM", copy.Bytes()));
   LoadFileList(p());
 
-  s.console.Push(keys::Ext(keys::kDown));  // SPORTS.FRM
+  s.console.Push(keys::Ext(Scan::Down));  // SPORTS.FRM
   s.console.Push(keys::kEnter);
   ASSERT_TRUE(RunUntilIdle([&] { CmdOpenFile(p()); }));
   ASSERT_EQ(p().current, copy);
   ASSERT_EQ(EntryName(p(), p().selection), "SPORTS.FRM");
 
   s.console.Type("SPORTS");
-  s.console.Push(keys::Ext(keys::kF10));
+  s.console.Push(keys::Ext(Scan::F10));
   s.console.Push(keys::Char('N'));  // to a question about NEWS.FRM, if one comes
   RunUntilIdle([&] { Dispatch(p(), 2, 3); });
 
@@ -72,7 +72,7 @@ TEST_F(FormFileIdentity, UnsavedNewBulletinNeverSavesIntoAFileOfTheSameName) {
   LoadFileList(p());
 
   s.console.Type("NEWS");
-  s.console.Push(keys::Ext(keys::kF10));
+  s.console.Push(keys::Ext(Scan::F10));
   s.console.Push(keys::kEnter);  // dismisses the directory warning
   ASSERT_TRUE(RunUntilIdle([&] { Dispatch(p(), 1, 3); }));
   ASSERT_TRUE(p().current.IsOpen());  // the typed name stays in memory
@@ -91,7 +91,7 @@ TEST_F(FormFileIdentity, ACopyOfAFormKeepsSavingIntoItsOwnFile) {
   ASSERT_TRUE(s.fs.WriteRecord("NEWS.FRM", news.Bytes()));
   ASSERT_TRUE(s.fs.WriteRecord("SPORTS.FRM", news.Bytes()));
   LoadFileList(p());
-  s.console.Push(keys::Ext(keys::kDown));
+  s.console.Push(keys::Ext(Scan::Down));
   s.console.Push(keys::kEnter);
   ASSERT_TRUE(RunUntilIdle([&] { CmdOpenFile(p()); }));  // SPORTS.FRM
   s.console.Push(keys::kEscape);

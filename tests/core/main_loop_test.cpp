@@ -96,11 +96,11 @@ TEST_F(MainLoopTest, EditItemsAndSaveWarnWithoutAnOpenBulletin) {
   };
   const Case cases[] = {
       {"Save Current File", {keys::Char('s')}},
-      {"Header & Footer", {keys::Ext(keys::kRight), keys::Char('h')}},
-      {"Bulletin Text", {keys::Ext(keys::kRight), keys::Char('b')}},
-      {"File Info", {keys::Ext(keys::kRight), keys::Char('f')}},
-      {"View Bulletin", {keys::Ext(keys::kRight), keys::Char('v')}},
-      {"Write Bulletin", {keys::Ext(keys::kRight), keys::Alt('W')}},
+      {"Header & Footer", {keys::Ext(Scan::Right), keys::Char('h')}},
+      {"Bulletin Text", {keys::Ext(Scan::Right), keys::Char('b')}},
+      {"File Info", {keys::Ext(Scan::Right), keys::Char('f')}},
+      {"View Bulletin", {keys::Ext(Scan::Right), keys::Char('v')}},
+      {"Write Bulletin", {keys::Ext(Scan::Right), keys::Alt('W')}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,7 +114,7 @@ TEST_F(MainLoopTest, EditItemsAndSaveWarnWithoutAnOpenBulletin) {
 }
 
 TEST_F(MainLoopTest, AfterTheWarningTheMenuShowsAgainWhereItWas) {
-  Keys({keys::Ext(keys::kRight), keys::Char('v'), keys::Char('x')});
+  Keys({keys::Ext(Scan::Right), keys::Char('v'), keys::Char('x')});
   EXPECT_FALSE(Run());
   EXPECT_FALSE(WarningShown());
   EXPECT_EQ(p().menu, 2);
@@ -156,7 +156,7 @@ TEST_F(MainLoopTest, QuitLeavesTheScreenAndPutsTheCursorOnRow10) {
   const QuitCase cases[] = {
       {"File > Quit", {keys::Char('q')}, {}},
       {"Escape twice", {keys::kEscape, keys::kEscape}, {}},
-      {"F10 on the File title", {keys::kEscape, keys::Ext(keys::kF10)}, {}},
+      {"F10 on the File title", {keys::kEscape, keys::Ext(Scan::F10)}, {}},
       {"right button on the bar", {keys::kEscape}, {{2, 12, 40}, {0, 12, 40}}},
       {"click outside the bar", {keys::kEscape}, {{1, 20, 40}, {0, 20, 40}}},
   };
@@ -179,7 +179,7 @@ TEST_F(MainLoopTest, QuitLeavesTheScreenAndPutsTheCursorOnRow10) {
 }
 
 TEST_F(MainLoopTest, F10OnTheEditTitleDoesNothing) {
-  Keys({keys::kEscape, keys::Ext(keys::kRight), keys::Ext(keys::kF10)});
+  Keys({keys::kEscape, keys::Ext(Scan::Right), keys::Ext(Scan::F10)});
   EXPECT_FALSE(Run());
   EXPECT_FALSE(p().quit);
   EXPECT_EQ(p().menu, 2);

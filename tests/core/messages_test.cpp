@@ -97,7 +97,7 @@ TEST_F(MessagesTest, MouseButtonsDoNotCloseTheBox) {
 
 TEST_F(MessagesTest, OneKeyClosesTheBoxAndTheScreenIsAsBefore) {
   SetMessage(p, {"-: WARNING :-", "Short."});
-  s.console.Push(keys::Ext(keys::kF10));
+  s.console.Push(keys::Ext(Scan::F10));
   s.console.Push(keys::Char('z'));
   ASSERT_TRUE(RunUntilIdle([&] { ShowMessage(p, 2); }));
   ExpectRestored();
@@ -130,7 +130,7 @@ TEST_F(MessagesTest, OnlyYOrNAnswerInEitherCase) {
   };
   for (const Case c : {Case{'y', true}, Case{'Y', true}, Case{'n', false}, Case{'N', false}}) {
     SetMessage(p, {"-: WARNING :-", "Delete it?"});
-    for (KeyPress k : {keys::kEnter, keys::kEscape, keys::Char(' '), keys::Char('x'), keys::Ext(keys::kF1)}) {
+    for (KeyPress k : {keys::kEnter, keys::kEscape, keys::Char(' '), keys::Char('x'), keys::Ext(Scan::F1)}) {
       s.console.Push(k);
     }
     s.console.Click(10, 40);

@@ -296,7 +296,7 @@ TEST(ViewBulletin, OnlyKeysContinue) {
 
   Fixture g;
   g.s.console.Click(5, 5);
-  g.s.console.Push(keys::Ext(keys::kF10));  // any key, extended ones too
+  g.s.console.Push(keys::Ext(Scan::F10));  // any key, extended ones too
   EXPECT_TRUE(g.View("hello\r\n"));
   g.ExpectRestored();
 }

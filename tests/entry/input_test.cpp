@@ -63,21 +63,21 @@ const FieldCase kFieldCases[] = {
     {"FullFieldInOverwriteIgnoresMore", 3, "", {"abcde", kEnter}, "abc", 5},
     {"BackspaceAtEndRemovesOneBeforeLast", 3, "", {"abc", kBs, kEnter}, "ac ", 5},
     {"BackspaceAtStartDoesNothing", 5, "HELLO", {kBs, kEnter}, "HELLO", 5},
-    {"OverwriteInMiddle", 5, "HELLO", {Ext(keys::kRight), "a", kEnter}, "HaLLO", 5},
-    {"InsertInMiddleDropsLast", 5, "HELLO", {Ext(keys::kRight), Ext(keys::kIns), "X", kEnter}, "HXELL", 5},
-    {"InsertAtStart", 5, "HELLO", {Ext(keys::kIns), "X", kEnter}, "XHELL", 5},
-    {"InsertPastEndReplacesLast", 5, "HELLO", {Ext(keys::kEnd), Ext(keys::kIns), "XY", kEnter}, "HELLY", 5},
+    {"OverwriteInMiddle", 5, "HELLO", {Ext(Scan::Right), "a", kEnter}, "HaLLO", 5},
+    {"InsertInMiddleDropsLast", 5, "HELLO", {Ext(Scan::Right), Ext(Scan::Ins), "X", kEnter}, "HXELL", 5},
+    {"InsertAtStart", 5, "HELLO", {Ext(Scan::Ins), "X", kEnter}, "XHELL", 5},
+    {"InsertPastEndReplacesLast", 5, "HELLO", {Ext(Scan::End), Ext(Scan::Ins), "XY", kEnter}, "HELLY", 5},
     {"OverwritePastEndStoresNothing",
      3,
      "ABC",
-     {Ext(keys::kRight), Ext(keys::kRight), Ext(keys::kRight), "x", kEnter},
+     {Ext(Scan::Right), Ext(Scan::Right), Ext(Scan::Right), "x", kEnter},
      "ABC",
      5},
-    {"LeftStopsAtFirst", 3, "ABC", {Ext(keys::kLeft), Ext(keys::kLeft), "x", kEnter}, "xBC", 5},
-    {"DelPullsRestLeft", 5, "HELLO", {Ext(keys::kRight), Ext(keys::kDel), kEnter}, "HLLO ", 5},
-    {"HomeAfterEnd", 5, "HELLO", {Ext(keys::kEnd), Ext(keys::kHome), "J", kEnter}, "JELLO", 5},
-    {"EndAfterLastText", 5, "AB", {Ext(keys::kEnd), "C", kEnter}, "ABC  ", 5},
-    {"EndOnBlankField", 5, "", {Ext(keys::kEnd), "x", kEnter}, "x    ", 5},
+    {"LeftStopsAtFirst", 3, "ABC", {Ext(Scan::Left), Ext(Scan::Left), "x", kEnter}, "xBC", 5},
+    {"DelPullsRestLeft", 5, "HELLO", {Ext(Scan::Right), Ext(Scan::Del), kEnter}, "HLLO ", 5},
+    {"HomeAfterEnd", 5, "HELLO", {Ext(Scan::End), Ext(Scan::Home), "J", kEnter}, "JELLO", 5},
+    {"EndAfterLastText", 5, "AB", {Ext(Scan::End), "C", kEnter}, "ABC  ", 5},
+    {"EndOnBlankField", 5, "", {Ext(Scan::End), "x", kEnter}, "x    ", 5},
     {"UpperCaseMode", 5, "", {"ab1;", kEnter}, "AB1; ", 5, 1},
     {"LowerCaseMode", 5, "", {"AB1", kEnter}, "ab1  ", 5, 2},
     {"OtherCaseModeAsTyped", 5, "", {"aB", kEnter}, "aB   ", 5, 3},
@@ -86,30 +86,30 @@ const FieldCase kFieldCases[] = {
     {"CentreFiveFree", 7, " AB", {Alt('C'), kEnter}, "  AB   ", 5},
     {"CentreFourFree", 6, "AB", {Alt('C'), kEnter}, "  AB  ", 5},
     {"CentreLeavesCursorOnLastChar", 5, "AB", {Alt('C'), "Z", kEnter}, "  AZ ", 5},
-    {"Clear", 5, "HELLO", {Ext(keys::kEnd), Alt('D'), "A", kEnter}, "A    ", 5},
+    {"Clear", 5, "HELLO", {Ext(Scan::End), Alt('D'), "A", kEnter}, "A    ", 5},
     {"LeftJustify", 5, "  AB ", {Alt('L'), "C", kEnter}, "AC   ", 5},
     {"RightJustify", 5, "AB   ", {Alt('R'), "C", kEnter}, "   AC", 5},
     {"RestoreEntryValue", 5, "HELLO", {"xx", Alt('D'), Alt('B'), "J", kEnter}, "JELLO", 5},
     // Exit keys and the mask.
-    {"Up", 4, "A", {Ext(keys::kUp)}, "A   ", 1},
-    {"Down", 4, "A", {Ext(keys::kDown)}, "A   ", 3},
+    {"Up", 4, "A", {Ext(Scan::Up)}, "A   ", 1},
+    {"Down", 4, "A", {Ext(Scan::Down)}, "A   ", 3},
     {"Escape", 4, "A", {"b", kEsc}, "b   ", 7},
-    {"F10", 4, "A", {Ext(keys::kF10)}, "A   ", 17},
+    {"F10", 4, "A", {Ext(Scan::F10)}, "A   ", 17},
     {"KeysOutsideMaskDoNothing",
      4,
      "A",
-     {Ext(keys::kPgUp), Ext(keys::kPgDn), Ext(keys::kF1), Ext(keys::kF9), kEnter},
+     {Ext(Scan::PgUp), Ext(Scan::PgDn), Ext(Scan::F1), Ext(Scan::F9), kEnter},
      "A   ",
      5},
-    {"PgUpWithFullMask", 4, "A", {Ext(keys::kPgUp)}, "A   ", 2, 0, kAllExits},
-    {"PgDnWithFullMask", 4, "A", {Ext(keys::kPgDn)}, "A   ", 4, 0, kAllExits},
-    {"F1WithFullMask", 4, "A", {Ext(keys::kF1)}, "A   ", 8, 0, kAllExits},
-    {"EnterOutsideMask", 4, "A", {kEnter, Ext(keys::kF10)}, "A   ", 17, 0, static_cast<std::int16_t>(0x8000)},
+    {"PgUpWithFullMask", 4, "A", {Ext(Scan::PgUp)}, "A   ", 2, 0, kAllExits},
+    {"PgDnWithFullMask", 4, "A", {Ext(Scan::PgDn)}, "A   ", 4, 0, kAllExits},
+    {"F1WithFullMask", 4, "A", {Ext(Scan::F1)}, "A   ", 8, 0, kAllExits},
+    {"EnterOutsideMask", 4, "A", {kEnter, Ext(Scan::F10)}, "A   ", 17, 0, static_cast<std::int16_t>(0x8000)},
     // Keys without a meaning ring the console bell and change nothing.
     {"MeaninglessKeysBeep",
      4,
      "AB",
-     {keys::kTab, keys::Ctrl('A'), keys::Char(200), Alt('X'), Ext(keys::kF11), Ext(keys::kCtrlLeft), kEnter},
+     {keys::kTab, keys::Ctrl('A'), keys::Char(200), Alt('X'), Ext(Scan::F11), Ext(Scan::CtrlLeft), kEnter},
      "AB  ",
      5,
      0,
@@ -164,7 +164,7 @@ TEST_F(InputTest, FieldShowsCursorWhileEditingAndRedrawsWhenLeft) {
   EXPECT_EQ(con.CursorEnd(), 7);
 
   // Insert mode shows a full block.
-  con.Push(Ext(keys::kIns));
+  con.Push(Ext(Scan::Ins));
   value = "xyz";
   EXPECT_FALSE(
       test::RunUntilIdle([&] { EditField(tk, kDialogExitMask, 4, value, 10, 5, 0, exitCode, 0, 4, 0, 3); }));
@@ -215,7 +215,7 @@ const NumberCase kNumberCases[] = {
     {"EnterAboveMaximumBeepsThenDownLeaves",
      3,
      N(0),
-     {"25", kEnter, Ext(keys::kDown)},
+     {"25", kEnter, Ext(Scan::Down)},
      N(25),
      3,
      N(0),
@@ -229,13 +229,13 @@ const NumberCase kNumberCases[] = {
     {"DigitsOnNegative", 3, N(5), {"-", "3", "7", kEnter}, N(-53), 5},
     {"RestoreEntry", 3, N(16), {"5", Alt('R'), kEnter}, N(16), 5},
     {"AltDClears", 3, N(16), {Alt('D'), "4", kEnter}, N(4), 5},
-    {"F7Clears", 3, N(16), {Ext(keys::kF7), "4", kEnter}, N(4), 5, N(-999), N(999), 0},
-    {"DelAndLeftAsBackspace", 3, N(123), {Ext(keys::kDel), Ext(keys::kLeft), kEnter}, N(1), 5},
+    {"F7Clears", 3, N(16), {Ext(Scan::F7), "4", kEnter}, N(4), 5, N(-999), N(999), 0},
+    {"DelAndLeftAsBackspace", 3, N(123), {Ext(Scan::Del), Ext(Scan::Left), kEnter}, N(1), 5},
     {"OtherCharactersIgnoredSilently", 3, N(7), {"a.", keys::kTab, kEnter}, N(7), 5},
-    {"OtherExtendedKeysBeep", 3, N(7), {Alt('X'), Ext(keys::kHome), kEnter}, N(7), 5, N(-999), N(999), 2},
-    {"F10Exits", 3, N(7), {Ext(keys::kF10)}, N(7), 17},
-    {"UpExits", 3, N(7), {Ext(keys::kUp)}, N(7), 1},
-    {"KeysOutsideMaskDoNothing", 3, N(7), {Ext(keys::kPgDn), Ext(keys::kF1), kEnter}, N(7), 5},
+    {"OtherExtendedKeysBeep", 3, N(7), {Alt('X'), Ext(Scan::Home), kEnter}, N(7), 5, N(-999), N(999), 2},
+    {"F10Exits", 3, N(7), {Ext(Scan::F10)}, N(7), 17},
+    {"UpExits", 3, N(7), {Ext(Scan::Up)}, N(7), 1},
+    {"KeysOutsideMaskDoNothing", 3, N(7), {Ext(Scan::PgDn), Ext(Scan::F1), kEnter}, N(7), 5},
     {"TooLongValueKeepsRightmostDigits", 2, N(123), {kEnter}, N(23), 5},
     {"RoundsHalfUp", 3, 25000, {kEnter}, N(3), 5},
     {"RoundsDown", 3, 24999, {kEnter}, N(2), 5},
@@ -278,7 +278,7 @@ TEST_F(InputTest, NumberIsShownRightAlignedWithCursorOnLastColumn) {
   EXPECT_EQ(con.CursorStart(), 7);
   EXPECT_EQ(con.CursorEnd(), 7);
 
-  con.Push(Ext(keys::kDown));
+  con.Push(Ext(Scan::Down));
   value = N(42);
   EditNumber(tk, kDialogExitMask, 3, 0, N(99), N(-99), value, 5, 10, exitCode, 0, 4, 0, 3);
   EXPECT_EQ(con.Text(5, 10, 3), " 42");

@@ -27,25 +27,25 @@ void Script(HeadlessConsole& con, std::string_view keys) {
     KeyPress key;
   };
   static const Named kNamed[] = {
-      {"Up", keys::Ext(keys::kUp)},
-      {"Down", keys::Ext(keys::kDown)},
-      {"Left", keys::Ext(keys::kLeft)},
-      {"Right", keys::Ext(keys::kRight)},
-      {"Home", keys::Ext(keys::kHome)},
-      {"End", keys::Ext(keys::kEnd)},
-      {"PgUp", keys::Ext(keys::kPgUp)},
-      {"PgDn", keys::Ext(keys::kPgDn)},
-      {"Ins", keys::Ext(keys::kIns)},
-      {"Del", keys::Ext(keys::kDel)},
-      {"^Home", keys::Ext(keys::kCtrlHome)},
-      {"^End", keys::Ext(keys::kCtrlEnd)},
-      {"^Left", keys::Ext(keys::kCtrlLeft)},
-      {"^Right", keys::Ext(keys::kCtrlRight)},
+      {"Up", keys::Ext(Scan::Up)},
+      {"Down", keys::Ext(Scan::Down)},
+      {"Left", keys::Ext(Scan::Left)},
+      {"Right", keys::Ext(Scan::Right)},
+      {"Home", keys::Ext(Scan::Home)},
+      {"End", keys::Ext(Scan::End)},
+      {"PgUp", keys::Ext(Scan::PgUp)},
+      {"PgDn", keys::Ext(Scan::PgDn)},
+      {"Ins", keys::Ext(Scan::Ins)},
+      {"Del", keys::Ext(Scan::Del)},
+      {"^Home", keys::Ext(Scan::CtrlHome)},
+      {"^End", keys::Ext(Scan::CtrlEnd)},
+      {"^Left", keys::Ext(Scan::CtrlLeft)},
+      {"^Right", keys::Ext(Scan::CtrlRight)},
       {"BS", keys::kBackspace},
       {"Enter", keys::kEnter},
       {"Tab", keys::kTab},
       {"Esc", keys::kEscape},
-      {"F10", keys::Ext(keys::kF10)},
+      {"F10", keys::Ext(Scan::F10)},
       {"^N", keys::Ctrl('N')},
       {"^Y", keys::Ctrl('Y')},
       {"^T", keys::Ctrl('T')},
@@ -123,7 +123,7 @@ class EditorTest : public ::testing::Test {
   // Runs the editor over `before` with `keys`, then F10.
   Outcome Edit(const std::vector<std::string>& before, std::string_view keys) {
     Script(con, keys);
-    con.Push(keys::Ext(keys::kF10));
+    con.Push(keys::Ext(Scan::F10));
     std::vector<std::string> body = Body(before);
     EditText(tk, ctx, "File : TEST    ", body, {std::string{'\0', 68}, "\x1b"});
     Outcome o;
@@ -584,23 +584,23 @@ TEST_F(EditorTest, WindowAlwaysShowsTheText) {
       keys::kEnter,
       keys::kBackspace,
       keys::kTab,
-      keys::Ext(keys::kDel),
-      keys::Ext(keys::kUp),
-      keys::Ext(keys::kDown),
-      keys::Ext(keys::kLeft),
-      keys::Ext(keys::kRight),
-      keys::Ext(keys::kHome),
-      keys::Ext(keys::kEnd),
-      keys::Ext(keys::kPgUp),
-      keys::Ext(keys::kPgDn),
-      keys::Ext(keys::kIns),
-      keys::Ext(keys::kCtrlLeft),
-      keys::Ext(keys::kCtrlRight),
+      keys::Ext(Scan::Del),
+      keys::Ext(Scan::Up),
+      keys::Ext(Scan::Down),
+      keys::Ext(Scan::Left),
+      keys::Ext(Scan::Right),
+      keys::Ext(Scan::Home),
+      keys::Ext(Scan::End),
+      keys::Ext(Scan::PgUp),
+      keys::Ext(Scan::PgDn),
+      keys::Ext(Scan::Ins),
+      keys::Ext(Scan::CtrlLeft),
+      keys::Ext(Scan::CtrlRight),
       keys::Ctrl('N'),
       keys::Ctrl('Y'),
       keys::Ctrl('T'),
-      keys::Ext(keys::kCtrlEnd),
-      keys::Ext(keys::kCtrlHome),
+      keys::Ext(Scan::CtrlEnd),
+      keys::Ext(Scan::CtrlHome),
   };
   for (unsigned seed = 1; seed <= 40; ++seed) {
     HeadlessConsole c;
@@ -615,7 +615,7 @@ TEST_F(EditorTest, WindowAlwaysShowsTheText) {
       // Letters far more often than editing keys, so lines fill up and wrap.
       c.Push(rng() % 3 ? alphabet[rng() % 5] : alphabet[pick]);
     }
-    c.Push(keys::Ext(keys::kF10));
+    c.Push(keys::Ext(Scan::F10));
     std::vector<std::string> body = Body(before);
     EditText(t, x, "", body, {std::string{'\0', 68}});
     ASSERT_LE(x.count, kLines);

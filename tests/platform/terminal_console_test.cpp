@@ -89,7 +89,7 @@ TEST(TerminalConsole, KeysAndTheLoneEscape) {
       "f\x1b[21~");
   ASSERT_TRUE(c->WaitInput(2000));
   EXPECT_EQ(TakeKeys(*c), (std::vector<KeyPress>{
-                              {33, 'F', 0}, keys::Ext(keys::kUp), keys::Alt('f'), keys::Ext(keys::kF10)}));
+                              {33, 'F', 0}, keys::Ext(Scan::Up), keys::Alt('f'), keys::Ext(Scan::F10)}));
   // A lone ESC is the Escape key once nothing follows it; the wait does not run to its end for it.
   pty.Send("\x1b");
   ASSERT_TRUE(c->WaitInput(5000));

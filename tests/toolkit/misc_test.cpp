@@ -39,15 +39,15 @@ TEST(WaitForKey, AcceptsOnlyTheListedKeys) {
   using namespace keys;
   const Case cases[] = {
       {"y upper-cased", "YN|", {Char('y'), Char('n')}, "Y", 1},
-      {"others dropped", "YN|", {kEnter, kEscape, Char(' '), Ext(kF1), Char('x'), Char('n')}, "N", 0},
+      {"others dropped", "YN|", {kEnter, kEscape, Char(' '), Ext(Scan::F1), Char('x'), Char('n')}, "N", 0},
       {"~ is Enter", "~`|", {Char('x'), Char('~'), Char('`'), kEnter}, "\r", 0},
       {"` is Escape", "~`|", {Char(' '), kEscape}, "\x1b", 0},
       {"\\ is the space bar", "\\|", {Char('\\'), Char(' ')}, " ", 0},
-      {"extended by scan code", "Y|;<", {Char(';'), Ext(kF2)}, std::string("\0<", 2), 0},
-      {"F1", "Y|;<", {Ext(kF1)}, std::string("\0;", 2), 0},
+      {"extended by scan code", "Y|;<", {Char(';'), Ext(Scan::F2)}, std::string("\0<", 2), 0},
+      {"F1", "Y|;<", {Ext(Scan::F1)}, std::string("\0;", 2), 0},
       // Alt+F1 is scan 104 ("h"): it must not pass for Up (72, "H").
-      {"scan codes are not upper-cased", "|H", {Ext(kAltF1), Ext(kUp)}, std::string("\0H", 2), 0},
-      {"no separator: all key characters", "YN", {Ext(kF1), Char('n')}, "N", 0},
+      {"scan codes are not upper-cased", "|H", {Ext(Scan::AltF1), Ext(Scan::Up)}, std::string("\0H", 2), 0},
+      {"no separator: all key characters", "YN", {Ext(Scan::F1), Char('n')}, "N", 0},
   };
   for (const Case& c : cases) {
     Keys k;

@@ -163,14 +163,14 @@ struct StepCase {
 
 TEST_F(PdmTest, UpAndDownWrapAndStepOverSeparators) {
   const StepCase cases[] = {
-      {1, {keys::Ext(keys::kUp)}, 9},
-      {9, {keys::Ext(keys::kDown)}, 1},
-      {4, {keys::Ext(keys::kDown)}, 6},
-      {6, {keys::Ext(keys::kUp)}, 4},
-      {7, {keys::Ext(keys::kDown)}, 9},
-      {9, {keys::Ext(keys::kUp)}, 7},
+      {1, {keys::Ext(Scan::Up)}, 9},
+      {9, {keys::Ext(Scan::Down)}, 1},
+      {4, {keys::Ext(Scan::Down)}, 6},
+      {6, {keys::Ext(Scan::Up)}, 4},
+      {7, {keys::Ext(Scan::Down)}, 9},
+      {9, {keys::Ext(Scan::Up)}, 7},
       // Home and PgDn mean nothing here.
-      {2, {keys::Ext(keys::kHome), keys::Ext(keys::kPgDn), keys::Ext(keys::kDown)}, 3},
+      {2, {keys::Ext(Scan::Home), keys::Ext(Scan::PgDn), keys::Ext(Scan::Down)}, 3},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE(c.item);
@@ -215,7 +215,7 @@ TEST_F(PdmTest, HotLettersChooseAtOnceWithOrWithoutAlt) {
 
 TEST_F(PdmTest, ErrorSignalForInvalidKeysAndDisabledItems) {
   tables.disabled[1][2] = 1;
-  Keys({keys::Char('x'), keys::Char('o'), keys::Ext(keys::kDown), keys::kEnter});
+  Keys({keys::Char('x'), keys::Char('o'), keys::Ext(Scan::Down), keys::kEnter});
   EXPECT_FALSE(Run(1, 1));
   ASSERT_EQ(con.sounds.size(), 3u);  // x, the disabled item's O, and Enter on it
   ASSERT_EQ(con.sounds[0].size(), 2u);  // effect 11: 884 Hz, then 702 Hz
@@ -253,14 +253,14 @@ TEST_F(PdmTest, EscapeClosesTheDropDownThenEndsTheCall) {
 }
 
 TEST_F(PdmTest, ExitKeysEndTheCallWithTheCurrentSelection) {
-  con.Push(keys::Ext(keys::kF10));
+  con.Push(keys::Ext(Scan::F10));
   ASSERT_TRUE(Run(2, 3));
   EXPECT_EQ(ctx.menu, 2);
   EXPECT_EQ(ctx.item, 3);
   EXPECT_EQ(ctx.scanCode, 68);
   EXPECT_EQ(ctx.asciiCode, 0);
 
-  Keys({keys::kEscape, keys::Ext(keys::kF10)});
+  Keys({keys::kEscape, keys::Ext(Scan::F10)});
   ASSERT_TRUE(Run(1, 1));
   EXPECT_EQ(ctx.menu, 1);
   EXPECT_EQ(ctx.item, 0);
@@ -268,21 +268,21 @@ TEST_F(PdmTest, ExitKeysEndTheCallWithTheCurrentSelection) {
 }
 
 TEST_F(PdmTest, LeftAndRightMoveBetweenMenusAndWrap) {
-  con.Push(keys::Ext(keys::kRight));
+  con.Push(keys::Ext(Scan::Right));
   EXPECT_FALSE(Run(1, 3));
   EXPECT_EQ(Ch(5, 7), 218);                    // Edit's box
   EXPECT_TRUE(Highlighted(6, 8, 24));          // at its first item
   EXPECT_EQ(con.Text(10, 1, 6), std::string(6, static_cast<char>(kShade)));  // File's box is gone
   EXPECT_EQ(At(kBar, 2), kNormal);
 
-  Keys({keys::Ext(keys::kLeft), keys::Ext(keys::kDown), keys::kEnter});
+  Keys({keys::Ext(Scan::Left), keys::Ext(Scan::Down), keys::kEnter});
   ASSERT_TRUE(Run(1, 3));
   EXPECT_EQ(ctx.menu, 2);
   EXPECT_EQ(ctx.item, 2);
 }
 
 TEST_F(PdmTest, BarOnlyEnterOrDownOpensAtItem1) {
-  for (KeyPress k : {keys::kEnter, keys::Ext(keys::kDown)}) {
+  for (KeyPress k : {keys::kEnter, keys::Ext(Scan::Down)}) {
     Keys({k, keys::kEnter});
     ASSERT_TRUE(Run(2, 0));
     EXPECT_EQ(ctx.menu, 2);
@@ -401,7 +401,7 @@ TEST_F(PdmTest, RightButtonClosesTheDropDownThenCancelsWithTheEscapeCodes) {
 
 TEST_F(PdmTest, NoHelpLineWithHelpRow0) {
   ctx.helpRow = 0;
-  Keys({keys::Ext(keys::kDown), keys::kEscape});
+  Keys({keys::Ext(Scan::Down), keys::kEscape});
   EXPECT_FALSE(Run(1, 1));
   EXPECT_EQ(con.RowText(kHelp), std::string(80, static_cast<char>(kShade)));
   EXPECT_EQ(con.RowText(25), std::string(80, static_cast<char>(kShade)));
@@ -424,7 +424,7 @@ TEST_F(PdmTest, KeptMenuModes) {
   EXPECT_TRUE(Highlighted(8, 8, 24));
   // -2 goes on from there and leaves the menu on the screen.
   ctx.mode = -2;
-  Keys({keys::Ext(keys::kDown), keys::kEnter});
+  Keys({keys::Ext(Scan::Down), keys::kEnter});
   ASSERT_TRUE(Run(2, 3));
   EXPECT_EQ(ctx.item, 5);
   EXPECT_TRUE(Highlighted(10, 8, 24));
@@ -464,7 +464,7 @@ TEST_F(PdmTest, ShadowOnTheLeftIsPutBackWhenTheDropDownCloses) {
 
 TEST_F(PdmTest, ShadowAboveKeepsTheBar) {
   ctx.shadowPosition = 3;
-  Keys({keys::Ext(keys::kRight)});
+  Keys({keys::Ext(Scan::Right)});
   EXPECT_FALSE(Run(2, 1));
   EXPECT_EQ(con.Text(kBar, 1, 14), "  File  Edit  ");
   EXPECT_TRUE(Highlighted(kBar, 2, 7));

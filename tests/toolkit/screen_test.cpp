@@ -323,7 +323,7 @@ TEST_F(ToolkitTest, MouseHitTestStopsAtEndMarker) {
 
 TEST_F(ToolkitTest, KeyTextForExtendedAndPlainKeys) {
   std::string key;
-  con.Push(keys::Ext(keys::kF10));
+  con.Push(keys::Ext(Scan::F10));
   tk.GetKeyOrMouse(ctx, key);
   EXPECT_EQ(ctx.scanCode, 68);
   EXPECT_EQ(ctx.asciiCode, 0);
