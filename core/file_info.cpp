@@ -7,7 +7,7 @@
 #include "core/messages.h"
 #include "domain/record_bytes.h"
 #include "entry/input.h"
-#include "toolkit/kept_screen.h"
+#include "toolkit/screen_save.h"
 #include "toolkit/misc.h"
 
 namespace quirno {
@@ -17,9 +17,6 @@ constexpr std::string_view kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_^$
 
 constexpr int kNameRow = 6, kPathRow = 7, kDescriptionRow = 8, kFieldColumn = 26;
 constexpr int kNameWidth = 8, kTextWidth = 50;
-// Black on red while a field is edited, NormalAttr once it is left.
-constexpr int kEditFg = 0, kEditBg = 4, kNormalFg = 0, kNormalBg = 3;
-constexpr int kUpperCase = 1;
 
 std::string_view Strip(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -133,18 +130,13 @@ bool IsValidFileName(std::string_view name) {
 }
 
 void FileInfoDialog(Program& p) {
-  ScreenContext& ctx = p.ctx;
-  ctx.SetRect(1, 1, 25, 80);
-  ctx.shadowAttr = 0;
   p.tk.HideMouse();
-  KeptScreen kept(p.tk, ctx);
+  ScreenSave kept(p.tk, kWholeScreen, 0, ScreenSave::Fallback::kCopyGrid);
 
   BulletinForm backup = p.current;
   const std::string openingName(backup.BulletinName());
 
-  ctx.SetRect(5, 3, 12, 77);
-  ctx.shadowAttr = 1;
-  p.tk.DrawBox(ctx);
+  p.tk.DrawBox({5, 3, 12, 77}, {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1});
   p.tk.PrintAt("File/Bulletin Name  :", kNameRow, 4, p.theme.normal);
   p.tk.PrintAt("Bulletin Path       :", kPathRow, 4, p.theme.normal);
   p.tk.PrintAt("Bulletin Description:", kDescriptionRow, 4, p.theme.normal);
@@ -156,25 +148,24 @@ void FileInfoDialog(Program& p) {
   int index = 0;
   for (;;) {
     const Field& field = kFields[index];
-    std::string value = FieldValue(p.current, index);
-    int exitCode = 0;
-    EditField(p.tk, kDialogExitMask, field.width, value, kFieldColumn, field.row, kUpperCase, exitCode,
-              kEditFg, kEditBg, kNormalFg, kNormalBg);
+    const FieldOptions options{.row = field.row, .col = kFieldColumn, .width = field.width,
+                               .letterCase = LetterCase::Upper};
+    auto [exit, value] = EditField(p.tk, options, FieldValue(p.current, index));
     if (index == 0 && IsValidFileName(value) && value.front() == ' ') {
       // The name becomes a file name, which must not start with a blank.
       value = std::string(Strip(value));
       value.resize(kNameWidth, ' ');
-      p.tk.PrintAt(value, field.row, kFieldColumn, Toolkit::MakeAttribute(kNormalFg, kNormalBg));
+      p.tk.PrintAt(value, field.row, kFieldColumn, Toolkit::MakeAttribute(options.colors.normalFg, options.colors.normalBg));
     }
     StoreField(p.current, index, value);
 
-    if (exitCode != exit_code::kF10) {
+    if (exit != Exit::F10) {
       if (index == 0) {
         if (!IsValidFileName(value)) {
           Warn(p, {"The file name that you have selected is", "not a valid name.  Please correct it."},
                false);
           --index;
-        } else if (!SameFileName(value, openingName) && exitCode != exit_code::kEscape &&
+        } else if (!SameFileName(value, openingName) && exit != Exit::Escape &&
                    FileExists(p.tk, p.fs, FormFile(value)) != 0) {
           SetMessage(p, {"-: WARNING :-", "The file name that you have selected already",
                          "exists.  Would you like to overwrite the file?"});
@@ -184,7 +175,7 @@ void FileInfoDialog(Program& p) {
             --index;
           }
         }
-      } else if (index == 1 && exitCode == exit_code::kEnter && !PathExists(p)) {
+      } else if (index == 1 && exit == Exit::Enter && !PathExists(p)) {
         Warn(p,
              {"The directory you have selected does NOT EXIST or",
               "your directory name ends in a \\.  Try using a",
@@ -194,19 +185,19 @@ void FileInfoDialog(Program& p) {
       }
     }
 
-    if (exitCode == exit_code::kF10) {
+    if (exit == Exit::F10) {
       Save(p, openingName);
       backup = p.current;
       break;
     }
-    if (exitCode == exit_code::kEscape) break;
-    index += exitCode == exit_code::kUp ? -1 : 1;
+    if (exit == Exit::Escape) break;
+    index += exit == Exit::Up ? -1 : 1;
     if (index > 2) index = 0;
     if (index < 0) index = 2;
   }
 
   p.current = backup;
-  kept.Restore(ctx);
+  kept.Restore();
 }
 
 void CmdCreateNewFile(Program& p) {

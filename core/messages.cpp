@@ -4,7 +4,8 @@
 #include <array>
 #include <string>
 
-#include "toolkit/kept_screen.h"
+#include "toolkit/misc.h"
+#include "toolkit/screen_save.h"
 
 namespace quirno {
 namespace {
@@ -27,7 +28,6 @@ int HalfToEven(int v) {
 // Draws lines 1..m in a centred box, runs `wait`, and puts the screen back.
 template <typename Wait>
 void ShowBox(Program& p, int m, TextAttribute shadow, Wait&& wait) {
-  ScreenContext& ctx = p.ctx;
   std::array<std::string, 9> lines;
   std::size_t longest = 0;
   for (int i = 1; i <= m; ++i) {
@@ -39,14 +39,10 @@ void ShowBox(Program& p, int m, TextAttribute shadow, Wait&& wait) {
   const int left = HalfToEven(80 - width);
   const int top = HalfToEven(19 - m);
 
-  const auto savedBorder = ctx.borderAttr, savedText = ctx.textAttr, savedShadow = ctx.shadowAttr;
-  ctx.SetRect(top, left, top + m + 1, left + width);
-  ctx.borderAttr = kBoxAttr;
-  ctx.textAttr = kBoxAttr;
-  ctx.shadowAttr = shadow;
+  const Rect box{top, left, top + m + 1, left + width};
   p.tk.HideMouse();
-  KeptScreen kept(p.tk, ctx);
-  p.tk.DrawBox(ctx);
+  ScreenSave kept(p.tk, box, shadow, ScreenSave::Fallback::kCopyGrid);
+  p.tk.DrawBox(box, {.style = 1, .border = kBoxAttr, .fill = kBoxAttr, .shadow = shadow});
   for (int i = 1; i <= m; ++i) {
     const std::string& line = lines[static_cast<std::size_t>(i)];
     const int pad = HalfToEven(width - static_cast<int>(line.size()) - 6);
@@ -55,28 +51,13 @@ void ShowBox(Program& p, int m, TextAttribute shadow, Wait&& wait) {
   }
 
   wait();
-
-  kept.Restore(ctx);
-  ctx.borderAttr = savedBorder;
-  ctx.textAttr = savedText;
-  ctx.shadowAttr = savedShadow;
-}
-
-// Waits for any key; mouse buttons do not close the box.
-void WaitAnyKey(Program& p) {
-  ScreenContext& ctx = p.ctx;
-  for (;;) {
-    std::string key;
-    p.tk.GetKeyOrMouse(ctx, key);
-    if (!key.empty()) return;  // the poll itself waits in the console, so this does not spin
-  }
 }
 
 }  // namespace
 
 void ShowMessage(Program& p, int n) {
   const int m = std::clamp(n, 0, 8);
-  ShowBox(p, m, kMessageShadow, [&] { WaitAnyKey(p); });
+  ShowBox(p, m, kMessageShadow, [&] { p.tk.NextKey(); });  // mouse buttons do not close it
 }
 
 bool AskYesNo(Program& p, int n) {

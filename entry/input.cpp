@@ -130,7 +130,9 @@ std::string DecimalText(long long scaled, int decimals) {
 
 }  // namespace
 
-void EditField(Toolkit& tk, std::int16_t exitMask, int width, std::string& value, int column, int row,
+namespace {
+
+void EditFieldIn(Toolkit& tk, std::int16_t exitMask, int width, std::string& value, int column, int row,
                int caseMode, int& exitCode, int editFg, int editBg, int normalFg, int normalBg) {
   ScreenContext ctx;
   tk.InitScreenContext(ctx);
@@ -259,7 +261,7 @@ void EditField(Toolkit& tk, std::int16_t exitMask, int width, std::string& value
   HideCursor(tk);
 }
 
-FixedPoint EditNumber(Toolkit& tk, std::int16_t exitMask, int width, int decimals, FixedPoint maximum,
+FixedPoint EditNumberIn(Toolkit& tk, std::int16_t exitMask, int width, int decimals, FixedPoint maximum,
                       FixedPoint minimum, FixedPoint& value, int row, int column, int& exitCode, int editFg,
                       int editBg, int normalFg, int normalBg) {
   ScreenContext ctx;
@@ -351,7 +353,7 @@ FixedPoint EditNumber(Toolkit& tk, std::int16_t exitMask, int width, int decimal
       }
     }
 
-    if (exitCode == exit_code::kEnter && (toValue(scaled) > maximum || toValue(scaled) < minimum)) {
+    if (exitCode == static_cast<int>(Exit::Enter) && (toValue(scaled) > maximum || toValue(scaled) < minimum)) {
       exitCode = 0;
       tk.Beep();
     }
@@ -362,6 +364,22 @@ FixedPoint EditNumber(Toolkit& tk, std::int16_t exitMask, int width, int decimal
   tk.PrintNumber(ctx, DecimalText(scaled, decimals), mask);
   HideCursor(tk);
   return value;
+}
+
+}  // namespace
+
+FieldResult EditField(Toolkit& tk, const FieldOptions& o, std::string value) {
+  int exitCode = 0;
+  EditFieldIn(tk, o.exits.Mask(), o.width, value, o.col, o.row, static_cast<int>(o.letterCase), exitCode,
+              o.colors.editFg, o.colors.editBg, o.colors.normalFg, o.colors.normalBg);
+  return {static_cast<Exit>(exitCode), std::move(value)};
+}
+
+NumberResult EditNumber(Toolkit& tk, const NumberOptions& o, FixedPoint value) {
+  int exitCode = 0;
+  EditNumberIn(tk, o.exits.Mask(), o.width, o.decimals, o.maximum, o.minimum, value, o.row, o.col, exitCode,
+               o.colors.editFg, o.colors.editBg, o.colors.normalFg, o.colors.normalBg);
+  return {static_cast<Exit>(exitCode), value};
 }
 
 std::int16_t BitIsSet(std::int16_t word, int bit) {

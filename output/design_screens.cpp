@@ -9,6 +9,7 @@
 
 #include "domain/program_config.h"
 #include "entry/input.h"
+#include "toolkit/screen_save.h"
 #include "domain/bulletin_layout.h"
 #include "output/screen_form_view.h"
 #include "domain/screen_images.h"
@@ -19,27 +20,6 @@ namespace {
 constexpr std::string_view kEscapeHint = "ESC)ape to EXIT without making any changes.";
 constexpr std::string_view kF10Hint = "F10 to EXIT and SAVE all changes.";
 
-// Fields are edited black on red and drawn black on cyan once left.
-constexpr int kEditFg = 0, kEditBg = 4, kNormalFg = 0, kNormalBg = 3;
-
-// Saves the whole screen under a configuration screen; -1 when it cannot.
-std::int16_t SaveWholeScreen(Toolkit& tk) {
-  ScreenContext ctx = tk.Defaults();
-  ctx.SetRect(1, 1, 25, 80);
-  ctx.shadowAttr = 0;
-  ctx.saveHandle = 0;
-  ctx.param1 = 1;
-  return tk.SaveRegion(ctx);
-}
-
-void RestoreWholeScreen(Toolkit& tk, std::int16_t handle) {
-  ScreenContext ctx = tk.Defaults();
-  ctx.SetRect(1, 1, 25, 80);
-  ctx.saveHandle = handle;
-  ctx.param1 = 0;
-  ctx.param2 = 0;
-  tk.RestoreRegion(ctx);
-}
 
 void PrintHints(Toolkit& tk, const Theme& theme) {
   tk.PrintAt(kEscapeHint, 24, 20, theme.accent);
@@ -105,14 +85,10 @@ std::string_view SwitchText(const BulletinForm& f, int bit) {
 void DrawHeaderFooterScreen(Toolkit& tk, const Theme& theme, const BulletinForm& f) {
   ShowScreenForm(tk, HeaderFooterForm, 1, 1);
   tk.PrintAt(f.HeaderText(), 6, 1, theme.normal);
-  ScreenContext numbers = tk.Defaults();
-  numbers.numberFill = 32;
-  numbers.textAttr = theme.normal;
   for (const Field& field : kHeaderFooterFields) {
     if (field.kind != Kind::kNumber) continue;
-    numbers.top = static_cast<std::int16_t>(field.row);
-    numbers.left = static_cast<std::int16_t>(field.shownCol);
-    tk.PrintNumber(numbers, Toolkit::NumberText(FormInt(f, field.offset)), field.mask);
+    tk.PrintNumberAt(field.row, field.shownCol, Toolkit::NumberText(FormInt(f, field.offset)), field.mask,
+                     theme.normal, ' ');
   }
   tk.PrintAt(f.FooterText(), 14, 1, theme.normal);
   for (const Field& field : kHeaderFooterFields) {
@@ -127,13 +103,9 @@ void DrawHeaderFooterScreen(Toolkit& tk, const Theme& theme, const BulletinForm&
 void DrawPreview(Toolkit& tk, const Theme& theme, const BulletinForm& f) {
   Console& console = tk.console();
 
-  ScreenContext box = tk.Defaults();
-  box.SetRect(2, 1, 4, 79);
-  box.boxStyle = f.BoxType();
-  box.borderAttr = Toolkit::MakeAttribute(f.BoxColor(), f.BoxBackground());
-  box.textAttr = theme.normal;
-  box.shadowAttr = 0;
-  tk.DrawBox(box);
+  tk.DrawBox({2, 1, 4, 79}, {.style = f.BoxType(),
+                             .border = Toolkit::MakeAttribute(f.BoxColor(), f.BoxBackground()),
+                             .fill = theme.normal});
 
   const TitleLine header = HeaderTitleLine(f);
   const TextAttribute headerFill = Toolkit::MakeAttribute(f.HeaderFillColor(), f.HeaderFillBackground());
@@ -159,28 +131,29 @@ void DrawPreview(Toolkit& tk, const Theme& theme, const BulletinForm& f) {
           Toolkit::MakeAttribute(f.BodyTextColor(), f.BodyTextBackground()));
 }
 
-bool LeavesField(int exitCode) {
-  return exitCode == exit_code::kUp || exitCode == exit_code::kDown || exitCode == exit_code::kF10;
-}
+bool LeavesField(Exit exit) { return exit == Exit::Up || exit == Exit::Down || exit == Exit::F10; }
 
-// Edits one field and stores it into the form; returns the exit code.
-int EditHeaderFooterField(Toolkit& tk, BulletinForm& f, const Field& field) {
-  int exitCode = 0;
+// Edits one field and stores it into the form; returns how the edit ended.
+Exit EditHeaderFooterField(Toolkit& tk, BulletinForm& f, const Field& field) {
+  Exit exit = Exit::None;
   switch (field.kind) {
     case Kind::kText: {
-      std::string value(record::Field(f.Bytes(), field.offset, static_cast<std::size_t>(field.width)));
-      EditField(tk, kDialogExitMask, field.width, value, field.col, field.row, 0, exitCode, kEditFg, kEditBg,
-                kNormalFg, kNormalBg);
-      record::PutField(f.Bytes(), field.offset, static_cast<std::size_t>(field.width), value);
+      const std::string value(record::Field(f.Bytes(), field.offset, static_cast<std::size_t>(field.width)));
+      FieldResult r = EditField(tk, {.row = field.row, .col = field.col, .width = field.width}, value);
+      record::PutField(f.Bytes(), field.offset, static_cast<std::size_t>(field.width), r.text);
+      exit = r.exit;
       break;
     }
     case Kind::kNumber: {
+      const NumberOptions options{.row = field.row, .col = field.col, .width = field.width,
+                                  .maximum = field.maximum * kFixedOne};
       FixedPoint value = FormInt(f, field.offset) * kFixedOne;
       for (;;) {
-        EditNumber(tk, kDialogExitMask, field.width, 0, field.maximum * kFixedOne, 0, value, field.row,
-                   field.col, exitCode, kEditFg, kEditBg, kNormalFg, kNormalBg);
+        const NumberResult r = EditNumber(tk, options, value);
+        value = r.value;
+        exit = r.exit;
         const bool badCode = field.charCode && (value < 0 || value > 255 * kFixedOne);
-        if (badCode && LeavesField(exitCode)) {
+        if (badCode && LeavesField(exit)) {
           // A character code outside 0-255 would reach the preview and the
           // file: refuse it as Enter does.
           tk.Beep();
@@ -195,14 +168,16 @@ int EditHeaderFooterField(Toolkit& tk, BulletinForm& f, const Field& field) {
       const int bit = static_cast<int>(field.offset);
       std::string value(SwitchText(f, bit));
       do {
-        EditField(tk, kDialogExitMask, 1, value, field.col, field.row, 1, exitCode, kEditFg, kEditBg,
-                  kNormalFg, kNormalBg);
+        FieldResult r = EditField(
+            tk, {.row = field.row, .col = field.col, .width = 1, .letterCase = LetterCase::Upper}, value);
+        value = std::move(r.text);
+        exit = r.exit;
       } while (value != "Y" && value != "N");
       f.SetScreenFlags(value == "Y" ? SetBit(f.ScreenFlags(), bit) : ClearBit(f.ScreenFlags(), bit));
       break;
     }
   }
-  return exitCode;
+  return exit;
 }
 
 // --- BBS sample values screen
@@ -221,9 +196,9 @@ int SampleWidth(int i) { return static_cast<int>(kSampleFields[static_cast<std::
 
 constexpr int kSampleCount = static_cast<int>(kSampleFields.size());
 
-int NextField(int current, int exitCode, int count) {
-  if (exitCode == exit_code::kEnter || exitCode == exit_code::kDown) ++current;
-  if (exitCode == exit_code::kUp) --current;
+int NextField(int current, Exit exit, int count) {
+  if (exit == Exit::Enter || exit == Exit::Down) ++current;
+  if (exit == Exit::Up) --current;
   if (current >= count) current = 0;
   if (current < 0) current = count - 1;
   return current;
@@ -232,26 +207,25 @@ int NextField(int current, int exitCode, int count) {
 }  // namespace
 
 void HeaderFooterScreen(Toolkit& tk, const Theme& theme, BulletinForm& form, const std::function<void()>& save) {
-  const std::int16_t handle = SaveWholeScreen(tk);
-  if (handle < 0) return;  // nothing drawn, nothing to put back
+  ScreenSave kept(tk, kWholeScreen);
+  if (!kept.saved()) return;  // nothing drawn, nothing to put back
   DrawHeaderFooterScreen(tk, theme, form);
   int current = 0;
   for (;;) {
     DrawPreview(tk, theme, form);
-    const int exitCode = EditHeaderFooterField(tk, form, kHeaderFooterFields[static_cast<std::size_t>(current)]);
-    if (exitCode == exit_code::kF10) {
+    const Exit exit = EditHeaderFooterField(tk, form, kHeaderFooterFields[static_cast<std::size_t>(current)]);
+    if (exit == Exit::F10) {
       save();
       break;
     }
-    if (exitCode == exit_code::kEscape) break;
-    current = NextField(current, exitCode, static_cast<int>(kHeaderFooterFields.size()));
+    if (exit == Exit::Escape) break;
+    current = NextField(current, exit, static_cast<int>(kHeaderFooterFields.size()));
   }
-  RestoreWholeScreen(tk, handle);
 }
 
 void BbsDataScreen(Toolkit& tk, const Theme& theme, ProgramConfig& config, const std::function<void()>& save) {
-  const std::int16_t handle = SaveWholeScreen(tk);
-  if (handle < 0) return;
+  ScreenSave kept(tk, kWholeScreen);
+  if (!kept.saved()) return;
   ShowScreenForm(tk, BbsDataForm, 1, 1);
   PrintHints(tk, theme);
   for (int i = 0; i < kSampleCount; ++i) {
@@ -261,19 +235,16 @@ void BbsDataScreen(Toolkit& tk, const Theme& theme, ProgramConfig& config, const
   int current = 0;
   for (;;) {
     const SamplePlace at = SamplePlaceOf(current);
-    std::string value(config.SampleValue(current));
-    int exitCode = 0;
-    EditField(tk, kDialogExitMask, SampleWidth(current), value, at.col, at.row, 0, exitCode, kEditFg, kEditBg,
-              kNormalFg, kNormalBg);
-    config.SetSampleValue(current, value);
-    if (exitCode == exit_code::kF10) {
+    const FieldResult r =
+        EditField(tk, {.row = at.row, .col = at.col, .width = SampleWidth(current)}, std::string(config.SampleValue(current)));
+    config.SetSampleValue(current, r.text);
+    if (r.exit == Exit::F10) {
       save();
       break;
     }
-    if (exitCode == exit_code::kEscape) break;
-    current = NextField(current, exitCode, kSampleCount);
+    if (r.exit == Exit::Escape) break;
+    current = NextField(current, r.exit, kSampleCount);
   }
-  RestoreWholeScreen(tk, handle);
 }
 
 }  // namespace quirno

@@ -6,32 +6,19 @@
 #include <string>
 
 #include "output/plain_console.h"
+#include "toolkit/screen_save.h"
 
 namespace quirno {
 namespace {
 
 constexpr int kLinesPerPage = 22;  // lines after which the more prompt comes
 
-// Waits for a key from the keyboard; the mouse is ignored. The toolkit's poll
-// waits in the console while nothing arrives.
-void WaitForKey(Toolkit& tk, ScreenContext& ctx) {
-  std::string key;
-  do {
-    tk.GetKeyOrMouse(ctx, key);
-  } while (key.empty());
-}
-
 }  // namespace
 
 bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fileBytes) {
   Console& con = tk.console();
-  ScreenContext ctx;
-  ctx.SetRect(1, 1, Console::kRows, Console::kCols);
-  ctx.shadowAttr = 0;
-  ctx.saveHandle = 0;
-  ctx.param1 = 1;
-  const std::int16_t saved = tk.SaveRegion(ctx);
-  if (saved == -1) return false;
+  ScreenSave saved(tk, kWholeScreen);
+  if (!saved.saved()) return false;
 
   const int cursorRow = con.CursorRow(), cursorCol = con.CursorCol();
   const bool cursorVisible = con.CursorVisible();
@@ -44,7 +31,7 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
   con.SetCursorVisible(true);  // a caller's terminal shows its cursor at the prompts
   auto waitForKey = [&] {
     out.PlaceCursor();
-    WaitForKey(tk, ctx);
+    tk.NextKey();  // the mouse is ignored
   };
 
   int lineCounter = 0;
@@ -87,11 +74,7 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
   waitForKey();
   out.SetColor(7, 0);
 
-  ctx.SetRect(1, 1, Console::kRows, Console::kCols);
-  ctx.saveHandle = saved;
-  ctx.param1 = 0;
-  ctx.param2 = 0;
-  if (tk.RestoreRegion(ctx) != 0) tk.ReleaseRegion(saved);
+  saved.Restore();
   con.SetCursorPos(cursorRow, cursorCol);
   con.SetCursorVisible(cursorVisible);
   if (mouseShown) tk.ShowMouse();

@@ -81,6 +81,45 @@ void Toolkit::GetKeyOrMouse(ScreenContext& ctx, std::string& keyText, int /*pass
   if (ctx.scanCode == 224 && ctx.asciiCode == 13) ctx.scanCode = 28;
 }
 
+namespace {
+
+InputEvent EventFrom(const ScreenContext& ctx, std::string keyText) {
+  InputEvent e;
+  if (ctx.leftButton != 0 || ctx.rightButton != 0) {
+    e.kind = ctx.leftButton != 0 ? InputEvent::Kind::kLeftButton : InputEvent::Kind::kRightButton;
+    e.row = ctx.asciiCode;
+    e.col = ctx.scanCode;
+    return e;
+  }
+  e.keyText = std::move(keyText);
+  e.scan = static_cast<std::uint8_t>(ctx.scanCode);
+  e.ascii = static_cast<std::uint8_t>(ctx.asciiCode);
+  return e;
+}
+
+}  // namespace
+
+InputEvent Toolkit::NextEvent() {
+  ScreenContext ctx = defaults_;
+  std::string key;
+  ShowMouse();
+  do {
+    GetKeyOrMouse(ctx, key);  // waits in the console when there is nothing
+  } while (key.empty() && ctx.leftButton == 0 && ctx.rightButton == 0);
+  HideMouse();
+  return EventFrom(ctx, std::move(key));
+}
+
+InputEvent Toolkit::NextKey() {
+  ScreenContext ctx = defaults_;
+  std::string key;
+  do {
+    GetKeyOrMouse(ctx, key);
+  } while (key.empty());
+  ctx.leftButton = ctx.rightButton = 0;
+  return EventFrom(ctx, std::move(key));
+}
+
 void Toolkit::WaitMouseRelease() {
   if (!mouse_present_) return;
   while (console_.Mouse().buttons & 7) console_.WaitInput(kHeldWaitMs);

@@ -215,6 +215,28 @@ void Toolkit::DrawBox(const ScreenContext& ctx) {
   }
 }
 
+void Toolkit::DrawBox(Rect area, const BoxLook& look) {
+  ScreenContext ctx = defaults_;
+  ctx.SetRect(area.top, area.left, area.bottom, area.right);
+  ctx.boxStyle = static_cast<std::int16_t>(look.style);
+  ctx.borderAttr = look.border;
+  ctx.textAttr = look.fill;
+  ctx.shadowAttr = static_cast<std::int16_t>(look.shadow);
+  DrawBox(ctx);
+}
+
+void Toolkit::Paint(Rect area, TextAttribute attr) {
+  ScreenContext ctx = defaults_;
+  ctx.SetRect(area.top, area.left, area.bottom, area.right);
+  ctx.param1 = attr;
+  PaintRegion(ctx);
+}
+
+void Toolkit::PrintNumberAt(int row, int col, std::string_view number, std::string_view mask,
+                            TextAttribute attr, int fill) {
+  PrintAt(FormatNumber(number, mask, fill), row, col, attr);
+}
+
 void Toolkit::PaintRegion(const ScreenContext& ctx) {
   if (ctx.right < ctx.left || ctx.bottom < ctx.top) return;
   for (int r = ctx.top; r <= ctx.bottom; ++r) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "toolkit/screen_context.h"
 
 namespace quirno {
@@ -25,6 +26,32 @@ constexpr std::int16_t kNoMemory = 8;
 }  // namespace screen_error
 
 constexpr std::uint8_t kUpArrow = 24, kDownArrow = 25;
+
+// A rectangle of cells, 1-based, both edges included.
+struct Rect {
+  int top = 1, left = 1, bottom = Console::kRows, right = Console::kCols;
+};
+inline constexpr Rect kWholeScreen{};
+
+// How DrawBox draws a box: line style, frame and fill attributes, shadow
+// attribute (0 none, 1 darken what is under it, else that attribute).
+struct BoxLook {
+  int style = 1;
+  TextAttribute border = 0;
+  TextAttribute fill = 0;
+  int shadow = 0;
+};
+
+// One key or mouse button from the input poll.
+struct InputEvent {
+  enum class Kind { kKey, kLeftButton, kRightButton };
+  Kind kind = Kind::kKey;
+  std::string keyText;  // kKey: the key text (one character, or 0 + scan code)
+  std::uint8_t scan = 0, ascii = 0;
+  int row = 0, col = 0;  // a button: the pointer's cell
+  bool Is(Scan s) const { return kind == Kind::kKey && ascii == 0 && IsKey(scan, s); }
+  bool IsKeyOf(Scan s) const { return kind == Kind::kKey && IsKey(scan, s); }
+};
 
 class Toolkit {
  public:
@@ -43,6 +70,18 @@ class Toolkit {
   void SetLastError(std::int16_t e) { error_ = e; }
 
   static TextAttribute MakeAttribute(int foreground, int background);
+
+  // --- typed calls: arguments in, nothing passed through a context
+  void DrawBox(Rect area, const BoxLook& look);
+  // Sets the attribute of every cell in the area, keeping the characters.
+  void Paint(Rect area, TextAttribute attr);
+  // The number formatted by its mask, with `fill` (0 = blank) in front of the digits.
+  void PrintNumberAt(int row, int col, std::string_view number, std::string_view mask, TextAttribute attr,
+                     int fill);
+  // Waits until a key or a mouse button comes; the pointer is shown while it waits.
+  InputEvent NextEvent();
+  // Waits until a key comes; the mouse is ignored.
+  InputEvent NextKey();
 
   // --- drawing (never moves the cursor)
   void PrintAt(std::string_view text, int row, int col, int attr);

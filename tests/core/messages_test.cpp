@@ -118,8 +118,9 @@ TEST_F(MessagesTest, SixLinesRoundTheTopRowToEven) {
   SetMessage(p, {"-: WARNING :-", "one", "two", "three", "four"});
   EXPECT_FALSE(RunUntilIdle([&] { AskYesNo(p, 5); }));
   // (19 - 6) / 2 = 6.5 goes to 6; the box is rows 6 to 13.
-  EXPECT_EQ(Ch(6, p.ctx.left), 218);
-  EXPECT_EQ(Ch(13, p.ctx.left), 192);
+  // The longest line is 32 wide, so the box is 38 wide from column (80 - 38) / 2 = 21.
+  EXPECT_EQ(Ch(6, 21), 218);
+  EXPECT_EQ(Ch(13, 21), 192);
   EXPECT_EQ(s.console.Text(12, 25, 32), "Please respond with Y)es or N)o.");  // the longest line
 }
 
@@ -145,12 +146,12 @@ TEST_F(MessagesTest, OnlyYOrNAnswerInEitherCase) {
 TEST_F(MessagesTest, LongLinesAreCutSoTheBoxStaysOnScreen) {
   SetMessage(p, {"-: WARNING :-", std::string(100, 'x')});
   EXPECT_FALSE(RunUntilIdle([&] { ShowMessage(p, 2); }));
-  EXPECT_GE(p.ctx.left, 1);
-  EXPECT_LE(p.ctx.right, 80);
-  EXPECT_EQ(Ch(p.ctx.top, p.ctx.left), 218);
-  EXPECT_EQ(Ch(p.ctx.top, p.ctx.right), 191);
-  EXPECT_EQ(Ch(p.ctx.top + 2, p.ctx.right - 3), 'x');
-  EXPECT_EQ(Ch(p.ctx.top + 2, p.ctx.right - 2), ' ');
+  // Cut to 72 characters: 78 wide from column 1, rows 8 to 11.
+  const int top = 8, left = 1, right = 79;
+  EXPECT_EQ(Ch(top, left), 218);
+  EXPECT_EQ(Ch(top, right), 191);
+  EXPECT_EQ(Ch(top + 2, right - 3), 'x');
+  EXPECT_EQ(Ch(top + 2, right - 2), ' ');
 }
 
 TEST_F(MessagesTest, WarnPutsTheTitleFirstAndBeepsOnlyWhenAsked) {

@@ -42,6 +42,19 @@ class InputTest : public ::testing::Test {
   Toolkit tk{con};
 };
 
+// The editors' results as the tables keep them: the value in place, the exit code as a number.
+int Edit(Toolkit& tk, std::string& value, const FieldOptions& options) {
+  FieldResult r = EditField(tk, options, value);
+  value = std::move(r.text);
+  return static_cast<int>(r.exit);
+}
+FixedPoint EditNum(Toolkit& tk, FixedPoint& value, int& exitCode, const NumberOptions& options) {
+  const NumberResult r = EditNumber(tk, options, value);
+  value = r.value;
+  exitCode = static_cast<int>(r.exit);
+  return r.value;
+}
+
 // --- EditField
 
 struct FieldCase {
@@ -52,7 +65,7 @@ struct FieldCase {
   std::string after;
   int exitCode;
   int caseMode = 0;
-  std::int16_t mask = kDialogExitMask;
+  std::int16_t mask = kDialogExits.Mask();
   int bells = 0;
 };
 
@@ -113,7 +126,7 @@ const FieldCase kFieldCases[] = {
      "AB  ",
      5,
      0,
-     kDialogExitMask,
+     kDialogExits.Mask(),
      6},
 };
 
@@ -126,7 +139,7 @@ TEST_P(EditFieldTable, EditsAndExits) {
   Feed(con, c.keys);
   std::string value = c.before;
   int exitCode = -1;
-  EditField(tk, c.mask, c.width, value, 10, 5, c.caseMode, exitCode, 0, 4, 0, 3);
+  exitCode = Edit(tk, value, {.row = 5, .col = 10, .width = c.width, .letterCase = static_cast<LetterCase>(c.caseMode), .exits = ExitKeys::FromMask(static_cast<std::uint16_t>(c.mask))});
   EXPECT_EQ(value, c.after);
   EXPECT_EQ(exitCode, c.exitCode);
   EXPECT_EQ(con.bells, c.bells);
@@ -143,7 +156,7 @@ TEST_F(InputTest, CapsLockHeldUpperCasesInEveryMode) {
   con.Push(kEnter);
   std::string value;
   int exitCode = 0;
-  EditField(tk, kDialogExitMask, 4, value, 1, 1, 2, exitCode, 0, 4, 0, 3);
+  exitCode = Edit(tk, value, {.row = 1, .col = 1, .width = 4, .letterCase = LetterCase::Lower});
   EXPECT_EQ(value, "AB  ");
 }
 
@@ -153,7 +166,7 @@ TEST_F(InputTest, FieldShowsCursorWhileEditingAndRedrawsWhenLeft) {
   std::string value = "xyz";
   int exitCode = 0;
   EXPECT_FALSE(
-      test::RunUntilIdle([&] { EditField(tk, kDialogExitMask, 4, value, 10, 5, 0, exitCode, 0, 4, 0, 3); }));
+      test::RunUntilIdle([&] { exitCode = Edit(tk, value, {.row = 5, .col = 10, .width = 4}); }));
   EXPECT_EQ(con.Text(5, 9, 6), ".ABz .");
   for (int c = 10; c <= 13; ++c) EXPECT_EQ(con.Get(5, c).attr, 0x40);
   EXPECT_EQ(con.Get(5, 14).attr, 0x17);
@@ -167,7 +180,7 @@ TEST_F(InputTest, FieldShowsCursorWhileEditingAndRedrawsWhenLeft) {
   con.Push(Ext(Scan::Ins));
   value = "xyz";
   EXPECT_FALSE(
-      test::RunUntilIdle([&] { EditField(tk, kDialogExitMask, 4, value, 10, 5, 0, exitCode, 0, 4, 0, 3); }));
+      test::RunUntilIdle([&] { exitCode = Edit(tk, value, {.row = 5, .col = 10, .width = 4}); }));
   EXPECT_EQ(con.CursorStart(), 0);
   EXPECT_EQ(con.CursorEnd(), 15);
   EXPECT_EQ(con.CursorCol(), 10);
@@ -175,7 +188,7 @@ TEST_F(InputTest, FieldShowsCursorWhileEditingAndRedrawsWhenLeft) {
   // Each call starts afresh in overwrite mode; leaving redraws in the normal colours.
   con.Push(kEnter);
   value = "xyz";
-  EditField(tk, kDialogExitMask, 4, value, 10, 5, 0, exitCode, 0, 4, 0, 3);
+  exitCode = Edit(tk, value, {.row = 5, .col = 10, .width = 4});
   EXPECT_EQ(con.Text(5, 10, 4), "xyz ");
   for (int c = 10; c <= 13; ++c) EXPECT_EQ(con.Get(5, c).attr, 0x30);
   EXPECT_FALSE(con.CursorVisible());
@@ -186,7 +199,7 @@ TEST_F(InputTest, MouseDoesNotEndAField) {
   con.Push(kEnter);
   std::string value = "A";
   int exitCode = 0;
-  EditField(tk, kDialogExitMask, 3, value, 10, 5, 0, exitCode, 0, 4, 0, 3);
+  exitCode = Edit(tk, value, {.row = 5, .col = 10, .width = 3});
   EXPECT_EQ(exitCode, 5);
   EXPECT_EQ(con.bells, 0);
 }
@@ -251,8 +264,7 @@ TEST_P(EditNumberTable, EditsAndExits) {
   Feed(con, c.keys);
   FixedPoint value = c.before;
   int exitCode = -1;
-  const FixedPoint result = EditNumber(tk, kDialogExitMask, c.width, c.decimals, c.maximum, c.minimum, value,
-                                       5, 10, exitCode, 0, 4, 0, 3);
+  const FixedPoint result = EditNum(tk, value, exitCode, {.row = 5, .col = 10, .width = c.width, .decimals = c.decimals, .minimum = c.minimum, .maximum = c.maximum});
   EXPECT_EQ(value, c.after);
   EXPECT_EQ(result, c.after);
   EXPECT_EQ(exitCode, c.exitCode);
@@ -269,7 +281,7 @@ TEST_F(InputTest, NumberIsShownRightAlignedWithCursorOnLastColumn) {
   FixedPoint value = N(7);
   int exitCode = 0;
   EXPECT_FALSE(test::RunUntilIdle(
-      [&] { EditNumber(tk, kDialogExitMask, 3, 0, N(99), N(-99), value, 5, 10, exitCode, 0, 4, 0, 3); }));
+      [&] { EditNum(tk, value, exitCode, {.row = 5, .col = 10, .width = 3, .minimum = N(-99), .maximum = N(99)}); }));
   EXPECT_EQ(con.Text(5, 9, 5), ". -7.");
   for (int c = 10; c <= 12; ++c) EXPECT_EQ(con.Get(5, c).attr, 0x40);
   EXPECT_TRUE(con.CursorVisible());
@@ -280,7 +292,7 @@ TEST_F(InputTest, NumberIsShownRightAlignedWithCursorOnLastColumn) {
 
   con.Push(Ext(Scan::Down));
   value = N(42);
-  EditNumber(tk, kDialogExitMask, 3, 0, N(99), N(-99), value, 5, 10, exitCode, 0, 4, 0, 3);
+  EditNum(tk, value, exitCode, {.row = 5, .col = 10, .width = 3, .minimum = N(-99), .maximum = N(99)});
   EXPECT_EQ(con.Text(5, 10, 3), " 42");
   for (int c = 10; c <= 12; ++c) EXPECT_EQ(con.Get(5, c).attr, 0x30);
   EXPECT_FALSE(con.CursorVisible());
@@ -290,14 +302,14 @@ TEST_F(InputTest, NumberWithDecimalsUsesPointMask) {
   con.Push(kEnter);
   FixedPoint value = 31416;
   int exitCode = 0;
-  EditNumber(tk, kDialogExitMask, 5, 2, N(99), N(0), value, 5, 10, exitCode, 0, 4, 0, 3);
+  EditNum(tk, value, exitCode, {.row = 5, .col = 10, .width = 5, .decimals = 2, .minimum = N(0), .maximum = N(99)});
   EXPECT_EQ(con.Text(5, 10, 5), " 3.14");
 }
 
 // --- bit helpers, on the dialogs' exit mask
 
 TEST(BitHelpers, OnDialogMask) {
-  const std::int16_t mask = kDialogExitMask;
+  const std::int16_t mask = kDialogExits.Mask();
   EXPECT_EQ(BitIsSet(mask, 4), -1);
   EXPECT_EQ(BitIsSet(mask, 1), 0);
   EXPECT_EQ(BitIsSet(mask, 15), -1);
