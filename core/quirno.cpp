@@ -13,36 +13,48 @@
 namespace quirno {
 namespace {
 
-constexpr int kFileMenu = 1;  // every other menu number counts as Edit
+constexpr int kFileMenu = 1;
 constexpr int kBarRow = 4, kHelpRow = 24;
 constexpr int kQuitRow = 10, kQuitColumn = 1;
 constexpr unsigned char kLightShade = 176;
+
+// What a menu entry does; the main loop dispatches on it, never on a position.
+enum class Command : std::int16_t {
+  None,
+  SaveCurrentFile, OpenFile, CreateNewFile, DeleteFile, HeaderFooterConfigure, BbsDataConfigure, Quit,
+  HeaderFooter, BulletinText, FileInfo, ViewBulletin, WriteBulletin,
+};
 
 struct MenuEntry {
   int menu, entry;
   const char* text;
   int hotPos;
   const char* help;
+  Command command;  // the title's: what F10 or Enter on it does
+  bool needsBulletin;
 };
 
 constexpr MenuEntry kMenuEntries[] = {
-    {1, 0, "File", 1, "Load and Save Files and Default Information"},
-    {1, 1, "Save Current File", 1, "Save Current File to Disk"},
-    {1, 2, "Open File", 1, "Open File or Change to a Different File"},
-    {1, 3, "Create New File", 1, "Create New File using Default Information"},
-    {1, 4, "Delete File", 1, "Delete Existing File from Disk"},
-    {1, 5, "-", 0, ""},
-    {1, 6, "Header/Footer Configure", 1, "Configure Header & Footer Color Defaults"},
-    {1, 7, "BBS Data Configure", 1, "Configure Wildcat! System and User Codes Defaults for YOUR BBS!"},
-    {1, 8, "-", 0, ""},
-    {1, 9, "Quit", 1, "Quit and Exit Program"},
-    {2, 0, "Edit", 1, "Edit Header, Footer and Text"},
-    {2, 1, "Header & Footer", 1, "Edit Header, Footer and Text Color and Layouts"},
-    {2, 2, "Bulletin Text", 1, "Edit Text Body of Bulletin"},
-    {2, 3, "File Info", 1, "Edit File Info for Location, Name and Description"},
-    {2, 4, "-", 0, ""},
-    {2, 5, "View Bulletin", 1, "View Bulletin"},
-    {2, 6, "Write Bulletin", 1, "Write Bulletin to Disk at Location Specified in File Info"},
+    {1, 0, "File", 1, "Load and Save Files and Default Information", Command::Quit, false},
+    {1, 1, "Save Current File", 1, "Save Current File to Disk", Command::SaveCurrentFile, true},
+    {1, 2, "Open File", 1, "Open File or Change to a Different File", Command::OpenFile, false},
+    {1, 3, "Create New File", 1, "Create New File using Default Information", Command::CreateNewFile, false},
+    {1, 4, "Delete File", 1, "Delete Existing File from Disk", Command::DeleteFile, false},
+    {1, 5, "-", 0, "", Command::None, false},
+    {1, 6, "Header/Footer Configure", 1, "Configure Header & Footer Color Defaults",
+     Command::HeaderFooterConfigure, false},
+    {1, 7, "BBS Data Configure", 1, "Configure Wildcat! System and User Codes Defaults for YOUR BBS!",
+     Command::BbsDataConfigure, false},
+    {1, 8, "-", 0, "", Command::None, false},
+    {1, 9, "Quit", 1, "Quit and Exit Program", Command::Quit, false},
+    {2, 0, "Edit", 1, "Edit Header, Footer and Text", Command::None, false},
+    {2, 1, "Header & Footer", 1, "Edit Header, Footer and Text Color and Layouts", Command::HeaderFooter, true},
+    {2, 2, "Bulletin Text", 1, "Edit Text Body of Bulletin", Command::BulletinText, true},
+    {2, 3, "File Info", 1, "Edit File Info for Location, Name and Description", Command::FileInfo, true},
+    {2, 4, "-", 0, "", Command::None, false},
+    {2, 5, "View Bulletin", 1, "View Bulletin", Command::ViewBulletin, true},
+    {2, 6, "Write Bulletin", 1, "Write Bulletin to Disk at Location Specified in File Info",
+     Command::WriteBulletin, true},
 };
 
 void BuildMenuTables(MenuTables& t) {
@@ -52,8 +64,16 @@ void BuildMenuTables(MenuTables& t) {
     t.text[m][i] = e.text;
     t.help[m][i] = e.help;
     t.hotPos[m][i] = static_cast<std::int16_t>(e.hotPos);
+    t.command[m][i] = static_cast<std::int16_t>(e.command);
   }
-  t.exitKeys = {std::string("\0\x44", 2), "\r"};  // F10, Enter
+  t.exitKeys = {KeyText(Scan::F10), "\r"};
+}
+
+const MenuEntry* EntryOf(Command c) {
+  for (const MenuEntry& e : kMenuEntries) {
+    if (e.command == c) return &e;
+  }
+  return nullptr;
 }
 
 // Edit commands and Save Current File need a bulletin to work on.
@@ -64,15 +84,37 @@ bool RequireOpenBulletin(Program& p) {
 }
 
 void DrawTitleBox(Program& p) {
-  ScreenContext& ctx = p.ctx;
-  ctx.SetRect(1, 1, 3, 80);
-  ctx.boxStyle = 1;
-  ctx.borderAttr = p.theme.accent;
-  ctx.textAttr = p.theme.accent;
-  ctx.shadowAttr = 0;
-  p.tk.DrawBox(ctx);
+  p.tk.DrawBox({1, 1, 3, 80}, {.style = 1, .border = p.theme.accent, .fill = p.theme.accent});
   const std::string shade(10, static_cast<char>(kLightShade));
   p.tk.PrintAt(shade + " Quirno " + shade, 2, 2, p.theme.normal);
+}
+
+void Run(Program& p, Command c) {
+  switch (c) {
+    case Command::None: return;
+    case Command::SaveCurrentFile: CmdSaveCurrentFile(p); return;
+    case Command::OpenFile: CmdOpenFile(p); return;
+    case Command::CreateNewFile: CmdCreateNewFile(p); return;
+    case Command::DeleteFile: CmdDeleteFile(p); return;
+    case Command::HeaderFooterConfigure: CmdHeaderFooterConfigure(p); return;
+    case Command::BbsDataConfigure: CmdBbsDataConfigure(p); return;
+    case Command::Quit: p.quit = true; return;
+    case Command::HeaderFooter: CmdHeaderFooter(p); return;
+    case Command::BulletinText: CmdBulletinText(p); return;
+    case Command::FileInfo:
+      FileInfoDialog(p);
+      LoadFileList(p);
+      return;
+    case Command::ViewBulletin: CmdViewBulletin(p); return;
+    case Command::WriteBulletin: CmdWriteBulletin(p); return;
+  }
+}
+
+void DispatchCommand(Program& p, std::int16_t command) {
+  const auto c = static_cast<Command>(command);
+  const MenuEntry* entry = EntryOf(c);
+  if (entry != nullptr && entry->needsBulletin && !RequireOpenBulletin(p)) return;
+  Run(p, c);
 }
 
 }  // namespace
@@ -99,55 +141,25 @@ void StartUp(Program& p) {
 }
 
 void Dispatch(Program& p, int menu, int item) {
-  if (menu == kFileMenu) {
-    switch (item) {
-      case 1:
-        if (RequireOpenBulletin(p)) CmdSaveCurrentFile(p);
-        return;
-      case 2: CmdOpenFile(p); return;
-      case 3: CmdCreateNewFile(p); return;
-      case 4: CmdDeleteFile(p); return;
-      case 6: CmdHeaderFooterConfigure(p); return;
-      case 7: CmdBbsDataConfigure(p); return;
-      default: p.quit = true; return;  // Quit, and F10 on the title
-    }
-  }
-  if (item == 0 || !RequireOpenBulletin(p)) return;
-  switch (item) {
-    case 1:
-      CmdHeaderFooter(p);
-      return;
-    case 2: CmdBulletinText(p); return;
-    case 3:
-      FileInfoDialog(p);
-      LoadFileList(p);
-      return;
-    case 5: CmdViewBulletin(p); return;
-    case 6: CmdWriteBulletin(p); return;
-    default: return;
-  }
+  if (menu < 0 || menu >= MenuTables::kMenus || item < 0 || item >= MenuTables::kEntries) return;
+  DispatchCommand(p, p.menus.command[static_cast<std::size_t>(menu)][static_cast<std::size_t>(item)]);
 }
 
 void MainLoop(Program& p) {
-  ScreenContext& ctx = p.ctx;
+  const MenuLook look{.barRow = kBarRow,
+                      .helpRow = kHelpRow,
+                      .errorSound = 1,
+                      .box = {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1}};
   while (!p.quit) {
     DrawTitleBox(p);
-    ctx.mode = 0;
-    ctx.top = kBarRow;
-    ctx.helpRow = kHelpRow;
-    ctx.errorSound = 1;
-    ctx.textAttr = p.theme.normal;
-    ctx.shadowAttr = 1;
-    ctx.menu = p.menu;
-    ctx.item = p.item;
-    p.pdm.PullDownMenu(p.tk, ctx, p.menus);
-    p.menu = ctx.menu;
-    p.item = ctx.item;
-    if (ctx.scanCode == 1) {
+    const MenuChoice choice = p.pdm.Choose(p.tk, p.menus, look, p.menu, p.item);
+    p.menu = choice.menu;
+    p.item = choice.item;
+    if (choice.cancelled) {
       p.quit = true;
       break;
     }
-    Dispatch(p, p.menu, p.item);
+    DispatchCommand(p, choice.command);
   }
 }
 

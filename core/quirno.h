@@ -8,7 +8,7 @@ namespace quirno {
 void StartUp(Program& p);
 // Runs the menu and dispatches commands until the user quits.
 void MainLoop(Program& p);
-// One command, by menu and item, as the main loop dispatches it.
+// Runs the command that menu entry (menu, item) carries, as the main loop does.
 void Dispatch(Program& p, int menu, int item);
 // The whole run: start-up, main loop, quit.
 void RunQuirno(Program& p);

@@ -564,6 +564,27 @@ void MenuSystem::EndCall(int mode) {
   lastItem_ = ctx.item;
 }
 
+MenuChoice MenuSystem::Choose(Toolkit& tk, const MenuTables& tables, const MenuLook& look, int menu, int item) {
+  ScreenContext ctx = tk.Defaults();
+  ctx.mode = 0;
+  ctx.top = static_cast<std::int16_t>(look.barRow);
+  ctx.helpRow = static_cast<std::int16_t>(look.helpRow);
+  ctx.errorSound = static_cast<std::int16_t>(look.errorSound);
+  ctx.boxStyle = static_cast<std::int16_t>(look.box.style);
+  ctx.borderAttr = look.box.border;
+  ctx.textAttr = look.box.fill;
+  ctx.shadowAttr = static_cast<std::int16_t>(look.box.shadow);
+  ctx.menu = static_cast<std::int16_t>(menu);
+  ctx.item = static_cast<std::int16_t>(item);
+  PullDownMenu(tk, ctx, tables);
+  MenuChoice choice{ctx.menu, ctx.item, 0, ctx.scanCode == kEscapeScan};
+  if (choice.menu >= 0 && choice.menu < MenuTables::kMenus && choice.item >= 0 &&
+      choice.item < MenuTables::kEntries) {
+    choice.command = tables.command[static_cast<std::size_t>(choice.menu)][static_cast<std::size_t>(choice.item)];
+  }
+  return choice;
+}
+
 void MenuSystem::PullDownMenu(Toolkit& tk, ScreenContext& ctx, const MenuTables& tables) {
   tk_ = &tk;
   ctx_ = &ctx;

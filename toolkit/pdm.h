@@ -21,6 +21,8 @@ struct MenuTables {
   std::array<std::array<std::int16_t, kEntries>, kMenus> disabled{};
   std::array<std::array<std::int16_t, kEntries>, kMenus> hotPos{};
   std::array<std::array<std::int16_t, kEntries>, kMenus> passThrough{};
+  // What choosing the entry does, as the caller numbers its commands; handed back with the choice.
+  std::array<std::array<std::int16_t, kEntries>, kMenus> command{};
   std::vector<std::string> exitKeys;  // exit key 1 is exitKeys[0]; an empty text ends the list
 };
 
@@ -28,6 +30,20 @@ struct MenuTables {
 // matter), so that the plain key and Alt with it match alike; 0 for a
 // character outside the mapped set.
 std::uint8_t HotKeyScanCode(unsigned char c);
+
+// Where the bar and the help line go and how the drop-downs look.
+struct MenuLook {
+  int barRow = 1;
+  int helpRow = 25;
+  int errorSound = 0;  // > 0: wrong keys play the error sound
+  BoxLook box;         // the drop-downs' box (its fill is the items' colour)
+};
+
+struct MenuChoice {
+  int menu = 0, item = 0;  // item 0: the title itself (F10 or Enter on the bar)
+  std::int16_t command = 0;
+  bool cancelled = false;  // Escape on the bar, the right button, a click outside
+};
 
 // The menu system's state kept between calls (one per program).
 class MenuSystem {
@@ -37,6 +53,8 @@ class MenuSystem {
   // -4 close, -5 forget. Results come back in ctx: menu, item, scanCode,
   // asciiCode, leftButton.
   void PullDownMenu(Toolkit& tk, ScreenContext& ctx, const MenuTables& tables);
+  // A full cycle: opens on (menu, item), runs until a choice or a cancel, closes.
+  MenuChoice Choose(Toolkit& tk, const MenuTables& tables, const MenuLook& look, int menu, int item);
 
   bool Initialised() const { return initialised_; }
 
