@@ -7,20 +7,17 @@
 
 #include "core/messages.h"
 #include "domain/record_bytes.h"
+#include "domain/form_list.h"
 #include "toolkit/mscbar.h"
+#include "toolkit/screen_save.h"
 
 namespace quirno {
 namespace {
 
-constexpr std::string_view kFormPattern = "*.FRM";
-constexpr std::int16_t kOrdinaryFiles = 32;
-
 // The picker's window; the list runs on rows 6..14, the scroll bar on column 49.
 constexpr int kTop = 5, kLeft = 31, kBottom = 15, kRight = 49;
+constexpr Rect kPickerWindow{kTop, kLeft, kBottom, kRight};
 constexpr int kListColumn = 33, kListWidth = 15, kVisibleRows = 9;
-
-constexpr std::uint8_t kEnterScan = 28, kEscapeScan = 1, kUp = 72, kDown = 80, kHome = 71, kEnd = 79,
-                       kPgUp = 73, kPgDn = 81;
 
 std::string Upper(std::string_view s) {
   std::string u(s);
@@ -43,7 +40,7 @@ bool IsEmptyEntry(std::string_view name) { return name.empty() || name.front() =
 
 int FindEntry(const Program& p, std::string_view name) {
   if (name.empty()) return 0;
-  for (int i = 1; i <= p.fileCount; ++i) {
+  for (int i = 1; i <= FileCount(p); ++i) {
     if (SameName(EntryName(p, i), name)) return i;
   }
   return 0;
@@ -56,69 +53,42 @@ void WarnUnusable(Program& p, const std::string& name) {
 // The file picker's window while it is open.
 class Picker {
  public:
-  explicit Picker(Program& p) : p_(p), ctx_(p.ctx), tk_(p.tk) {}
+  explicit Picker(Program& p) : p_(p), tk_(p.tk), count_(FileCount(p)) {}
 
-  // Runs the list; returns the scan code that ended it (28 or 1).
-  int Run() {
-    ctx_.SetRect(kTop, kLeft, kBottom, kRight);
-    ctx_.shadowAttr = 1;
-    tk_.DrawBox(ctx_);
+  // Runs the list; true when an entry was chosen, false when cancelled.
+  bool Run() {
+    tk_.DrawBox(kPickerWindow, {.style = 1, .border = p_.theme.accent, .fill = p_.theme.normal, .shadow = 1});
     DrawList();
     DrawBar();
     for (;;) {
-      tk_.ShowMouse();
-      std::string key;
-      do {
-        tk_.GetKeyOrMouse(ctx_, key);  // waits in the console when there is nothing
-      } while (key.empty() && ctx_.leftButton == 0 && ctx_.rightButton == 0);
-      tk_.HideMouse();
-
+      const InputEvent e = tk_.NextEvent();
       int next = selection_;
-      if (ctx_.leftButton != 0) {
-        const int row = ctx_.asciiCode, col = ctx_.scanCode;
-        if (col == kRight && row > kTop && row < kBottom) {
-          std::int16_t count = p_.fileCount, position = static_cast<std::int16_t>(selection_);
-          ctx_.SetRect(kTop, kLeft, kBottom, kRight);
-          ScrollBar(tk_, ctx_, 3, count, position);
-          next = position;
-        } else if (row > kTop && row < kBottom && col > kLeft && col < kRight) {
-          const int entry = first_ + (row - kTop) - 1;
+      if (e.kind == InputEvent::Kind::kLeftButton) {
+        if (e.col == kRight && e.row > kTop && e.row < kBottom) {
+          next = TrackScrollBar(tk_, kPickerWindow, BarSide::Right, count_, selection_);
+        } else if (e.row > kTop && e.row < kBottom && e.col > kLeft && e.col < kRight) {
+          const int entry = first_ + (e.row - kTop) - 1;
           tk_.WaitMouseRelease();  // the release must not reach the next screen
-          if (entry == selection_) return kEnterScan;
+          if (entry == selection_) return true;
           next = entry;
         }
-      } else if (ctx_.rightButton != 0) {
+      } else if (e.kind == InputEvent::Kind::kRightButton) {
         tk_.WaitMouseRelease();
-        return kEscapeScan;
+        return false;
       } else {
-        switch (ctx_.scanCode) {
-          case kEnterScan:
-          case kEscapeScan: return ctx_.scanCode;
-          case kUp: next = selection_ - 1; break;
-          case kDown: next = selection_ + 1; break;
-          case kHome: next = 1; break;
-          case kEnd: next = p_.fileCount; break;
-          case kPgUp: next = selection_ - (kVisibleRows - 1); break;
-          case kPgDn: next = selection_ + (kVisibleRows - 1); break;
+        switch (static_cast<Scan>(e.scan)) {
+          case Scan::Enter: return true;
+          case Scan::Escape: return false;
+          case Scan::Up: next = selection_ - 1; break;
+          case Scan::Down: next = selection_ + 1; break;
+          case Scan::Home: next = 1; break;
+          case Scan::End: next = count_; break;
+          case Scan::PgUp: next = selection_ - (kVisibleRows - 1); break;
+          case Scan::PgDn: next = selection_ + (kVisibleRows - 1); break;
           default: tk_.Beep(); break;
         }
       }
-      next = std::min(std::max(next, 1), static_cast<int>(p_.fileCount));
-      if (next == selection_) continue;
-      const int old = selection_;
-      selection_ = next;
-      if (selection_ < first_) {
-        first_ = std::max(selection_, 1);
-        DrawList();
-      } else if (selection_ > lastDrawn_) {
-        while (first_ + kVisibleRows - 1 < selection_) ++first_;
-        DrawList();
-      } else {
-        Paint(old, ctx_.textAttr);
-        Paint(selection_, ctx_.highlightAttr);
-        tk_.WaitMouseRelease();
-      }
-      DrawBar();
+      MoveTo(next);
     }
   }
 
@@ -127,16 +97,37 @@ class Picker {
  private:
   int RowOf(int entry) const { return kTop + 1 + (entry - first_); }
 
+  void MoveTo(int next) {
+    next = std::min(std::max(next, 1), count_);
+    if (next == selection_) return;
+    const int old = selection_;
+    selection_ = next;
+    if (selection_ < first_) {
+      first_ = std::max(selection_, 1);
+      DrawList();
+    } else if (selection_ > lastDrawn_) {
+      while (first_ + kVisibleRows - 1 < selection_) ++first_;
+      DrawList();
+    } else {
+      Paint(old, p_.theme.normal);
+      Paint(selection_, Defaults().highlightAttr);
+      tk_.WaitMouseRelease();
+    }
+    DrawBar();
+  }
+
+  const ScreenContext& Defaults() const { return tk_.Defaults(); }
+
   void DrawList() {
     lastDrawn_ = first_ - 1;
     for (int r = 0; r < kVisibleRows; ++r) {
       const int entry = first_ + r;
       std::string text(kListWidth, ' ');
-      int attr = ctx_.textAttr;
-      if (entry >= 1 && entry <= p_.fileCount) {
-        const std::string_view name = p_.files[static_cast<std::size_t>(entry)].Name();
-        for (std::size_t i = 0; i < name.size(); ++i) text[i] = name[i] == '\0' ? ' ' : name[i];
-        if (entry == selection_) attr = ctx_.highlightAttr;
+      int attr = p_.theme.normal;
+      if (entry >= 1 && entry <= count_) {
+        const std::string& name = p_.files[static_cast<std::size_t>(entry - 1)].shown;
+        text.replace(0, name.size(), name);
+        if (entry == selection_) attr = Defaults().highlightAttr;
         lastDrawn_ = entry;
       }
       tk_.PrintAt(text, kTop + 1 + r, kListColumn, attr);
@@ -146,23 +137,15 @@ class Picker {
   void Paint(int entry, int attr) {
     if (entry < first_ || entry > lastDrawn_) return;
     const int row = RowOf(entry);
-    ctx_.SetRect(row, kListColumn, row, kListColumn + kListWidth - 1);
-    ctx_.param1 = static_cast<std::int16_t>(attr);
-    tk_.PaintRegion(ctx_);
-    ctx_.SetRect(kTop, kLeft, kBottom, kRight);
+    tk_.Paint({row, kListColumn, row, kListColumn + kListWidth - 1}, static_cast<TextAttribute>(attr));
   }
 
-  void DrawBar() {
-    std::int16_t count = p_.fileCount;
-    // A negative position only draws; with no files there is no entry 0 to show.
-    std::int16_t position = static_cast<std::int16_t>(-std::max(selection_, 1));
-    ctx_.SetRect(kTop, kLeft, kBottom, kRight);
-    ScrollBar(tk_, ctx_, 3, count, position);
-  }
+  // With no files there is no entry 0 to show: the bar shows entry 1 of 1.
+  void DrawBar() { DrawScrollBar(tk_, kPickerWindow, BarSide::Right, count_, std::max(selection_, 1)); }
 
   Program& p_;
-  ScreenContext& ctx_;
   Toolkit& tk_;
+  const int count_;
   int selection_ = 1;
   int first_ = 1;
   int lastDrawn_ = 0;
@@ -170,9 +153,11 @@ class Picker {
 
 }  // namespace
 
+int FileCount(const Program& p) { return static_cast<int>(p.files.size()); }
+
 std::string EntryName(const Program& p, int index) {
-  if (index < 1 || index > p.fileCount || static_cast<std::size_t>(index) >= p.files.size()) return {};
-  return std::string(record::TrimRight(p.files[static_cast<std::size_t>(index)].Name()));
+  if (index < 1 || index > FileCount(p)) return {};
+  return p.files[static_cast<std::size_t>(index - 1)].hostName;
 }
 
 bool IsUsableFormFileName(std::string_view name) {
@@ -185,75 +170,30 @@ bool IsUsableFormFileName(std::string_view name) {
 }
 
 void LoadFileList(Program& p) {
-  if (p.files.size() < 2) p.files.resize(2);
-
-  const std::int16_t counted = CountFiles(p.tk, p.fs, kFormPattern, kOrdinaryFiles);
-  p.files[1] = FileEntry{};
-  p.fileCount = std::max<std::int16_t>(counted, 0);
-  if (counted > 0) {
-    p.files.assign(static_cast<std::size_t>(counted) + 1, FileEntry{});
-    const std::int16_t listed =
-        ListFiles(p.tk, p.fs, kFormPattern, kOrdinaryFiles, std::span(p.files).subspan(1));
-    if (listed >= 0) {
-      // Files may have gone between the count and the listing.
-      p.fileCount = listed;
-      if (listed > 0) p.files.resize(static_cast<std::size_t>(listed) + 1);
-    } else if (p.tk.LastScreenError() == -3) {
-      p.fileCount = counted;  // more files came: the table is full
-    } else {
-      p.fileCount = 0;
-      p.files[1] = FileEntry{};
-    }
-    if (p.fileCount > 1) {
-      const auto n = static_cast<std::size_t>(p.fileCount);
-      std::vector<std::uint8_t> table(n * sizeof(FileEntry::bytes));
-      for (std::size_t i = 0; i < n; ++i) std::ranges::copy(p.files[i + 1].bytes, table.begin() + static_cast<long>(i * 32));
-      ScreenContext sort = p.ctx;
-      sort.param1 = 1;
-      sort.count = p.fileCount;
-      sort.param2 = 13;
-      sort.fieldLength = 12;
-      sort.param3 = 2;
-      sort.param4 = 0;
-      SortTable(p.tk, table, 32, 1, sort);
-      for (std::size_t i = 0; i < n; ++i) {
-        std::copy_n(table.begin() + static_cast<long>(i * 32), 32, p.files[i + 1].bytes.begin());
-      }
-    }
-  }
-
+  FormFileList list = ListFormFiles(p.fs);
+  p.files = std::move(list.entries);
   p.selection = static_cast<std::int16_t>(p.formFile.empty() ? 0 : FindEntry(p, p.formFile));
+  p.filesNotListed = list.notListed;
 }
 
-void PickFormFile(Program& p) {
-  ScreenContext& ctx = p.ctx;
-  const std::int16_t shadow = ctx.shadowAttr;
-  ctx.SetRect(1, 1, 25, 80);
-  ctx.param1 = 1;
-  ctx.shadowAttr = 0;
-  ctx.saveHandle = 0;
+bool PickFormFile(Program& p) {
   p.tk.HideMouse();
-  const std::int16_t handle = p.tk.SaveRegion(ctx);
-  if (handle < 0) {
-    ctx.shadowAttr = shadow;
-    Warn(p, {"There is not enough memory to show the file list."}, true);
-    ctx.scanCode = kEscapeScan;
-    return;
+  if (p.filesNotListed > 0) {
+    Warn(p, {"There are more form files than the list can hold:",
+             std::to_string(p.filesNotListed) + " files are not listed."},
+         true);
   }
-
+  ScreenSave kept(p.tk, kWholeScreen);
+  if (!kept.saved()) {
+    Warn(p, {"There is not enough memory to show the file list."}, true);
+    return false;
+  }
   Picker picker(p);
-  const int scan = picker.Run();
+  const bool chosen = picker.Run();
   p.tk.HideMouse();
-  if (scan == kEnterScan) p.selection = static_cast<std::int16_t>(picker.selection());
-
-  ctx.SetRect(1, 1, 25, 80);
-  ctx.saveHandle = handle;
-  ctx.param1 = 0;
-  ctx.param2 = 0;
-  p.tk.RestoreRegion(ctx);
-  ctx.saveHandle = 0;
-  ctx.shadowAttr = shadow;
-  ctx.scanCode = static_cast<std::int16_t>(scan);
+  if (chosen) p.selection = static_cast<std::int16_t>(picker.selection());
+  kept.Restore();
+  return chosen;
 }
 
 bool LoadSelectedForm(Program& p) {
@@ -269,8 +209,10 @@ bool LoadSelectedForm(Program& p) {
     return false;
   }
   if (FileExists(p.tk, p.fs, name) == 0) {
-    NewForm(p);  // the file has gone: start afresh, unnamed
-    return true;
+    // The file went after the list was made: say so, and keep the form as it is.
+    Warn(p, {"The form file could not be read:", name + ": does not exist"}, true);
+    p.menu = 1;
+    return false;
   }
   BulletinForm loaded;
   const FsResult r = p.fs.ReadRecord(name, loaded.Bytes());
@@ -338,11 +280,11 @@ void CmdOpenFile(Program& p) {
 
 void CmdDeleteFile(Program& p) {
   const std::int16_t before = p.selection;
-  PickFormFile(p);
+  const bool chosen = PickFormFile(p);
   const int picked = p.selection;
   // Picking a file to delete does not make it the current form's file.
   p.selection = before;
-  if (p.ctx.scanCode == kEscapeScan || p.fileCount < 1) return;
+  if (!chosen || FileCount(p) < 1) return;
 
   const std::string name = EntryName(p, picked);
   if (IsEmptyEntry(name)) {

@@ -17,11 +17,11 @@
 
 namespace quirno {
 
-// Rebuilds p.files / p.fileCount from the current directory ("*.FRM", sorted by name).
+// Rebuilds p.files from the current directory ("*.FRM", sorted by name).
 void LoadFileList(Program& p);
-// Shows the list; Enter (or a click on the highlighted entry) sets p.selection.
-// Leaves p.ctx.scanCode at 28 (chosen) or 1 (cancelled).
-void PickFormFile(Program& p);
+// Shows the list; Enter (or a click on the highlighted entry) sets p.selection
+// and returns true; Escape or the right button returns false.
+bool PickFormFile(Program& p);
 // Loads the selected entry into the current form (or a new form when the file
 // has vanished). False when the current form was left unchanged (nothing
 // usable selected, or the file could not be read: a warning says why).
@@ -33,7 +33,8 @@ bool SaveCurrentForm(Program& p);
 // has no file yet, so the selection is cleared.
 void NewForm(Program& p);
 
-// Name of list entry `index` without trailing blanks; empty outside 1..fileCount.
+int FileCount(const Program& p);
+// The host name of list entry `index` (from 1); empty outside the list.
 std::string EntryName(const Program& p, int index);
 // A name from the directory that names a plain ".FRM" file in the current
 // directory (no path, drive or wildcard characters), safe to read, write or delete.

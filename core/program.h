@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "domain/bulletin_form.h"
+#include "domain/form_list.h"
 #include "domain/program_config.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -33,10 +34,9 @@ struct Program {
   BulletinForm saved;    // holds the current form while the defaults are edited
   ProgramConfig config;
 
-  // Form-file list: files[1..fileCount] (files[0] unused); room for 0..128 at start-up.
-  std::vector<FileEntry> files = std::vector<FileEntry>(129);
-  std::int16_t fileCount = 0;
-  std::int16_t selection = 0;  // 1-based index of the picked entry, 0 = none
+  std::vector<FormFileEntry> files;  // the form-file list, sorted by name
+  std::size_t filesNotListed = 0;    // beyond the list's limit
+  std::int16_t selection = 0;        // 1-based index of the picked entry, 0 = none
   // The form file the current form was loaded from or last written to ("" when
   // it has none). A rebuilt list selects this file again, so that a save never
   // writes one bulletin's form into another bulletin's file.

@@ -197,4 +197,22 @@ void ScrollBar(Toolkit& tk, ScreenContext& ctx, int side, std::int16_t& count, s
   tk.HideMouse();
 }
 
+void DrawScrollBar(Toolkit& tk, Rect window, BarSide side, int count, int position) {
+  ScreenContext ctx = tk.Defaults();
+  ctx.SetRect(window.top, window.left, window.bottom, window.right);
+  std::int16_t n = static_cast<std::int16_t>(count);
+  // A negative position only draws.
+  std::int16_t at = static_cast<std::int16_t>(-std::max(position, 1));
+  ScrollBar(tk, ctx, static_cast<int>(side), n, at);
+}
+
+int TrackScrollBar(Toolkit& tk, Rect window, BarSide side, int count, int position) {
+  ScreenContext ctx = tk.Defaults();
+  ctx.SetRect(window.top, window.left, window.bottom, window.right);
+  std::int16_t n = static_cast<std::int16_t>(count);
+  std::int16_t at = static_cast<std::int16_t>(position);
+  ScrollBar(tk, ctx, static_cast<int>(side), n, at);
+  return at;
+}
+
 }  // namespace quirno

@@ -37,7 +37,7 @@ class BulletinTextTest : public ::testing::Test {
     test::UseMainLoopBoxSettings(p);
     p.ctx.shadowAttr = 1;
     LoadFileList(p);
-    ASSERT_EQ(p.fileCount, 1);
+    ASSERT_EQ(FileCount(p), 1);
     p.selection = 1;
     ASSERT_TRUE(LoadSelectedForm(p));
     // A different file on disk shows whether the command writes the form.

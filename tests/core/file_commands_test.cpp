@@ -86,19 +86,49 @@ TEST_F(FileCommandsTest, ListHoldsOrdinaryFormFilesSortedByName) {
   fs::create_directory(s.dir.path() / "D.FRM");
   s.dir.Write("e.frm", Bytes(MakeForm("E")));
   Forms({"C", "A", "B"});
-  ASSERT_EQ(p.fileCount, 4);
+  ASSERT_EQ(FileCount(p), 4);
   EXPECT_EQ(EntryName(p, 1), "A.FRM");
   EXPECT_EQ(EntryName(p, 2), "B.FRM");
   EXPECT_EQ(EntryName(p, 3), "C.FRM");
   EXPECT_EQ(EntryName(p, 4), "e.frm");  // byte order: lower case after upper case
-  EXPECT_EQ(p.files[1].Name(), "A.FRM       ");
+  EXPECT_EQ(p.files[0].shown, "A.FRM");
 }
 
-TEST_F(FileCommandsTest, ListGrowsPastItsFirstRoomAndKeepsItsSizeWhenEmpty) {
-  ASSERT_EQ(p.files.size(), 129u);
+// Names alike in their first twelve characters: each entry reaches its own file.
+TEST_F(FileCommandsTest, OpenAndDeleteReachTheFileOfTheEntry) {
+  s.dir.Write("BULLETIN.FRM", Bytes(MakeForm("SHORT")));
+  s.dir.Write("BULLETIN.FRM.FRM", Bytes(MakeForm("LONG")));
+  LoadFileList(p);
+  EXPECT_FALSE(RunUntilIdle([&] { PickFormFile(p); }));
+  EXPECT_EQ(ListRow(6), "BULLETIN.FRM   ");
+  EXPECT_EQ(ListRow(7), "BULLET~1.FRM   ");
+
+  Open(2);
+  EXPECT_EQ(p.current, MakeForm("LONG"));
+  EXPECT_EQ(EntryName(p, p.selection), "BULLETIN.FRM.FRM");
+
+  Keys({kDown, keys::kEnter, keys::Char('y')});
+  ASSERT_TRUE(RunUntilIdle([&] { CmdDeleteFile(p); }));
+  EXPECT_EQ(s.dir.Names(), std::vector<std::string>{"BULLETIN.FRM"});
+  EXPECT_EQ(s.dir.Read("BULLETIN.FRM"), Bytes(MakeForm("SHORT")));
+}
+
+TEST_F(FileCommandsTest, FilesBeyondTheListsLimitAreNamedInAWarning) {
+  Forms({"A"});
+  p.filesNotListed = 12;
+  EXPECT_FALSE(RunUntilIdle([&] { PickFormFile(p); }));
+  EXPECT_TRUE(Shows("There are more form files than the list can hold:"));
+  EXPECT_TRUE(Shows("12 files are not listed."));
+  s.console.Push(keys::kEnter);  // the warning
+  s.console.Push(keys::kEnter);  // the list
+  bool chosen = false;
+  ASSERT_TRUE(RunUntilIdle([&] { chosen = PickFormFile(p); }));
+  EXPECT_TRUE(chosen);
+}
+
+TEST_F(FileCommandsTest, ListTakesManyFilesAndEmptiesWhenTheyGo) {
   Numbered(150);
-  ASSERT_EQ(p.fileCount, 150);
-  EXPECT_EQ(p.files.size(), 151u);
+  ASSERT_EQ(FileCount(p), 150);
   EXPECT_EQ(EntryName(p, 1), "F01.FRM");
   EXPECT_EQ(EntryName(p, 10), "F10.FRM");
   EXPECT_EQ(EntryName(p, 11), "F100.FRM");  // by bytes, "F100" sorts before "F11"
@@ -106,9 +136,7 @@ TEST_F(FileCommandsTest, ListGrowsPastItsFirstRoomAndKeepsItsSizeWhenEmpty) {
   for (int i = 2; i <= 150; ++i) EXPECT_LT(EntryName(p, i - 1), EntryName(p, i));
   for (const std::string& n : s.dir.Names()) fs::remove(s.dir.path() / n);
   LoadFileList(p);
-  EXPECT_EQ(p.fileCount, 0);
-  EXPECT_EQ(p.files.size(), 151u);
-  EXPECT_EQ(p.files[1].bytes, FileEntry{}.bytes);
+  EXPECT_EQ(FileCount(p), 0);
   EXPECT_EQ(EntryName(p, 1), "");
 }
 
@@ -155,9 +183,10 @@ TEST_F(FileCommandsTest, PickerKeys) {
 
     for (KeyPress k : c.keys) s.console.Push(k);
     s.console.Push(keys::kEnter);
-    ASSERT_TRUE(RunUntilIdle([&] { PickFormFile(p); }));
+    bool chosen = false;
+    ASSERT_TRUE(RunUntilIdle([&] { chosen = PickFormFile(p); }));
     EXPECT_EQ(p.selection, c.selected);
-    EXPECT_EQ(p.ctx.scanCode, 28);
+    EXPECT_TRUE(chosen);
   }
 }
 
@@ -166,10 +195,11 @@ TEST_F(FileCommandsTest, OtherKeysBeepAndEscapeKeepsTheSelection) {
   p.selection = 2;
   const auto before = s.console.Cells();
   Keys({keys::Char('x'), kDown, keys::Ext(Scan::F1), keys::kEscape});
-  ASSERT_TRUE(RunUntilIdle([&] { PickFormFile(p); }));
+  bool chosen = true;
+  ASSERT_TRUE(RunUntilIdle([&] { chosen = PickFormFile(p); }));
   EXPECT_EQ(s.console.bells, 2);
   EXPECT_EQ(p.selection, 2);
-  EXPECT_EQ(p.ctx.scanCode, 1);
+  EXPECT_FALSE(chosen);
   EXPECT_EQ(GridDiff(before, s.console.Cells()), "");
   EXPECT_EQ(p.tk.RegionCount(), 0u);
 }
@@ -181,9 +211,10 @@ TEST_F(FileCommandsTest, ClickMovesTheHighlightAndClickingItAgainChooses) {
   s.console.Click(12, 40);  // below the last entry: the last one
   s.console.Click(7, 40);
   s.console.Click(7, 40);  // the second click of a double click chooses
-  ASSERT_TRUE(RunUntilIdle([&] { PickFormFile(p); }));
+  bool chosen = false;
+  ASSERT_TRUE(RunUntilIdle([&] { chosen = PickFormFile(p); }));
   EXPECT_EQ(p.selection, 2);
-  EXPECT_EQ(p.ctx.scanCode, 28);
+  EXPECT_TRUE(chosen);
   EXPECT_EQ(s.console.Pending(), 0u);
   EXPECT_EQ(s.console.Mouse().buttons, 0);  // the release did not leak out
   EXPECT_EQ(GridDiff(before, s.console.Cells()), "");
@@ -199,8 +230,9 @@ TEST_F(FileCommandsTest, RightClickCancels) {
   const auto before = s.console.Cells();
   s.console.Push(kDown);
   s.console.Click(10, 40, 2);
-  ASSERT_TRUE(RunUntilIdle([&] { PickFormFile(p); }));
-  EXPECT_EQ(p.ctx.scanCode, 1);
+  bool chosen = true;
+  ASSERT_TRUE(RunUntilIdle([&] { chosen = PickFormFile(p); }));
+  EXPECT_FALSE(chosen);
   EXPECT_EQ(p.selection, 1);
   EXPECT_EQ(GridDiff(before, s.console.Cells()), "");
 }
@@ -256,11 +288,17 @@ TEST_F(FileCommandsTest, BadFormFilesNeverCrashTheLoad) {
   LoadFileList(p);
   fs::remove(s.dir.path() / "GONE.FRM");
 
-  p.selection = 2;  // GONE.FRM vanished between the listing and the load: a new, unnamed form
-  ASSERT_TRUE(RunUntilIdle([&] { LoadSelectedForm(p); }));
-  EXPECT_EQ(p.current, MakeNewForm(p.config));
-  EXPECT_FALSE(p.current.IsOpen());
-  EXPECT_EQ(p.selection, 0);
+  // GONE.FRM vanished between the listing and the load: a warning, and the form stays.
+  p.current = MakeForm("KEEP");
+  p.selection = 2;
+  EXPECT_FALSE(RunUntilIdle([&] { LoadSelectedForm(p); }));
+  EXPECT_EQ(s.console.Text(11, 29, 24), "GONE.FRM: does not exist");
+  s.console.Push(keys::kEnter);
+  bool loaded = true;
+  p.selection = 2;
+  ASSERT_TRUE(RunUntilIdle([&] { loaded = LoadSelectedForm(p); }));
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(p.current, MakeForm("KEEP"));
 
   Open(2);  // the list is read again: GONE.FRM is no longer in it
   EXPECT_EQ(Bytes(p.current), std::string(100, 'Q') + std::string(4088, '\0'));
@@ -353,7 +391,7 @@ TEST_F(FileCommandsTest, DeletingTheOpenBulletinsFileClosesIt) {
   Keys({kDown, keys::kEnter, keys::Char('y')});
   ASSERT_TRUE(RunUntilIdle([&] { CmdDeleteFile(p); }));
   EXPECT_EQ(s.dir.Names(), std::vector<std::string>{"A.FRM"});
-  EXPECT_EQ(p.fileCount, 1);
+  EXPECT_EQ(FileCount(p), 1);
   EXPECT_FALSE(p.current.IsOpen());
   EXPECT_EQ(p.current, p.blank);
   EXPECT_EQ(p.selection, 0);
@@ -443,12 +481,12 @@ TEST_F(FileCommandsTest, OddNamesNeverLeadOutsideTheDirectory) {
     s.dir.Write(n, Bytes(MakeForm("INSIDE")));
   }
   LoadFileList(p);
-  ASSERT_EQ(p.fileCount, 5);
+  ASSERT_EQ(FileCount(p), 5);
   EXPECT_EQ(EntryName(p, 1), "..FRM");
   EXPECT_EQ(EntryName(p, 2), "A B.FRM");
   EXPECT_EQ(EntryName(p, 3), "A+B.FRM");
   const std::vector<std::string> names = s.dir.Names();
-  for (int i = 1; i <= p.fileCount; ++i) {
+  for (int i = 1; i <= FileCount(p); ++i) {
     for (int k = 0; k < 4; ++k) s.console.Push(keys::kEnter);  // for any warning
     p.current = MakeForm("X");
     p.selection = static_cast<std::int16_t>(i);
