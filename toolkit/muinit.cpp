@@ -4,20 +4,16 @@
 namespace quirno {
 
 void Toolkit::InitScreenContext(ScreenContext& ctx) {
-  ctx.memoryReserve = 17000;
   started_ = true;
   error_ = screen_error::kNone;
 
-  // The console is always an 80 x 25 text screen: colour mode 3, or mode 7 without colours.
-  ctx.videoMode = console_.Monochrome() ? 7 : 3;
+  // The console is always an 80 x 25 text screen, in colour or monochrome.
   ctx.screenColumns = Console::kCols;
   ctx.screenRows = Console::kRows;
-  ctx.videoSegment = ctx.videoMode == 7 ? 0xB000 : 0xB800;
-  ctx.snowCheck = 0;
   ctx.mouseButtons = static_cast<std::int16_t>(ResetMouse());
 
-  const bool mono = ctx.videoSegment == 0xB000 || ctx.videoMode == 2;
-  const bool colourCursor = ctx.videoSegment == 0xB800;
+  const bool mono = console_.Monochrome();
+  const bool colourCursor = !mono;
   auto pick = [mono](int colour, int monochrome) { return static_cast<std::int16_t>(mono ? monochrome : colour); };
 
   ctx.escapeAscii = 27;

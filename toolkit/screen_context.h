@@ -19,10 +19,8 @@ struct ScreenContext {
   std::int16_t escapeScan = 0;
   std::int16_t cursorStart = 0, cursorEnd = 0;
   std::int16_t insertCursorStart = 0, insertCursorEnd = 0;
-  std::uint16_t videoSegment = 0;
   std::int16_t screenRows = 0;
   std::int16_t screenColumns = 0;
-  std::int16_t videoMode = 0;
   std::int16_t mouseButtons = 0;
   std::int16_t mode = 0;
   std::int16_t top = 0, left = 0, bottom = 0, right = 0;
@@ -50,11 +48,9 @@ struct ScreenContext {
   std::int16_t errorSound = 0;
   std::int16_t param1 = 0, param2 = 0, param3 = 0, param4 = 0;
   std::int16_t shadowWidth = 0, shadowHeight = 0;
-  std::int16_t snowCheck = 0;
   std::int16_t mouseRaw = 0;
   std::int16_t clickOutsideExits = 0;
   std::int16_t fieldLength = 0;
-  std::int32_t memoryReserve = 0;
   std::int16_t lastSaveSize = 0;
 
   // Sets the rectangle operated on.
