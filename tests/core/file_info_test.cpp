@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -166,6 +168,8 @@ struct NameCase {
   bool accepted;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
 class NameOnEnter : public FileInfoTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(NameOnEnter, InvalidNameKeepsTheCursorOnTheName) {
@@ -187,7 +191,8 @@ TEST_P(NameOnEnter, InvalidNameKeepsTheCursorOnTheName) {
 
 INSTANTIATE_TEST_SUITE_P(Names, NameOnEnter,
                          ::testing::Values(NameCase{"MY NEWS", false}, NameCase{"NEWS.1", false},
-                                           NameCase{"NEWS_1", true}, NameCase{"$$TEMP", true}));
+                                           NameCase{"NEWS_1", true}, NameCase{"$$TEMP", true}),
+                         [](const auto& info) { return test::CaseName(info.param.typed); });
 
 TEST_F(FileInfoTest, MessageShowsOverTheDialogUntilAKey) {
   Type("NEWS.1");
@@ -318,6 +323,8 @@ struct PathCase {
   bool accepted;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
 class PathField : public FileInfoTest, public ::testing::WithParamInterface<PathCase> {};
 
 TEST_P(PathField, IsCheckedOnEnter) {
@@ -345,7 +352,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathField,
                                            PathCase{"BBS\\", keys::kEnter, false},
                                            PathCase{"", keys::kEnter, false},
                                            PathCase{"NOSUCH", keys::kEnter, false},
-                                           PathCase{"NOSUCH", keys::Ext(Scan::Down), true}));
+                                           PathCase{"NOSUCH", keys::Ext(Scan::Down), true}),
+                         [](const auto& info) {
+                           return test::CaseName(info.param.typed) + (info.param.exit.ascii == 0 ? "_Down" : "_Enter");
+                         });
 
 TEST_F(FileInfoTest, F10WithMissingDirectoryWritesNothing) {
   Type("NEWS");

@@ -73,4 +73,17 @@ std::string GridDiff(const Grid& expected, const Grid& actual) {
   return out.str();
 }
 
+std::string CaseName(std::string_view text) {
+  if (text.empty()) return "Empty";
+  std::string out;
+  for (const char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      out += c;
+    } else {
+      out += "_" + std::to_string(static_cast<unsigned char>(c)) + "_";
+    }
+  }
+  return out;
+}
+
 }  // namespace quirno::test

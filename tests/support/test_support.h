@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -41,6 +42,10 @@ bool RunUntilIdle(F&& f) {
     return false;
   }
 }
+
+// A test name made of any text: letters and digits kept, everything else
+// spelled as its code ("MY NEWS" is MY_32_NEWS), "Empty" for nothing.
+std::string CaseName(std::string_view text);
 
 // The bytes of a golden file in tests/fixtures.
 std::string Fixture(const std::string& name);
