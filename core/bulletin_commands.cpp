@@ -76,8 +76,9 @@ void CmdViewBulletin(Program& p) {
     Warn(p, {"Unable to read back the test sample for View Bulletin.", Reason(r.error)}, true);
     return;
   }
-  const bool shown = ViewBulletin(p.tk, p.config, bytes);
+  // Its content is in memory now: deleted at once, no signal during the view can leave it behind.
   r = sample.Delete();
+  const bool shown = ViewBulletin(p.tk, p.config, bytes);
   if (!shown) {
     Warn(p, {"Not enough memory to show the bulletin."}, true);
   } else if (!r) {

@@ -78,7 +78,7 @@ void Toolkit::GetKeyOrMouse(ScreenContext& ctx, std::string& keyText, int /*pass
     }
   }
   ctx.shiftState &= 0x0F;
-  if (ctx.scanCode == 224 && ctx.asciiCode == 13) ctx.scanCode = 28;
+  if (ctx.scanCode == 224 && ctx.asciiCode == 13) ctx.scanCode = Code(Scan::Enter);  // keypad Enter
 }
 
 namespace {

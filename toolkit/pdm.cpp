@@ -12,7 +12,6 @@ constexpr char kNoHotKey = static_cast<char>(254);
 constexpr char kSeparatorKey = 0;
 
 constexpr std::uint8_t kErrorEffect = 11;
-constexpr int kEnterScan = 28, kEscapeScan = 1, kUpScan = 72, kDownScan = 80, kLeftScan = 75, kRightScan = 77;
 constexpr std::int16_t kNoKey = 255;  // event fields after a mouse press
 
 // A separator's zone: its first row is not 0, so the hit test goes on past it, but it matches no cell.
@@ -410,7 +409,7 @@ bool MenuSystem::Escape() {
     ctx.scanCode = ctx.escapeScan;
     ctx.asciiCode = ctx.escapeAscii;
   } else {
-    ctx.scanCode = kEscapeScan;
+    ctx.scanCode = Code(Scan::Escape);
     ctx.asciiCode = 27;
   }
   return true;
@@ -490,7 +489,7 @@ bool MenuSystem::HandleEvent() {
     if (ctx.leftButton == 0 && held_) {
       held_ = false;
       if (newMenu_ != 0 && newItem_ != 0) {
-        ctx.scanCode = kEnterScan;
+        ctx.scanCode = Code(Scan::Enter);
         ctx.asciiCode = 13;
         return Enter();
       }
@@ -498,7 +497,7 @@ bool MenuSystem::HandleEvent() {
         ctx.leftButton = 1;
         return true;
       }
-      ctx.scanCode = kDownScan;
+      ctx.scanCode = Code(Scan::Down);
       ctx.asciiCode = 0;
       Down();
       return false;
@@ -518,16 +517,16 @@ bool MenuSystem::HandleEvent() {
     if (ctx.asciiCode >= 'a' && ctx.asciiCode <= 'z') {
       ctx.asciiCode = static_cast<std::int16_t>(ctx.asciiCode - 'a' + 'A');
     }
-    if (ctx.asciiCode == 27) ctx.scanCode = kEscapeScan;
-    if (ctx.scanCode == kEnterScan) return Enter();
-    if (ctx.scanCode == kEscapeScan) return Escape();
+    if (ctx.asciiCode == 27) ctx.scanCode = Code(Scan::Escape);
+    if (IsKey(ctx.scanCode, Scan::Enter)) return Enter();
+    if (IsKey(ctx.scanCode, Scan::Escape)) return Escape();
     return HotKey(keyText);
   }
-  switch (ctx.scanCode) {
-    case kUpScan: Up(); return false;
-    case kDownScan: Down(); return false;
-    case kLeftScan: Sideways(-1); return false;
-    case kRightScan: Sideways(1); return false;
+  switch (static_cast<Scan>(ctx.scanCode)) {
+    case Scan::Up: Up(); return false;
+    case Scan::Down: Down(); return false;
+    case Scan::Left: Sideways(-1); return false;
+    case Scan::Right: Sideways(1); return false;
     default: return HotKey(keyText);
   }
 }
@@ -577,7 +576,7 @@ MenuChoice MenuSystem::Choose(Toolkit& tk, const MenuTables& tables, const MenuL
   ctx.menu = static_cast<std::int16_t>(menu);
   ctx.item = static_cast<std::int16_t>(item);
   PullDownMenu(tk, ctx, tables);
-  MenuChoice choice{ctx.menu, ctx.item, 0, ctx.scanCode == kEscapeScan};
+  MenuChoice choice{ctx.menu, ctx.item, 0, IsKey(ctx.scanCode, Scan::Escape)};
   if (choice.menu >= 0 && choice.menu < MenuTables::kMenus && choice.item >= 0 &&
       choice.item < MenuTables::kEntries) {
     choice.command = tables.command[static_cast<std::size_t>(choice.menu)][static_cast<std::size_t>(choice.item)];
@@ -606,7 +605,7 @@ void MenuSystem::PullDownMenu(Toolkit& tk, ScreenContext& ctx, const MenuTables&
       // Without its saves the menu cannot be shown: report a cancel.
       initialised_ = false;
       ctx.item = 0;
-      ctx.scanCode = kEscapeScan;
+      ctx.scanCode = Code(Scan::Escape);
       ctx.asciiCode = 27;
       return;
     }
@@ -638,7 +637,7 @@ void MenuSystem::PullDownMenu(Toolkit& tk, ScreenContext& ctx, const MenuTables&
   if (menuCount_ == 0) {
     // Nothing to choose from: the bar is empty.
     newMenu_ = newItem_ = 0;
-    ctx.scanCode = kEscapeScan;
+    ctx.scanCode = Code(Scan::Escape);
     ctx.asciiCode = 27;
     EndCall(mode);
     return;

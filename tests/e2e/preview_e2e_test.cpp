@@ -94,7 +94,7 @@ TEST(PreviewE2E, ThirtyLineBodyInTwoScreenfuls) {
   for (int row = 4; row <= 23; ++row) ExpectBodyRow(s, row, row);
   EXPECT_EQ(s.Row(24).rfind(kPause, 0), 0u);
   EXPECT_EQ(s.Cursor(), std::make_pair(24, 43));
-  EXPECT_EQ(tmp.Names().size(), 1u);  // the private sample, while it is shown
+  EXPECT_TRUE(tmp.Names().empty());  // the private sample is deleted as soon as it is read back
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"THIRTY.FRM"});
 
   s.SendKeys({"c"});
