@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "domain/record_bytes.h"
 #include "domain/form_list.h"
+#include "toolkit/help_window.h"
 #include "toolkit/mscbar.h"
 #include "toolkit/screen_save.h"
 
@@ -50,6 +51,16 @@ void WarnUnusable(Program& p, const std::string& name) {
   Warn(p, {"This file name cannot be used by Quirno:", name + ": not a plain .FRM file name"}, true);
 }
 
+constexpr std::string_view kPickerHelpLines[] = {
+    "Up, Down          the previous or the next file",
+    "PgUp, PgDn        a page up or down;  Home, End: the first or the last",
+    "Enter             choose the highlighted file",
+    "Escape            leave without choosing",
+    "Mouse             click a file to highlight it, click it again to choose it;",
+    "                  drag the scroll bar; the right button leaves",
+};
+constexpr HelpText kPickerHelp{"File list keys", kPickerHelpLines};
+
 // The file picker's window while it is open.
 class Picker {
  public:
@@ -85,6 +96,13 @@ class Picker {
           case Scan::End: next = count_; break;
           case Scan::PgUp: next = selection_ - (kVisibleRows - 1); break;
           case Scan::PgDn: next = selection_ + (kVisibleRows - 1); break;
+          case Scan::F1:
+            if (e.ascii == 0) {
+              ShowHelp(tk_, p_.theme, kPickerHelp);
+              continue;
+            }
+            tk_.Beep();
+            break;
           default: tk_.Beep(); break;
         }
       }

@@ -149,7 +149,7 @@ void FileInfoDialog(Program& p) {
   for (;;) {
     const Field& field = kFields[index];
     const FieldOptions options{.row = field.row, .col = kFieldColumn, .width = field.width,
-                               .letterCase = LetterCase::Upper};
+                               .letterCase = LetterCase::Upper, .help = &kTextFieldHelp};
     auto [exit, value] = EditField(p.tk, options, FieldValue(p.current, index));
     if (index == 0 && IsValidFileName(value) && value.front() == ' ') {
       // The name becomes a file name, which must not start with a blank.

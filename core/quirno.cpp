@@ -9,6 +9,7 @@
 #include "core/file_commands.h"
 #include "core/file_info.h"
 #include "core/messages.h"
+#include "toolkit/help_window.h"
 
 namespace quirno {
 namespace {
@@ -66,7 +67,7 @@ void BuildMenuTables(MenuTables& t) {
     t.hotPos[m][i] = static_cast<std::int16_t>(e.hotPos);
     t.command[m][i] = static_cast<std::int16_t>(e.command);
   }
-  t.exitKeys = {KeyText(Scan::F10), "\r"};
+  t.exitKeys = {KeyText(Scan::F10), "\r", KeyText(Scan::F1)};
 }
 
 const MenuEntry* EntryOf(Command c) {
@@ -88,6 +89,20 @@ void DrawTitleBox(Program& p) {
   const std::string shade(10, static_cast<char>(kLightShade));
   p.tk.PrintAt(shade + " Quirno " + shade, 2, 2, p.theme.normal);
 }
+
+constexpr std::string_view kMenuHelpLines[] = {
+    "Left, Right       the next menu",
+    "Up, Down          the next command in the menu",
+    "Enter or F10      run the highlighted command",
+    "a letter, Alt+it  run the command with that highlighted letter",
+    "Escape            close the menu; on the bar: quit Quirno",
+    "Mouse             click a menu, drag down and release on a command;",
+    "                  the right button cancels",
+    "",
+    "In every screen:  F10 leaves and saves, Escape leaves without saving,",
+    "                  F1 shows the keys of the place you are in.",
+};
+constexpr HelpText kMenuHelp{"Menu keys", kMenuHelpLines};
 
 void Run(Program& p, Command c) {
   switch (c) {
@@ -158,6 +173,10 @@ void MainLoop(Program& p) {
     if (choice.cancelled) {
       p.quit = true;
       break;
+    }
+    if (IsKey(choice.scan, Scan::F1)) {
+      ShowHelp(p.tk, p.theme, kMenuHelp);
+      continue;
     }
     DispatchCommand(p, choice.command);
   }

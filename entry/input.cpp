@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/keys.h"
+#include "toolkit/help_window.h"
 
 namespace quirno {
 namespace {
@@ -133,7 +134,8 @@ std::string DecimalText(long long scaled, int decimals) {
 namespace {
 
 void EditFieldIn(Toolkit& tk, std::int16_t exitMask, int width, std::string& value, int column, int row,
-               int caseMode, int& exitCode, int editFg, int editBg, int normalFg, int normalBg) {
+               int caseMode, int& exitCode, int editFg, int editBg, int normalFg, int normalBg,
+               const HelpText* help) {
   ScreenContext ctx;
   tk.InitScreenContext(ctx);
   width = std::max(width, 1);
@@ -163,6 +165,10 @@ void EditFieldIn(Toolkit& tk, std::int16_t exitMask, int width, std::string& val
     }
     const std::string key = ReadKey(tk, ctx);
     HideCursor(tk);
+    if (help != nullptr && key == KeyText(Scan::F1)) {
+      ShowHelp(tk, Theme{}, *help);
+      continue;
+    }
 
     const auto at = static_cast<std::size_t>(cursor - 1);
     if (key.size() == 1) {
@@ -263,7 +269,7 @@ void EditFieldIn(Toolkit& tk, std::int16_t exitMask, int width, std::string& val
 
 FixedPoint EditNumberIn(Toolkit& tk, std::int16_t exitMask, int width, int decimals, FixedPoint maximum,
                       FixedPoint minimum, FixedPoint& value, int row, int column, int& exitCode, int editFg,
-                      int editBg, int normalFg, int normalBg) {
+                      int editBg, int normalFg, int normalBg, const HelpText* help) {
   ScreenContext ctx;
   tk.InitScreenContext(ctx);
   width = std::max(width, 1);
@@ -310,6 +316,10 @@ FixedPoint EditNumberIn(Toolkit& tk, std::int16_t exitMask, int width, int decim
     ShowCursor(tk, row, column + width - 1, kLineScan, kLineScan);
     const std::string key = ReadKey(tk, ctx);
     HideCursor(tk);
+    if (help != nullptr && key == KeyText(Scan::F1)) {
+      ShowHelp(tk, Theme{}, *help);
+      continue;
+    }
 
     const int length = static_cast<int>(BareText(scaled).size());
     const bool room = length < maxLength;
@@ -368,17 +378,37 @@ FixedPoint EditNumberIn(Toolkit& tk, std::int16_t exitMask, int width, int decim
 
 }  // namespace
 
+constexpr std::string_view kTextFieldLines[] = {
+    "Up, Down, Enter   the previous or the next field",
+    "F10               leave and save;  Escape: leave without saving",
+    "Left, Right       move;  Home, End: start and end of the text",
+    "Ins               insert or overwrite (the cursor is a block while inserting)",
+    "Backspace, Del    delete before or at the cursor",
+    "Alt+C  centre     Alt+L  left-justify     Alt+R  right-justify",
+    "Alt+D  clear      Alt+B  back to the text the field had",
+};
+const HelpText kTextFieldHelp{"Field keys", kTextFieldLines};
+
+constexpr std::string_view kNumberFieldLines[] = {
+    "Up, Down, Enter   the previous or the next field",
+    "F10               leave and save;  Escape: leave without saving",
+    "0-9               add a digit;  -  change the sign",
+    "Backspace, Del    remove the last digit",
+    "Alt+D, F7         zero         Alt+R  back to the number the field had",
+};
+const HelpText kNumberFieldHelp{"Number keys", kNumberFieldLines};
+
 FieldResult EditField(Toolkit& tk, const FieldOptions& o, std::string value) {
   int exitCode = 0;
   EditFieldIn(tk, o.exits.Mask(), o.width, value, o.col, o.row, static_cast<int>(o.letterCase), exitCode,
-              o.colors.editFg, o.colors.editBg, o.colors.normalFg, o.colors.normalBg);
+              o.colors.editFg, o.colors.editBg, o.colors.normalFg, o.colors.normalBg, o.help);
   return {static_cast<Exit>(exitCode), std::move(value)};
 }
 
 NumberResult EditNumber(Toolkit& tk, const NumberOptions& o, FixedPoint value) {
   int exitCode = 0;
   EditNumberIn(tk, o.exits.Mask(), o.width, o.decimals, o.maximum, o.minimum, value, o.row, o.col, exitCode,
-               o.colors.editFg, o.colors.editBg, o.colors.normalFg, o.colors.normalBg);
+               o.colors.editFg, o.colors.editBg, o.colors.normalFg, o.colors.normalBg, o.help);
   return {static_cast<Exit>(exitCode), value};
 }
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "toolkit/help_window.h"
 #include "toolkit/toolkit.h"
 
 namespace quirno {
@@ -52,12 +53,17 @@ struct FieldOptions {
   LetterCase letterCase = LetterCase::AsTyped;
   ExitKeys exits = kDialogExits;
   FieldColors colors{};
+  const HelpText* help = nullptr;  // F1 shows it and the edit goes on
 };
 
 struct FieldResult {
   Exit exit = Exit::None;
   std::string text;  // exactly `width` characters
 };
+
+// The keys of a text field and of a number field, for the dialogs' help.
+extern const HelpText kTextFieldHelp;
+extern const HelpText kNumberFieldHelp;
 
 // Edits `value` at the options' place until one of the exit keys.
 FieldResult EditField(Toolkit& tk, const FieldOptions& options, std::string value);
@@ -72,6 +78,7 @@ struct NumberOptions {
   FixedPoint minimum = 0, maximum = 0;  // checked on Enter only
   ExitKeys exits = kDialogExits;
   FieldColors colors{};
+  const HelpText* help = nullptr;
 };
 
 struct NumberResult {

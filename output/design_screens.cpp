@@ -131,6 +131,13 @@ void DrawPreview(Toolkit& tk, const Theme& theme, const BulletinForm& f) {
           Toolkit::MakeAttribute(f.BodyTextColor(), f.BodyTextBackground()));
 }
 
+constexpr std::string_view kSwitchLines[] = {
+    "Y or N            the switch: Y)es or N)o",
+    "Up, Down, Enter   the previous or the next field",
+    "F10               leave and save;  Escape: leave without saving",
+};
+constexpr HelpText kSwitchHelp{"Switch keys", kSwitchLines};
+
 bool LeavesField(Exit exit) { return exit == Exit::Up || exit == Exit::Down || exit == Exit::F10; }
 
 // Edits one field and stores it into the form; returns how the edit ended.
@@ -139,14 +146,14 @@ Exit EditHeaderFooterField(Toolkit& tk, BulletinForm& f, const Field& field) {
   switch (field.kind) {
     case Kind::kText: {
       const std::string value(record::Field(f.Bytes(), field.offset, static_cast<std::size_t>(field.width)));
-      FieldResult r = EditField(tk, {.row = field.row, .col = field.col, .width = field.width}, value);
+      FieldResult r = EditField(tk, {.row = field.row, .col = field.col, .width = field.width, .help = &kTextFieldHelp}, value);
       record::PutField(f.Bytes(), field.offset, static_cast<std::size_t>(field.width), r.text);
       exit = r.exit;
       break;
     }
     case Kind::kNumber: {
       const NumberOptions options{.row = field.row, .col = field.col, .width = field.width,
-                                  .maximum = field.maximum * kFixedOne};
+                                  .maximum = field.maximum * kFixedOne, .help = &kNumberFieldHelp};
       FixedPoint value = FormInt(f, field.offset) * kFixedOne;
       for (;;) {
         const NumberResult r = EditNumber(tk, options, value);
@@ -169,7 +176,8 @@ Exit EditHeaderFooterField(Toolkit& tk, BulletinForm& f, const Field& field) {
       std::string value(SwitchText(f, bit));
       do {
         FieldResult r = EditField(
-            tk, {.row = field.row, .col = field.col, .width = 1, .letterCase = LetterCase::Upper}, value);
+            tk, {.row = field.row, .col = field.col, .width = 1, .letterCase = LetterCase::Upper, .help = &kSwitchHelp},
+            value);
         value = std::move(r.text);
         exit = r.exit;
       } while (value != "Y" && value != "N");
@@ -236,7 +244,8 @@ void BbsDataScreen(Toolkit& tk, const Theme& theme, ProgramConfig& config, const
   for (;;) {
     const SamplePlace at = SamplePlaceOf(current);
     const FieldResult r =
-        EditField(tk, {.row = at.row, .col = at.col, .width = SampleWidth(current)}, std::string(config.SampleValue(current)));
+        EditField(tk, {.row = at.row, .col = at.col, .width = SampleWidth(current), .help = &kTextFieldHelp},
+                  std::string(config.SampleValue(current)));
     config.SetSampleValue(current, r.text);
     if (r.exit == Exit::F10) {
       save();

@@ -23,7 +23,7 @@ enum class Scan : std::uint8_t {
   F1 = 59, F2, F3, F4, F5, F6, F7, F8, F9, F10,
   Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
   Down = 80, PgDn = 81, Ins = 82, Del = 83,
-  ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104,
+  ShiftF1 = 84, ShiftF2 = 85, CtrlF1 = 94, AltF1 = 104,
   CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119,
   CtrlPgUp = 132, F11 = 133, F12 = 134,
   CtrlUp = 141, CtrlDown = 145, CtrlIns = 146, CtrlDel = 147,

@@ -576,7 +576,8 @@ MenuChoice MenuSystem::Choose(Toolkit& tk, const MenuTables& tables, const MenuL
   ctx.menu = static_cast<std::int16_t>(menu);
   ctx.item = static_cast<std::int16_t>(item);
   PullDownMenu(tk, ctx, tables);
-  MenuChoice choice{ctx.menu, ctx.item, 0, IsKey(ctx.scanCode, Scan::Escape)};
+  MenuChoice choice{ctx.menu, ctx.item, 0, IsKey(ctx.scanCode, Scan::Escape),
+                    static_cast<std::uint8_t>(ctx.scanCode)};
   if (choice.menu >= 0 && choice.menu < MenuTables::kMenus && choice.item >= 0 &&
       choice.item < MenuTables::kEntries) {
     choice.command = tables.command[static_cast<std::size_t>(choice.menu)][static_cast<std::size_t>(choice.item)];

@@ -43,6 +43,7 @@ struct MenuChoice {
   int menu = 0, item = 0;  // item 0: the title itself (F10 or Enter on the bar)
   std::int16_t command = 0;
   bool cancelled = false;  // Escape on the bar, the right button, a click outside
+  std::uint8_t scan = 0;   // the scan code of the key that ended the call (an exit key's)
 };
 
 // The menu system's state kept between calls (one per program).

@@ -194,7 +194,7 @@ TEST_F(FileCommandsTest, OtherKeysBeepAndEscapeKeepsTheSelection) {
   Numbered(3);
   p.selection = 2;
   const auto before = s.console.Cells();
-  Keys({keys::Char('x'), kDown, keys::Ext(Scan::F1), keys::kEscape});
+  Keys({keys::Char('x'), kDown, keys::Ext(Scan::F2), keys::kEscape});
   bool chosen = true;
   ASSERT_TRUE(RunUntilIdle([&] { chosen = PickFormFile(p); }));
   EXPECT_EQ(s.console.bells, 2);

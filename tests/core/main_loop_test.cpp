@@ -65,9 +65,36 @@ TEST_F(MainLoopTest, StartUpDrawsTheMainScreenAndOpensFileAtItsFirstItem) {
   EXPECT_EQ(p().menus.text[2][6], "Write Bulletin");
   EXPECT_EQ(p().menus.text[1][10], "");
   EXPECT_EQ(p().menus.text[2][7], "");
-  ASSERT_EQ(p().menus.exitKeys.size(), 2u);
+  ASSERT_EQ(p().menus.exitKeys.size(), 3u);
   EXPECT_EQ(p().menus.exitKeys[0], std::string("\0\x44", 2));
   EXPECT_EQ(p().menus.exitKeys[1], "\r");
+  EXPECT_EQ(p().menus.exitKeys[2], std::string("\0\x3B", 2));  // F1: the keys' help
+}
+
+TEST_F(MainLoopTest, F1AtTheMenuShowsItsKeysAndEscapeGoesBack) {
+  auto shows = [&](const std::string& text) {
+    for (int r = 1; r <= 25; ++r) {
+      if (s.console.RowText(r).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  s.console.Push(keys::Ext(Scan::F1));
+  EXPECT_FALSE(RunUntilIdle([&] { RunQuirno(p()); }));
+  EXPECT_TRUE(shows("Menu keys"));
+  EXPECT_TRUE(shows("Enter or F10      run the highlighted command"));
+
+  test::Session t;
+  t.console.Push(keys::Ext(Scan::F1));
+  t.console.Push(keys::kEscape);  // closes the help; the menu opens again where it was
+  EXPECT_FALSE(RunUntilIdle([&] { RunQuirno(t.p()); }));
+  bool help = false, menu = false;
+  for (int r = 1; r <= 25; ++r) {
+    help |= t.console.RowText(r).find("Menu keys") != std::string::npos;
+    menu |= t.console.RowText(r).find("Save Current File") != std::string::npos;
+  }
+  EXPECT_FALSE(help);
+  EXPECT_TRUE(menu);
+  EXPECT_FALSE(t.p().quit);
 }
 
 TEST_F(MainLoopTest, WarningBoxLayout) {

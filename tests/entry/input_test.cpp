@@ -150,13 +150,32 @@ TEST_P(EditFieldTable, EditsAndExits) {
 INSTANTIATE_TEST_SUITE_P(Cases, EditFieldTable, ::testing::ValuesIn(kFieldCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(InputTest, F1ShowsTheFieldsKeysAndTheEditGoesOn) {
+  con.Push(Ext(Scan::F1));
+  std::string value = "AB";
+  EXPECT_FALSE(test::RunUntilIdle([&] { Edit(tk, value, {.row = 5, .col = 10, .width = 4, .help = &kTextFieldHelp}); }));
+  bool shown = false;
+  for (int r = 1; r <= 25; ++r) shown |= con.RowText(r).find("Alt+D  clear") != std::string::npos;
+  EXPECT_TRUE(shown);
+
+  HeadlessConsole again;
+  Toolkit tk2(again);
+  again.Push(Ext(Scan::F1));
+  again.Push(keys::kEscape);  // closes the help, not the field
+  again.Type("C");
+  again.Push(kEnter);
+  value = "AB";
+  EXPECT_EQ(Edit(tk2, value, {.row = 5, .col = 10, .width = 4, .help = &kTextFieldHelp}), 5);
+  EXPECT_EQ(value, "CB  ");
+  EXPECT_EQ(again.bells, 0);
+}
+
 TEST_F(InputTest, CapsLockHeldUpperCasesInEveryMode) {
   con.keys_held = 0x40;
   con.Type("ab");
   con.Push(kEnter);
   std::string value;
-  int exitCode = 0;
-  exitCode = Edit(tk, value, {.row = 1, .col = 1, .width = 4, .letterCase = LetterCase::Lower});
+  EXPECT_EQ(Edit(tk, value, {.row = 1, .col = 1, .width = 4, .letterCase = LetterCase::Lower}), 5);
   EXPECT_EQ(value, "AB  ");
 }
 

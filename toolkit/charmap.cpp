@@ -1,0 +1,108 @@
+#include "toolkit/charmap.h"
+
+#include <cstdio>
+#include <string>
+
+#include "toolkit/screen_save.h"
+
+namespace quirno {
+namespace {
+
+constexpr int kTop = 3, kLeft = 23;
+constexpr int kRows = 16, kCols = 16;
+constexpr int kCellWidth = 2;
+constexpr Rect kWindow{kTop, kLeft, kTop + kRows + 3, kLeft + kCols * kCellWidth + 2};
+constexpr int kStatusRow = kTop + kRows + 2;
+
+int RowOf(int code) { return kTop + 2 + code / kCols; }
+int ColOf(int code) { return kLeft + 2 + (code % kCols) * kCellWidth; }
+
+void Signal(Toolkit& tk, ErrorSignal s) {
+  if (s == ErrorSignal::kBell) {
+    tk.Beep();
+  } else {
+    tk.PlaySound(11);
+  }
+}
+
+}  // namespace
+
+bool CharacterMap::Insertable(std::uint8_t code) {
+  switch (code) {
+    case 0: case 7: case 8: case 9: case 10: case 12: case 13: case 26: case 27: return false;
+    default: return true;
+  }
+}
+
+std::optional<std::uint8_t> CharacterMap::Choose(Toolkit& tk, const Theme& theme, ErrorSignal signal) {
+  tk.HideMouse();
+  ScreenSave kept(tk, kWindow, 1, ScreenSave::Fallback::kCopyGrid);
+  tk.DrawBox(kWindow, {.style = 1, .border = theme.accent, .fill = theme.normal, .shadow = 1});
+  tk.PrintAt(" Character Map ", kTop, kLeft + 11, theme.accent);
+  Console& console = tk.console();
+  const TextAttribute highlight = static_cast<TextAttribute>(tk.Defaults().highlightAttr);
+  // Glyphs are put straight into the cells: every code is a glyph here, the control codes too.
+  auto draw = [&](int code, bool lit) {
+    console.Put(RowOf(code), ColOf(code), Cell{static_cast<std::uint8_t>(code), lit ? highlight : theme.normal});
+  };
+  for (int code = 0; code < 256; ++code) draw(code, false);
+
+  int current = last_;
+  for (;;) {
+    draw(current, true);
+    char status[48];
+    std::snprintf(status, sizeof status, "Code %3d  %02Xh%s", current, current,
+                  Insertable(static_cast<std::uint8_t>(current)) ? "          " : "  not text");
+    tk.PrintAt(status, kStatusRow, kLeft + 3, theme.accent);
+    const InputEvent e = tk.NextEvent();
+    int next = current;
+    bool choose = false;
+    if (e.kind == InputEvent::Kind::kRightButton) {
+      tk.WaitMouseRelease();
+      return std::nullopt;
+    }
+    if (e.kind == InputEvent::Kind::kLeftButton) {
+      tk.WaitMouseRelease();
+      const int r = e.row - (kTop + 2), c = e.col - (kLeft + 2);
+      if (r < 0 || r >= kRows || c < 0 || c >= kCols * kCellWidth || c % kCellWidth != 0) continue;
+      next = r * kCols + c / kCellWidth;
+      choose = true;
+    } else if (e.IsKeyOf(Scan::Escape)) {
+      return std::nullopt;
+    } else if (e.IsKeyOf(Scan::Enter)) {
+      choose = true;
+    } else if (e.Is(Scan::F2) || e.Is(Scan::ShiftF2)) {
+      return last_;
+    } else if (e.Is(Scan::Left)) {
+      next = (current + 255) % 256;
+    } else if (e.Is(Scan::Right)) {
+      next = (current + 1) % 256;
+    } else if (e.Is(Scan::Up)) {
+      next = (current + 256 - kCols) % 256;
+    } else if (e.Is(Scan::Down)) {
+      next = (current + kCols) % 256;
+    } else if (e.Is(Scan::Home)) {
+      next = current - current % kCols;
+    } else if (e.Is(Scan::End)) {
+      next = current - current % kCols + kCols - 1;
+    } else if (e.Is(Scan::PgUp)) {
+      next = current % kCols;
+    } else if (e.Is(Scan::PgDn)) {
+      next = (kRows - 1) * kCols + current % kCols;
+    } else {
+      Signal(tk, signal);
+      continue;
+    }
+    draw(current, false);
+    current = next;
+    if (!choose) continue;
+    if (!Insertable(static_cast<std::uint8_t>(current))) {
+      Signal(tk, signal);
+      continue;
+    }
+    last_ = static_cast<std::uint8_t>(current);
+    return last_;
+  }
+}
+
+}  // namespace quirno

@@ -1,0 +1,33 @@
+// The character map: the 256 codes of code page 437 in a 16 x 16 table, to
+// pick one by its glyph; it remembers the last one chosen.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "toolkit/theme.h"
+#include "toolkit/toolkit.h"
+
+namespace quirno {
+
+// How the place that opened the map signals a refused choice.
+enum class ErrorSignal { kBell, kSoundEffect };
+
+class CharacterMap {
+ public:
+  // Codes a display file cannot carry as characters: a caller's terminal acts on them.
+  static bool Insertable(std::uint8_t code);
+
+  // Opens the map on the last code chosen; Enter or a click returns the
+  // highlighted code (a code that cannot be inserted gets the error signal
+  // and the map stays), F2 returns the last one chosen, Escape nothing.
+  std::optional<std::uint8_t> Choose(Toolkit& tk, const Theme& theme, ErrorSignal signal);
+
+  // The last code chosen, 176 (light shade) before the first choice.
+  std::uint8_t Last() const { return last_; }
+
+ private:
+  std::uint8_t last_ = 176;
+};
+
+}  // namespace quirno
