@@ -86,25 +86,29 @@ void CmdViewBulletin(Program& p) {
   }
 }
 
-void CmdWriteBulletin(Program& p) {
+// The bulletin's directory must exist before anything is written into it; the warning says so.
+bool RequireBulletinDirectory(Program& p) {
   const std::string path(record::TrimRight(p.current.BulletinPath()));
-  if (!DirectoryExists(p.tk, p.fs, path)) {
-    // A never-assigned path is zero bytes: show it as empty. A long path would
-    // push the box off the screen, so it then gets a line of its own.
-    std::string shown = path;
-    while (!shown.empty() && (shown.back() == '\0' || shown.back() == ' ')) shown.pop_back();
-    const std::string line = "Directory " + shown + " does not exist!";
-    constexpr std::size_t kWidest = 72;
-    if (line.size() <= kWidest) {
-      SetMessage(p, {"-: WARNING :-", line, "Please select: EDIT - FILE INFO and change the BULLETIN PATH."});
-      ShowMessage(p, 3);
-    } else {
-      SetMessage(p, {"-: WARNING :-", "Directory " + shown, "does not exist!",
-                     "Please select: EDIT - FILE INFO and change the BULLETIN PATH."});
-      ShowMessage(p, 4);
-    }
-    return;
+  if (DirectoryExists(p.tk, p.fs, path)) return true;
+  // A never-assigned path is zero bytes: show it as empty. A long path would
+  // push the box off the screen, so it then gets a line of its own.
+  std::string shown = path;
+  while (!shown.empty() && (shown.back() == '\0' || shown.back() == ' ')) shown.pop_back();
+  const std::string line = "Directory " + shown + " does not exist!";
+  constexpr std::size_t kWidest = 72;
+  if (line.size() <= kWidest) {
+    SetMessage(p, {"-: WARNING :-", line, "Please select: EDIT - FILE INFO and change the BULLETIN PATH."});
+    ShowMessage(p, 3);
+  } else {
+    SetMessage(p, {"-: WARNING :-", "Directory " + shown, "does not exist!",
+                   "Please select: EDIT - FILE INFO and change the BULLETIN PATH."});
+    ShowMessage(p, 4);
   }
+  return false;
+}
+
+void CmdWriteBulletin(Program& p) {
+  if (!RequireBulletinDirectory(p)) return;
   const FsResult r = WriteBulletin(p.fs, p.current, p.current.BulletinPath(), p.current.BulletinName());
   if (!r) Warn(p, {"The bulletin could not be written:", r.error}, true);
 }

@@ -9,6 +9,8 @@ namespace quirno {
 void CmdHeaderFooter(Program& p);
 void CmdViewBulletin(Program& p);
 void CmdWriteBulletin(Program& p);
+// The Write Bulletin warning when the bulletin's directory does not exist.
+bool RequireBulletinDirectory(Program& p);
 void CmdHeaderFooterConfigure(Program& p);
 void CmdBbsDataConfigure(Program& p);
 

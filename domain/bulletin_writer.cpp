@@ -90,22 +90,27 @@ std::string BulletinText(const BulletinForm& f) {
   return out;
 }
 
-std::string BulletinFileName(std::string_view directory, std::string_view name) {
+std::string BulletinFileName(std::string_view directory, std::string_view name, std::string_view extension) {
   std::string dir(record::TrimRight(directory));
   if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
-  return dir + std::string(record::TrimRight(name)) + ".BBS";
+  return dir + std::string(record::TrimRight(name)) + std::string(extension);
 }
 
-FsResult WriteBulletin(FileSystem& fs, const BulletinForm& form, std::string_view directory,
-                       std::string_view name) {
+FsResult WriteBulletinFile(FileSystem& fs, std::string_view directory, std::string_view name,
+                           std::string_view extension, std::string_view bytes) {
   // A stored name names a file, never a way into another directory.
   const std::string_view trimmed = record::TrimRight(name);
   if (!FileSystem::IsPlainName(trimmed) || trimmed.find('.') != std::string_view::npos) {
     std::string shown;
     for (char c : trimmed) shown += static_cast<unsigned char>(c) < 32 ? '?' : c;
-    return FsResult::Fail(shown + ".BBS: invalid file name");
+    return FsResult::Fail(shown + std::string(extension) + ": invalid file name");
   }
-  return fs.WriteFile(BulletinFileName(directory, name), BulletinText(form));
+  return fs.WriteFile(BulletinFileName(directory, name, extension), bytes);
+}
+
+FsResult WriteBulletin(FileSystem& fs, const BulletinForm& form, std::string_view directory,
+                       std::string_view name) {
+  return WriteBulletinFile(fs, directory, name, ".BBS", BulletinText(form));
 }
 
 }  // namespace quirno
