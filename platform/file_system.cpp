@@ -1,17 +1,23 @@
+// DOS names on the host, and record and file writes that never leave a mix.
 #include "platform/file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <random>
 #include <system_error>
+
+#include "platform/own_temp_files.h"
 
 namespace quirno {
 namespace {
@@ -189,12 +195,12 @@ bool ReadAll(int fd, std::string& out) {
   }
 }
 
-// Writes all bytes, or stops half-way with ENOSPC when told to.
-bool WriteAll(int fd, std::string_view data, bool failHalfWay) {
+// Writes all bytes at `at`, or stops half-way with ENOSPC when told to.
+bool WriteAllAt(int fd, std::string_view data, off_t at, bool failHalfWay) {
   const std::size_t limit = failHalfWay ? data.size() / 2 : data.size();
   std::size_t done = 0;
   while (done < limit) {
-    const ssize_t n = ::write(fd, data.data() + done, limit - done);
+    const ssize_t n = ::pwrite(fd, data.data() + done, limit - done, at + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -204,6 +210,299 @@ bool WriteAll(int fd, std::string_view data, bool failHalfWay) {
   if (failHalfWay) {
     errno = ENOSPC;
     return false;
+  }
+  return true;
+}
+
+constexpr std::size_t kCopyBuffer = 1 << 16;
+
+// Copies bytes [from, end) of `in` to `out` at `to`: in the kernel where it
+// can, else through the buffer.
+bool CopyExtent(int in, off_t from, off_t end, int out, off_t to, std::vector<char>& buf) {
+  bool inKernel = true;
+  while (from < end) {
+    const auto want = static_cast<std::size_t>(std::min<off_t>(end - from, off_t{1} << 30));
+    ssize_t n;
+    if (inKernel) {
+      loff_t inAt = from, outAt = to;
+      n = ::copy_file_range(in, &inAt, out, &outAt, want, 0);
+      if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+        inKernel = false;
+        continue;
+      }
+    } else {
+      n = ::pread(in, buf.data(), std::min(want, buf.size()), from);
+      if (n > 0 && !WriteAllAt(out, {buf.data(), static_cast<std::size_t>(n)}, to, false)) return false;
+    }
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;  // the file got shorter meanwhile: the caller's length stands
+    from += n;
+    to += n;
+  }
+  return true;
+}
+
+// Copies the data of `in` between `from` and `end` to `out`, each byte moved
+// by `shift`. Holes are skipped, so they stay holes once the caller sets the
+// length of `out`.
+bool CopyData(int in, off_t from, off_t end, int out, off_t shift, std::vector<char>& buf) {
+  off_t at = from;
+  while (at < end) {
+    off_t data = ::lseek(in, at, SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) return true;  // nothing but a hole up to the end
+      if (errno != EINVAL && errno != EOPNOTSUPP) return false;
+      data = at;  // holes are not reported here: all of it is data
+    }
+    if (data >= end) return true;
+    off_t hole = ::lseek(in, data, SEEK_HOLE);
+    if (hole < 0 || hole > end) hole = end;
+    if (!CopyExtent(in, data, hole, out, data + shift, buf)) return false;
+    at = hole;
+  }
+  return true;
+}
+
+bool SyncDirectory(const std::string& dir) {
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return false;
+  const bool ok = ::fsync(dfd) == 0;
+  ::close(dfd);
+  return ok;
+}
+
+std::string TempDirectory() {
+  const char* env = std::getenv("TMPDIR");
+  return env && *env ? env : "/tmp";
+}
+
+// Names of Quirno's own files, each carrying the process id, so the start-up
+// clean-up can tell a dead process's leftovers from a running one's:
+//   .quirno-<pid>-<8 hex>.tmp   a save's new file, beside the file it replaces
+//   .quirno-<pid>-<8 hex>.undo  the old bytes of a save in place
+//   quirno-<pid>-<6 letters>    the preview's sample in the temporary directory
+// A leading point keeps the first two out of every DOS listing.
+enum class OwnKind { kTemporary, kUndo, kSample };
+constexpr const char* kTempExt = ".tmp";
+constexpr const char* kUndoExt = ".undo";
+
+std::string OwnPrefix(bool hidden) { return (hidden ? ".quirno-" : "quirno-") + std::to_string(::getpid()) + "-"; }
+
+struct OwnName {
+  pid_t pid;
+  OwnKind kind;
+};
+
+std::optional<OwnName> ParseOwnName(std::string_view n) {
+  const bool hidden = !n.empty() && n[0] == '.';
+  if (hidden) n.remove_prefix(1);
+  if (n.substr(0, 7) != "quirno-") return std::nullopt;
+  n.remove_prefix(7);
+  std::size_t digits = 0;
+  long long pid = 0;
+  while (digits < n.size() && n[digits] >= '0' && n[digits] <= '9' && digits < 10) {
+    pid = pid * 10 + (n[digits] - '0');
+    ++digits;
+  }
+  if (digits == 0 || n[0] == '0' || digits >= n.size() || n[digits] != '-' || pid > 0x7fffffff) return std::nullopt;
+  n.remove_prefix(digits + 1);
+  auto all = [](std::string_view s, auto pred) { return std::all_of(s.begin(), s.end(), pred); };
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  const auto alnum = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  };
+  const auto p = static_cast<pid_t>(pid);
+  if (hidden && n.size() == 8 + 4 && n.substr(8) == kTempExt && all(n.substr(0, 8), hex))
+    return OwnName{p, OwnKind::kTemporary};
+  if (hidden && n.size() == 8 + 5 && n.substr(8) == kUndoExt && all(n.substr(0, 8), hex))
+    return OwnName{p, OwnKind::kUndo};
+  if (!hidden && n.size() == 6 && all(n, alnum)) return OwnName{p, OwnKind::kSample};
+  return std::nullopt;
+}
+
+// Only a process that is gone for certain: one of another user answers EPERM.
+bool ProcessGone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// A file of our own naming, remembered for the signal path before it exists
+// and removed when it goes out of scope unless Release says it is gone already
+// or Keep says it must stay.
+class ScratchFile {
+ public:
+  ScratchFile() = default;
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  ~ScratchFile() { Discard(); }
+
+  // 0, or the reason the file could not be made.
+  int Create(const std::string& dir, const char* ext, mode_t mode) {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char tag[16];
+      std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(rd()));
+      std::string path = Join(dir, OwnPrefix(true) + tag + ext);
+      const int slot = own_temp_files::Remember(path);
+      const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+      if (fd >= 0) {
+        fd_ = fd;
+        slot_ = slot;
+        path_ = std::move(path);
+        return 0;
+      }
+      const int err = errno;
+      own_temp_files::Forget(slot);
+      if (err != EEXIST) return err;
+    }
+    return EEXIST;
+  }
+  int fd() const { return fd_; }
+  int slot() const { return slot_; }
+  const std::string& path() const { return path_; }
+  int Close() {
+    const int r = fd_ >= 0 ? ::close(fd_) : 0;
+    fd_ = -1;
+    return r == 0 ? 0 : errno;
+  }
+  void Discard() {
+    Close();
+    if (path_.empty()) return;
+    own_temp_files::Disarm(slot_);
+    ::unlink(path_.c_str());
+    Release();
+  }
+  void Release() {
+    own_temp_files::Forget(slot_);
+    slot_ = -1;
+    path_.clear();
+  }
+  void Keep() {
+    Close();
+    Release();
+  }
+
+ private:
+  int fd_ = -1;
+  int slot_ = -1;
+  std::string path_;
+};
+
+class FdCloser {
+ public:
+  explicit FdCloser(int fd) : fd_(fd) {}
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+  ~FdCloser() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
+// The undo file of a save in place: this header, then from kUndoData on the
+// old bytes that the save overwrites or cuts off.
+//
+// Why a kill never leaves a mix: the old bytes are written and synced first,
+// then the header, synced again, so a header is only ever found with its old
+// bytes complete. The file is touched only after that. At any moment after a
+// kill the file holds the old record, or the new one, or a mix with a
+// complete undo file beside it; the next start (or the fatal-signal path,
+// which cannot run for SIGKILL) puts the old bytes back and cuts the file to
+// its old length, which may be done again after any later interruption. An
+// undo file without its header belongs to a save that never touched the file
+// and is simply removed.
+constexpr char kUndoMagic[8] = {'Q', 'U', 'I', 'R', 'N', 'O', 'U', '1'};
+constexpr off_t kUndoData = 8192;
+struct UndoHeader {
+  char magic[8];
+  std::uint64_t dataOffset, length, size, dev, ino;
+  std::uint32_t pathLength;
+  std::uint64_t check;  // over the header (this field 0) and the path
+};
+static_assert(sizeof(UndoHeader) + 4096 <= kUndoData, "the header and the path fit before the data");
+
+std::uint64_t Checksum(std::string_view bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  return h;
+}
+
+// An absolute name for the undo header, which the next start reads from
+// wherever it runs.
+std::optional<std::string> AbsolutePath(const std::string& path) {
+  char* dir = ::realpath(DirName(path).c_str(), nullptr);
+  if (!dir) return std::nullopt;
+  const auto slash = path.rfind('/');
+  std::string out = Join(dir, slash == std::string::npos ? path : path.substr(slash + 1));
+  std::free(dir);
+  return out;
+}
+
+// A symbolic link named `name` in any case that points nowhere (FindIn, which
+// follows links, does not see it).
+std::optional<std::string> FindDanglingLink(const std::string& dir, std::string_view name) {
+  struct stat st {};
+  if (::lstat(Join(dir, name).c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) return Join(dir, name);
+    return std::nullopt;
+  }
+  std::vector<std::string> links;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string_view n = e->d_name;
+      if (!SameName(n, name)) continue;
+      if (::lstat(Join(dir, n).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) links.emplace_back(n);
+    }
+    ::closedir(d);
+  }
+  if (links.empty()) return std::nullopt;
+  std::sort(links.begin(), links.end());
+  return Join(dir, links.front());
+}
+
+// Where a chain of symbolic links ends: the file it names, existing or not.
+std::optional<std::string> LinkEnd(std::string path, int& err) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return path;
+      err = errno;
+      return std::nullopt;
+    }
+    if (!S_ISLNK(st.st_mode)) return path;
+    char buf[4096];
+    const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+    if (n < 0 || n == static_cast<ssize_t>(sizeof buf)) {
+      err = n < 0 ? errno : ENAMETOOLONG;
+      return std::nullopt;
+    }
+    const std::string link(buf, static_cast<std::size_t>(n));
+    path = link[0] == '/' ? link : Join(DirName(path), link);
+  }
+  err = ELOOP;
+  return std::nullopt;
+}
+
+// Gives the new file the old one's extended attributes (access lists among
+// them); false when one cannot be copied, so that replacing would lose it.
+bool CopyAttributes(const std::string& from, int to) {
+  ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;
+  if (size == 0) return true;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  size = ::listxattr(from.c_str(), names.data(), names.size());
+  if (size < 0) return false;
+  std::vector<char> value;
+  for (std::size_t at = 0; at < static_cast<std::size_t>(size);) {
+    const char* name = names.data() + at;
+    at += std::strlen(name) + 1;
+    const ssize_t n = ::getxattr(from.c_str(), name, nullptr, 0);
+    if (n < 0) return false;
+    value.resize(static_cast<std::size_t>(n));
+    const ssize_t got = ::getxattr(from.c_str(), name, value.data(), value.size());
+    if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
   }
   return true;
 }
@@ -393,82 +692,160 @@ FsResult FileSystem::ReadRecord(std::string_view dosName, std::span<std::uint8_t
   return FsResult::Ok();
 }
 
-FsResult FileSystem::Replace(std::string_view dosName, std::string_view head, bool keepTail) {
+struct FileSystem::Target {
+  std::string path;
+  bool exists = false;
+  struct stat st {};
+};
+
+FsResult FileSystem::Resolve(std::string_view dosName, Target& t) const {
   const auto sp = SplitPath(dosName);
   if (!sp) return Unsplittable(dosName);
   if (!IsPlainName(sp->name)) return Failure(dosName, "invalid file name");
-
-  std::string target = Join(sp->dir, sp->name);
-  std::string content(head);
-  bool existing = false;
-  struct stat old {};
+  std::string named = Join(sp->dir, sp->name);
   if (const auto f = FindIn(sp->dir, sp->name, Want::kAnyPreferRegular)) {
     if (S_ISDIR(f->st.st_mode)) return Failure(dosName, EISDIR);
     if (!S_ISREG(f->st.st_mode)) return Failure(dosName, "not a regular file");
-    target = Join(sp->dir, f->name);
-    // Write beside the file a link points to, so the link stays a link.
-    struct stat link {};
-    if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      if (char* real = ::realpath(target.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-      }
-    }
-    existing = true;
-    old = f->st;
-    // The file itself must be writable, as it would be for writing in place.
-    const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (probe < 0) return Failure(dosName, errno);
-    ::close(probe);
-    if (keepTail) {
-      const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-      if (in < 0) return Failure(dosName, errno);
-      std::string previous;
-      const bool read = ReadAll(in, previous);
-      const int err = errno;
-      ::close(in);
-      if (!read) return Failure(dosName, err);
-      if (previous.size() > head.size()) content.append(previous, head.size());
-    }
+    named = Join(sp->dir, f->name);
+  } else if (auto link = FindDanglingLink(sp->dir, sp->name)) {
+    named = std::move(*link);  // the file it names is created
   }
-
-  const std::string dir = DirName(target);
-  std::random_device rd;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(rd()));
-    // A leading point keeps the temporary file out of every DOS listing.
-    temp = Join(dir, std::string(".quirno-") + tag + ".tmp");
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, existing ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) return Failure(dosName, errno);
-  }
-  if (fd < 0) return Failure(dosName, EEXIST);
-
-  auto fail = [&](int err) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return Failure(dosName, err);
-  };
-  if (existing) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-      // Only the owner or root may hand a file over; keeping our own is fine.
-    }
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
-  }
-  if (!WriteAll(fd, content, failWrites && failWrites(target))) return fail(errno);
-  if (::fsync(fd) != 0) return fail(errno);
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) return fail(errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
+  // The bytes go to the file at the end of any links, so a link stays a link.
+  int err = 0;
+  auto end = LinkEnd(named, err);
+  if (!end) return Failure(dosName, err);
+  t.path = std::move(*end);
+  t.exists = false;
+  if (::stat(t.path.c_str(), &t.st) == 0) {
+    if (S_ISDIR(t.st.st_mode)) return Failure(dosName, EISDIR);
+    if (!S_ISREG(t.st.st_mode)) return Failure(dosName, "not a regular file");
+    t.exists = true;
+  } else if (errno != ENOENT) {
+    return Failure(dosName, errno);
   }
   return FsResult::Ok();
+}
+
+FsResult FileSystem::Replace(std::string_view dosName, std::string_view head, bool keepTail) {
+  Target t;
+  if (FsResult r = Resolve(dosName, t); !r) return r;
+  if (t.exists) {
+    // The file itself must be writable, as it would be for writing in place.
+    const int probe = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (probe < 0) return Failure(dosName, errno);
+    ::close(probe);
+  }
+  // As vim's backupcopy=auto: a new file renamed over the old one only when it
+  // can take over everything the old one had; other names of the file,
+  // another user's ownership or a directory we may not write in are kept by
+  // writing in place.
+  std::optional<FsResult> r;
+  if (!t.exists || (t.st.st_nlink == 1 && t.st.st_uid == ::geteuid())) r = ByRename(dosName, t, head, keepTail);
+  if (!r) r = InPlace(dosName, t, head, keepTail);
+  if (*r) DropPendingUndo(t.path);
+  return *r;
+}
+
+std::optional<FsResult> FileSystem::ByRename(std::string_view dosName, const Target& t, std::string_view head,
+                                             bool keepTail) {
+  const std::string dir = DirName(t.path);
+  ScratchFile temp;
+  if (const int err = temp.Create(dir, kTempExt, t.exists ? 0600 : 0666)) {
+    if (t.exists && (err == EACCES || err == EPERM)) return std::nullopt;
+    return Failure(dosName, err);
+  }
+  const int fd = temp.fd();
+  auto fail = [&](int err) { return Failure(dosName, err); };  // temp goes with its scope
+  if (t.exists) {
+    // Only a group we belong to can be given; without it, or without the
+    // old file's attributes, the new file would lose something.
+    if (::fchown(fd, static_cast<uid_t>(-1), t.st.st_gid) != 0) return std::nullopt;
+    if (::fchmod(fd, t.st.st_mode & 07777) != 0) return std::nullopt;
+    if (!CopyAttributes(t.path, fd)) return std::nullopt;
+  }
+  if (!WriteAllAt(fd, head, 0, failWrites && failWrites(t.path))) return fail(errno);
+  const off_t size = t.exists ? t.st.st_size : 0;
+  const auto n = static_cast<off_t>(head.size());
+  if (keepTail && size > n) {
+    const int in = ::open(t.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (in < 0) return fail(errno);
+    FdCloser closeIn(in);
+    std::vector<char> buf(kCopyBuffer);
+    if (!CopyData(in, n, size, fd, 0, buf)) return fail(errno);
+    if (::ftruncate(fd, size) != 0) return fail(errno);  // the holes at the end
+  }
+  if (::fsync(fd) != 0) return fail(errno);
+  if (const int err = temp.Close()) return fail(err);
+  if (::rename(temp.path().c_str(), t.path.c_str()) != 0) return fail(errno);
+  temp.Release();
+  SyncDirectory(dir);
+  return FsResult::Ok();
+}
+
+FsResult FileSystem::InPlace(std::string_view dosName, const Target& t, std::string_view head, bool keepTail) {
+  const int fd = ::open(t.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return Failure(dosName, errno);
+  FdCloser closeFd(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return Failure(dosName, errno);
+  if (!S_ISREG(st.st_mode)) return Failure(dosName, "not a regular file");
+  const auto n = static_cast<off_t>(head.size());
+  // The old bytes the write overwrites or, for a whole file, cuts off.
+  const off_t keep = keepTail ? std::min(n, st.st_size) : st.st_size;
+  const auto target = AbsolutePath(t.path);
+  if (!target) return Failure(dosName, errno);
+  if (target->size() >= 4096) return Failure(dosName, ENAMETOOLONG);
+
+  // The undo file goes where the next start looks: the current directory,
+  // or the temporary directory when this one is read-only.
+  ScratchFile undo;
+  int err = undo.Create(current_, kUndoExt, 0600);
+  std::string undoDir = current_;
+  if (err == EACCES || err == EPERM || err == EROFS) {
+    undoDir = TempDirectory();
+    err = undo.Create(undoDir, kUndoExt, 0600);
+  }
+  if (err) return Failure(dosName, err);
+  std::vector<char> buf(kCopyBuffer);
+  const int u = undo.fd();
+  if (!CopyData(fd, 0, keep, u, kUndoData, buf) || ::ftruncate(u, kUndoData + keep) != 0 || ::fsync(u) != 0)
+    return Failure(dosName, errno);
+  UndoHeader h;
+  std::memset(&h, 0, sizeof h);  // padding too: the checksum covers it
+  std::memcpy(h.magic, kUndoMagic, sizeof h.magic);
+  h.dataOffset = static_cast<std::uint64_t>(kUndoData);
+  h.length = static_cast<std::uint64_t>(keep);
+  h.size = static_cast<std::uint64_t>(st.st_size);
+  h.dev = static_cast<std::uint64_t>(st.st_dev);
+  h.ino = static_cast<std::uint64_t>(st.st_ino);
+  h.pathLength = static_cast<std::uint32_t>(target->size());
+  std::string header(reinterpret_cast<const char*>(&h), sizeof h);
+  header += *target;
+  h.check = Checksum(header);
+  header.replace(0, sizeof h, reinterpret_cast<const char*>(&h), sizeof h);
+  if (!WriteAllAt(u, header, 0, false) || ::fsync(u) != 0) return Failure(dosName, errno);
+  SyncDirectory(undoDir);
+  own_temp_files::Arm(undo.slot(), *target, kUndoData, keep, st.st_size);
+
+  const bool written = WriteAllAt(fd, head, 0, failWrites && failWrites(t.path)) &&
+                       (keepTail || ::ftruncate(fd, n) == 0) && ::fsync(fd) == 0;
+  if (written) return FsResult::Ok();  // the undo file goes with its scope
+  err = errno;
+  if (own_temp_files::PutBack(u, fd, kUndoData, keep, st.st_size, buf.data(), buf.size()))
+    return Failure(dosName, err);
+  // The old bytes stay in the undo file; the next start puts them back unless
+  // a later save here succeeds first.
+  pendingUndo_.emplace_back(t.path, undo.path());
+  undo.Keep();
+  return Failure(dosName, Reason(err) + "; the old contents are put back at the next start");
+}
+
+void FileSystem::DropPendingUndo(const std::string& target) {
+  std::erase_if(pendingUndo_, [&](const std::pair<std::string, std::string>& p) {
+    if (p.first != target) return false;
+    ::unlink(p.second.c_str());
+    return true;
+  });
 }
 
 FsResult FileSystem::WriteRecord(std::string_view dosName, std::span<const std::uint8_t> record) {
@@ -490,21 +867,22 @@ FsResult FileSystem::Delete(std::string_view dosName) {
 }
 
 FsResult FileSystem::WriteTemporary(std::string_view content, std::string& hostPath) {
-  const char* env = std::getenv("TMPDIR");
-  std::string path = Join(env && *env ? env : "/tmp", "quirno-XXXXXX");
+  std::string path = Join(TempDirectory(), OwnPrefix(false) + "XXXXXX");
   const int fd = ::mkostemp(path.data(), O_CLOEXEC);  // O_EXCL and mode 0600
   if (fd < 0) return Failure("temporary file", errno);
-  if (!WriteAll(fd, content, failWrites && failWrites(path))) {
+  const int slot = own_temp_files::Remember(path);
+  auto fail = [&](int err) {
+    ::unlink(path.c_str());
+    own_temp_files::Forget(slot);
+    return Failure("temporary file", err);
+  };
+  if (!WriteAllAt(fd, content, 0, failWrites && failWrites(path))) {
     const int err = errno;
     ::close(fd);
-    ::unlink(path.c_str());
-    return Failure("temporary file", err);
+    return fail(err);
   }
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(path.c_str());
-    return Failure("temporary file", err);
-  }
+  if (::close(fd) != 0) return fail(errno);
+  samples_.emplace_back(path, slot);
   hostPath = path;
   return FsResult::Ok();
 }
@@ -522,8 +900,122 @@ FsResult FileSystem::ReadHost(const std::string& hostPath, std::string& content)
 }
 
 FsResult FileSystem::DeleteHost(const std::string& hostPath) {
-  if (::unlink(hostPath.c_str()) != 0) return Failure(hostPath, errno);
+  const int err = ::unlink(hostPath.c_str()) == 0 ? 0 : errno;
+  if (err == 0 || err == ENOENT) {
+    std::erase_if(samples_, [&](const std::pair<std::string, int>& s) {
+      if (s.first != hostPath) return false;
+      own_temp_files::Forget(s.second);
+      return true;
+    });
+  }
+  if (err) return Failure(hostPath, err);
   return FsResult::Ok();
+}
+
+namespace {
+
+// Puts an interrupted save's old bytes back, or removes an undo file that is
+// no longer needed; what it cannot do it reports and leaves.
+void ApplyUndo(const std::string& path, StaleFiles& out) {
+  const int u = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+  if (u < 0) {
+    out.problems.push_back(ShortName(path) + ": " + Reason(errno));
+    return;
+  }
+  FdCloser closeU(u);
+  struct stat ust {};
+  UndoHeader h{};
+  std::string target;
+  bool complete = ::fstat(u, &ust) == 0 && S_ISREG(ust.st_mode) && ust.st_uid == ::geteuid() &&
+                  ::pread(u, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
+                  std::memcmp(h.magic, kUndoMagic, sizeof h.magic) == 0 &&
+                  h.dataOffset == static_cast<std::uint64_t>(kUndoData) && h.pathLength > 0 &&
+                  h.pathLength < 4096 && h.length <= h.size &&
+                  static_cast<std::uint64_t>(ust.st_size) >= h.dataOffset + h.length;
+  if (complete) {
+    target.resize(h.pathLength);
+    const std::uint64_t check = h.check;
+    h.check = 0;
+    complete = ::pread(u, target.data(), target.size(), sizeof h) == static_cast<ssize_t>(target.size()) &&
+               target[0] == '/' &&
+               Checksum(std::string(reinterpret_cast<const char*>(&h), sizeof h) + target) == check;
+  }
+  if (!complete) {
+    // Its save stopped before the file was touched.
+    if (::unlink(path.c_str()) == 0) ++out.removed;
+    return;
+  }
+  const std::string kept = "; its old contents are kept in " + path;
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0 && errno == ENOENT) {
+    if (::unlink(path.c_str()) == 0) ++out.removed;  // the file is gone: nothing to put back into
+    return;
+  }
+  if (fd < 0) {
+    out.problems.push_back(ShortName(target) + ": " + Reason(errno) + kept);
+    return;
+  }
+  FdCloser closeFd(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_dev) != h.dev ||
+      static_cast<std::uint64_t>(st.st_ino) != h.ino) {
+    out.problems.push_back(ShortName(target) + ": replaced since a save into it was cut short" + kept);
+    return;
+  }
+  std::vector<char> buf(kCopyBuffer);
+  if (!own_temp_files::PutBack(u, fd, kUndoData, static_cast<off_t>(h.length), static_cast<off_t>(h.size),
+                               buf.data(), buf.size())) {
+    out.problems.push_back(ShortName(target) + ": " + Reason(errno) + kept);
+    return;
+  }
+  if (::unlink(path.c_str()) == 0) ++out.restored;
+}
+
+}  // namespace
+
+StaleFiles FileSystem::RemoveStaleTempFiles() {
+  StaleFiles out;
+  // Each kind only where Quirno puts it: saves' files beside the forms,
+  // samples in the temporary directory, undo files in either.
+  struct Place {
+    std::string dir;
+    bool saves, samples;
+  };
+  std::vector<Place> places{{current_, true, false}};
+  const std::string tmp = TempDirectory();
+  struct stat a {}, b {};
+  if (::stat(current_.c_str(), &a) == 0 && ::stat(tmp.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+      a.st_ino == b.st_ino) {
+    places[0].samples = true;
+  } else {
+    places.push_back({tmp, false, true});
+  }
+  for (const auto& [dir, saves, samples] : places) {
+    std::vector<std::pair<std::string, OwnName>> found;
+    if (DIR* d = ::opendir(dir.c_str())) {
+      while (const dirent* e = ::readdir(d)) {
+        const auto own = ParseOwnName(e->d_name);
+        if (!own || (own->kind == OwnKind::kTemporary && !saves) || (own->kind == OwnKind::kSample && !samples))
+          continue;
+        found.emplace_back(e->d_name, *own);
+      }
+      ::closedir(d);
+    }
+    for (const auto& [name, own] : found) {
+      if (!ProcessGone(own.pid)) continue;
+      const std::string path = Join(dir, name);
+      // Only our own regular files: a name like ours that someone else put
+      // there is left alone.
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+      if (own.kind == OwnKind::kUndo) {
+        ApplyUndo(path, out);
+      } else if (::unlink(path.c_str()) == 0) {
+        ++out.removed;
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace quirno

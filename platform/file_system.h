@@ -36,6 +36,13 @@ namespace dos_attr {
 constexpr std::uint8_t kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kDirectory = 0x10, kArchive = 0x20;
 }  // namespace dos_attr
 
+// What the start-up clean-up did.
+struct StaleFiles {
+  int removed = 0;   // leftovers of ended processes: temporary files, samples, undo files no longer needed
+  int restored = 0;  // files put back to their old contents after a save in place was cut short
+  std::vector<std::string> problems;  // undo files that could not be used, left where they are, with the reason
+};
+
 struct DirEntry {
   std::string name;  // as stored on disk
   bool isDirectory = false;
@@ -72,18 +79,35 @@ class FileSystem {
   // On failure `out` is left as it was.
   FsResult ReadRecord(std::string_view dosName, std::span<std::uint8_t> out) const;
   // Writes the record over the start of the file (created if missing), keeping
-  // any bytes after it and the file's permissions; the old file stays whole
-  // until the new one is complete.
+  // any bytes after it, its holes, permissions, owner, other names and
+  // extended attributes; a symbolic link is written through (a dangling one
+  // creates its target). A new file is renamed over the old one when that
+  // keeps all of these; otherwise the record is written in place after the
+  // old bytes are kept in an undo file. Either way the file holds the old
+  // record or the new one, never a mix, once the save has returned or the
+  // process has ended on a caught signal; a save in place cut short by
+  // SIGKILL or a power loss leaves its undo file, from which
+  // RemoveStaleTempFiles puts the old record back at the next start.
+  // Memory stays at a record and a small buffer, whatever the file's size.
   FsResult WriteRecord(std::string_view dosName, std::span<const std::uint8_t> record);
-  // Replaces a whole file with the content, as atomically as WriteRecord.
+  // Replaces a whole file with the content, chosen and made safe as WriteRecord
+  // does (in place the file is cut to the content's length after it is written).
   FsResult WriteFile(std::string_view dosName, std::string_view content);
   FsResult Delete(std::string_view dosName);
 
   // A private temporary file (created exclusively, mode 0600, in $TMPDIR or
-  // /tmp) holding the content; its host path goes to `hostPath`.
+  // /tmp, named with the process id) holding the content; its host path goes
+  // to `hostPath`. The signal path removes it until DeleteHost does.
   FsResult WriteTemporary(std::string_view content, std::string& hostPath);
   FsResult ReadHost(const std::string& hostPath, std::string& content) const;
   FsResult DeleteHost(const std::string& hostPath);
+
+  // For start-up: removes the temporary files, samples and undo files that
+  // Quirno processes which no longer exist left in the current directory and
+  // in $TMPDIR (or /tmp), putting back first the old contents of any file
+  // whose save in place was cut short. Files of running processes, of other
+  // users and of any other naming are left alone.
+  StaleFiles RemoveStaleTempFiles();
 
   const std::string& CurrentDir() const { return current_; }
   const std::string& Root() const { return root_; }
@@ -104,11 +128,21 @@ class FileSystem {
     std::string dir;   // host directory
     std::string name;  // last component as given ("" when the path ends in a separator)
   };
+  struct Target;  // the file a write goes to, found through links
   std::optional<Split> SplitPath(std::string_view dosPath) const;
+  FsResult Resolve(std::string_view dosName, Target& t) const;
   FsResult Replace(std::string_view dosName, std::string_view head, bool keepTail);
+  // nullopt when a new file could not take over all the old one has.
+  std::optional<FsResult> ByRename(std::string_view dosName, const Target& t, std::string_view head, bool keepTail);
+  FsResult InPlace(std::string_view dosName, const Target& t, std::string_view head, bool keepTail);
+  void DropPendingUndo(const std::string& target);
 
   std::string current_;
   std::string root_;
+  std::vector<std::pair<std::string, int>> samples_;  // WriteTemporary's files and their own_temp_files slots
+  // Undo files of saves in place whose old bytes could not be put back at
+  // once, by target: a later save that succeeds makes them stale.
+  std::vector<std::pair<std::string, std::string>> pendingUndo_;
 };
 
 }  // namespace quirno

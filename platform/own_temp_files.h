@@ -1,8 +1,12 @@
 // The temporary files Quirno has open right now (a save's temporary file, the
-// preview's sample), so that a fatal signal can remove them before the process
-// ends. The one piece of process-wide state: a signal handler has nothing else.
+// undo file of a save in place, the preview's sample), so that a fatal signal
+// can remove them before the process ends. The one piece of process-wide
+// state: a signal handler has nothing else.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 
 namespace quirno::own_temp_files {
@@ -10,7 +14,24 @@ namespace quirno::own_temp_files {
 // Remembers a path until Forget; returns its slot, or -1 when all slots are taken.
 int Remember(const std::string& path) noexcept;
 void Forget(int slot) noexcept;
-// Unlinks every remembered path. Async-signal-safe: only unlink(2) on fixed buffers.
+
+// From Arm until Disarm the remembered file is the undo file of a save in
+// place that has begun to overwrite `target`: RemoveAll then puts the old
+// bytes back (PutBack) before it unlinks the undo file, and keeps the undo
+// file when that fails, for the next start to finish.
+bool Arm(int slot, const std::string& target, off_t dataOffset, off_t length, off_t size) noexcept;
+void Disarm(int slot) noexcept;
+
+// Unlinks every remembered path, putting back armed undo files first.
+// Async-signal-safe: open, lseek, read, write, ftruncate, fsync, close and
+// unlink on fixed buffers.
 void RemoveAll() noexcept;
+
+// Copies `length` bytes from `dataOffset` of the undo file to the start of the
+// target, cuts the target to `size` and syncs it. Every byte is written, holes
+// as zeros, so running it again after an interruption gives the same file.
+// Async-signal-safe; `buf` is the caller's.
+bool PutBack(int undoFd, int targetFd, off_t dataOffset, off_t length, off_t size, char* buf,
+             std::size_t bufSize) noexcept;
 
 }  // namespace quirno::own_temp_files
