@@ -147,10 +147,13 @@ void StartUp(Program& p) {
   p.console.SetCursorVisible(false);
   p.theme.accent = Toolkit::MakeAttribute(4, 3);
   p.theme.normal = Toolkit::MakeAttribute(0, 3);
+  // Temporary and undo files of an earlier run that was killed: undone or removed before anything is read.
+  const StaleFiles stale = p.fs.RemoveStaleTempFiles();
   LoadFileList(p);
   LoadConfiguration(p);
   p.tk.PrintAt(std::string(Console::kRows * Console::kCols, static_cast<char>(kLightShade)), 1, 1,
                Toolkit::MakeAttribute(3, 1));
+  for (const std::string& problem : stale.problems) Warn(p, {"A save of an earlier run was interrupted:", problem}, true);
   p.menu = kFileMenu;
   p.item = 1;
 }

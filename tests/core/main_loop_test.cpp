@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -33,6 +35,21 @@ class MainLoopTest : public ::testing::Test {
 
   test::Session s;
 };
+
+TEST_F(MainLoopTest, StartUpRemovesTemporaryFilesOfRunsThatDied) {
+  // A process id that names no process: a child that has ended and been reaped.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = ".quirno-" + std::to_string(child) + "-0badf00d.tmp";
+  const std::string live = ".quirno-" + std::to_string(getpid()) + "-0badf00d.tmp";
+  s.dir.Write(dead, "half a record");
+  s.dir.Write(live, "another run's save in progress");
+  EXPECT_FALSE(Run());
+  EXPECT_FALSE(s.dir.Exists(dead));
+  EXPECT_TRUE(s.dir.Exists(live));
+}
 
 TEST_F(MainLoopTest, StartUpDrawsTheMainScreenAndOpensFileAtItsFirstItem) {
   EXPECT_FALSE(Run());
