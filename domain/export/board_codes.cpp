@@ -136,7 +136,7 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target) {
   auto text = [&](std::string_view s) {
     for (char c : s) {
       if (target == BoardCodes::kSynchronet && c == '\x01') {
-        code("\x01A");  // Synchronet's own way to show a Ctrl-A
+        code("\x01" "A");  // Synchronet's own way to show a Ctrl-A
         continue;
       }
       out += c;
