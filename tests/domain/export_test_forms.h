@@ -3,6 +3,7 @@
 // that wrap, an empty body and fifty lines.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct ExportForm {
   std::string name;  // a test name
   BulletinForm form;
 };
+// Failures name the form, not its 4188 bytes.
+inline void PrintTo(const ExportForm& f, std::ostream* os) { *os << f.name; }
 
 inline BulletinForm BaseExportForm(std::vector<std::string> body, std::int16_t flags) {
   BulletinForm f = MakeNewForm(ProgramConfig::Defaults());
