@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "domain/bulletin_writer.h"
 #include "domain/export_test_forms.h"
@@ -28,14 +30,41 @@ Split SplitFile(const std::string& ans) {
   return {ans.substr(0, ans.size() - kSauce - 1), ans.substr(ans.size() - kSauce), ans[ans.size() - kSauce - 1]};
 }
 
-// Every escape sequence in the art, where it is not one of SGR 0, 1, 5, 30-37, 40-47, ESC[2J or ESC[H.
+// The escape sequences of the art, and the text between them.
+struct Scanned {
+  std::vector<std::string> sequences;  // without the ESC [
+  std::string text;
+};
+
+Scanned Scan(const std::string& art) {
+  Scanned s;
+  for (std::size_t i = 0; i < art.size(); ++i) {
+    if (art[i] != '\x1b') {
+      s.text += art[i];
+      continue;
+    }
+    std::size_t end = i + 2;
+    while (end < art.size() && (std::isdigit(static_cast<unsigned char>(art[end])) || art[end] == ';')) ++end;
+    s.sequences.push_back(art.substr(i + 1, end - i));
+    i = end;
+  }
+  return s;
+}
+
+// Every sequence that is not one of SGR 0, 1, 5, 30-37, 40-47, ESC[2J or ESC[H.
 std::string ForeignSequences(const std::string& art) {
-  static const std::regex kSgr("^\\x1b\\[((0|1|5|3[0-7]|4[0-7])(;(0|1|5|3[0-7]|4[0-7]))*)m");
   std::string foreign;
-  for (std::size_t at = art.find('\x1b'); at != std::string::npos; at = art.find('\x1b', at + 1)) {
-    const std::string rest = art.substr(at, 40);
-    if (rest.rfind("\x1b[2J", 0) == 0 || rest.rfind("\x1b[H", 0) == 0 || std::regex_search(rest, kSgr)) continue;
-    foreign += rest.substr(1, 12) + "; ";
+  for (const std::string& seq : Scan(art).sequences) {
+    bool known = seq == "[2J" || seq == "[H";
+    if (seq.size() > 2 && seq.front() == '[' && seq.back() == 'm') {
+      known = true;
+      std::stringstream params(seq.substr(1, seq.size() - 2));
+      for (std::string p; std::getline(params, p, ';');) {
+        const int n = p.empty() ? -1 : std::stoi(p);
+        known = known && (n == 0 || n == 1 || n == 5 || (n >= 30 && n <= 37) || (n >= 40 && n <= 47));
+      }
+    }
+    if (!known) foreign += seq + "; ";
   }
   return foreign;
 }
@@ -151,8 +180,15 @@ TEST(AnsiArt, ControlGlyphsAreNotSentAsControls) {
   }
   const CallersView view = ComputeCallersView(line + "\r\n" + std::string(1, '\0') + "\r\n", ProgramConfig::Defaults());
   const std::string art = SplitFile(AnsiArt(view, {"", "", "", "20250102"})).art;
-  std::string rest = std::regex_replace(art, std::regex("\\x1b\\[[0-9;]*[mJH]"), "");
-  rest = std::regex_replace(rest, std::regex("\\r\\n"), "");
+  std::string rest;
+  const std::string text = Scan(art).text;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\r\n") == 0) {
+      ++i;
+    } else {
+      rest += text[i];
+    }
+  }
   for (char c : {'\0', '\a', '\b', '\t', '\n', '\r', '\x1a', '\x1b'}) {
     EXPECT_EQ(rest.find(c), std::string::npos) << "byte " << int(c);
   }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 
 #include "domain/bulletin_writer.h"
@@ -57,9 +56,10 @@ TEST(WebPage, EveryRowHoldsEightyColumnsAndBlinkingTextBlinks) {
       const std::size_t eol = grid.find('\n', at);
       const std::string row = grid.substr(at, eol - at);
       int columns = 0;
-      static const std::regex kCell("<i class=a[0-9A-F]{2}( style=\"grid-column:span ([0-9]+)\")?>");
-      for (auto it = std::sregex_iterator(row.begin(), row.end(), kCell); it != std::sregex_iterator(); ++it) {
-        columns += (*it)[2].matched ? std::stoi((*it)[2]) : 1;
+      constexpr std::string_view kCell = "<i class=a", kSpan = " style=\"grid-column:span ";
+      for (std::size_t i = row.find(kCell); i != std::string::npos; i = row.find(kCell, i + 1)) {
+        const std::size_t after = i + kCell.size() + 2;  // two hexadecimal digits of the attribute
+        columns += row.compare(after, kSpan.size(), kSpan) == 0 ? std::stoi(row.substr(after + kSpan.size())) : 1;
       }
       EXPECT_EQ(columns, 80) << "row " << rows + 1;
       ++rows;
