@@ -80,7 +80,7 @@ inline std::vector<ExportForm> ExportForms() {
     const char digit = "0123456789ABCDEF"[c];
     colours[static_cast<std::size_t>(c / 8)] += std::string("@0") + digit + "@" + Glyph(219) + "x";
     colours[static_cast<std::size_t>(2 + c / 8)] +=
-        std::string("@") + "89ABCDEF"[c % 8] + digit + "@" + static_cast<char>('A' + c);
+        std::string("@") + "89ABCDEF"[(c + 3) % 8] + digit + "@" + static_cast<char>('A' + c);
     if (c < 8) colours[4] += std::string("@") + digit + "7@" + "  ";
   }
   add("AllForegrounds", BaseExportForm(colours, 3));
