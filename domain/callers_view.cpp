@@ -1,6 +1,7 @@
 // The caller's view of a display file: its lines, and what each code or run
 // of plain text asks of the caller's screen, with the configuration's sample
-// values in place of the system and user codes.
+// values in place of the system and user codes; where the text lands; and the
+// whole bulletin as cells.
 #include "domain/callers_view.h"
 
 namespace quirno {
@@ -21,6 +22,22 @@ std::string_view TrimTrailing(std::string_view s) {
   return s;
 }
 
+void AddToken(std::vector<DisplayToken>& out, DisplayToken::Kind kind, std::string_view text) {
+  if (kind == DisplayToken::kText && text.empty()) return;
+  out.push_back({kind, std::string(text), 0, 0});
+}
+
+void AddCode(std::vector<DisplayToken>& out, std::string_view code) {
+  if (code.size() == 2) {
+    std::string_view first = code;
+    while (!first.empty() && first.front() == ' ') first.remove_prefix(1);
+    const int background = first.empty() ? 0 : HexDigit(first.front());
+    out.push_back({DisplayToken::kColor, {}, HexDigit(code[1]), background});
+  } else {
+    AddToken(out, DisplayToken::kCode, code);
+  }
+}
+
 void AddText(std::vector<PreviewAction>& out, std::string_view text) {
   if (text.empty()) return;
   if (!out.empty() && out.back().kind == PreviewAction::kText) {
@@ -30,18 +47,41 @@ void AddText(std::vector<PreviewAction>& out, std::string_view text) {
   }
 }
 
-void AddCode(std::vector<PreviewAction>& out, std::string_view code, const ProgramConfig& config) {
-  if (code.size() == 2) {
-    std::string_view first = code;
-    while (!first.empty() && first.front() == ' ') first.remove_prefix(1);
-    const int background = first.empty() ? 0 : HexDigit(first.front());
-    out.push_back({PreviewAction::kColor, {}, HexDigit(code[1]), background});
-  } else if (const auto index = ProgramConfig::SampleIndex(code)) {
-    AddText(out, TrimTrailing(config.SampleValue(*index)));
-  } else if (code == "PAUSE") {
-    out.push_back({PreviewAction::kPause, {}, 0, 0});
+// A screen that grows a row at a time, cleared as the preview clears its own.
+class GrowingSurface final : public CallerCursor::Surface {
+ public:
+  static constexpr Cell kCleared{' ', 0x07};
+
+  void Put(int row, int col, Cell cell, bool blink) override {
+    Grow(row);
+    const std::size_t i = static_cast<std::size_t>((row - 1) * CallerCursor::kCols + (col - 1));
+    cells_[i] = cell;
+    blinking_[i] = blink;
   }
-  // CLS, NOPAUSE, STOP, NOSTOP, "@@" and unknown words show nothing.
+  void ScrollUp(Cell) override {}  // never asked for: the screen has no last row
+
+  void Grow(int rows) {
+    const std::size_t size = static_cast<std::size_t>(rows) * CallerCursor::kCols;
+    if (cells_.size() < size) {
+      cells_.resize(size, kCleared);
+      blinking_.resize(size, false);
+    }
+  }
+  std::vector<Cell>& cells() { return cells_; }
+  std::vector<bool>& blinking() { return blinking_; }
+
+ private:
+  std::vector<Cell> cells_;
+  std::vector<bool> blinking_;
+};
+
+// The display file clears the screen when a "@CLS@" comes before anything is shown.
+bool ClearsScreen(std::string_view firstLine) {
+  for (const DisplayToken& t : ScanDisplayLine(firstLine)) {
+    if (t.kind == DisplayToken::kText) return false;
+    if (t.kind == DisplayToken::kCode && t.text == "CLS") return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -62,27 +102,132 @@ std::vector<std::string_view> PreviewLines(std::string_view fileBytes) {
   return lines;
 }
 
-std::vector<PreviewAction> ScanPreviewLine(std::string_view line, const ProgramConfig& config) {
-  std::vector<PreviewAction> out;
+std::vector<DisplayToken> ScanDisplayLine(std::string_view line) {
+  std::vector<DisplayToken> out;
   std::size_t p = 0;
   while (p < line.size()) {
     const std::size_t mark = line.find(kCodeMark, p);
     if (mark == std::string_view::npos) {
-      AddText(out, line.substr(p));
+      AddToken(out, DisplayToken::kText, line.substr(p));
       break;
     }
-    AddText(out, line.substr(p, mark - p));
+    AddToken(out, DisplayToken::kText, line.substr(p, mark - p));
     const std::size_t close = line.find(kCodeMark, mark + 1);
     if (close == std::string_view::npos) {
       // An unclosed code is still carried out, and the rest of the line then shows as text.
-      AddCode(out, line.substr(mark + 1), config);
-      AddText(out, line.substr(mark + 1));
+      AddCode(out, line.substr(mark + 1));
+      AddToken(out, DisplayToken::kText, line.substr(mark + 1));
       break;
     }
-    AddCode(out, line.substr(mark + 1, close - mark - 1), config);
+    AddCode(out, line.substr(mark + 1, close - mark - 1));
     p = close + 1;
   }
   return out;
+}
+
+std::vector<PreviewAction> ScanPreviewLine(std::string_view line, const ProgramConfig& config) {
+  std::vector<PreviewAction> out;
+  for (const DisplayToken& t : ScanDisplayLine(line)) {
+    switch (t.kind) {
+      case DisplayToken::kText:
+        AddText(out, t.text);
+        break;
+      case DisplayToken::kColor:
+        out.push_back({PreviewAction::kColor, {}, t.foreground, t.background});
+        break;
+      case DisplayToken::kCode:
+        if (const auto index = ProgramConfig::SampleIndex(t.text)) {
+          AddText(out, TrimTrailing(config.SampleValue(*index)));
+        } else if (t.text == "PAUSE") {
+          out.push_back({PreviewAction::kPause, {}, 0, 0});
+        }
+        // CLS, NOPAUSE, STOP, NOSTOP, "@@" and unknown words show nothing.
+        break;
+    }
+  }
+  return out;
+}
+
+void CallerCursor::Home() {
+  row_ = col_ = 1;
+  wrapPending_ = false;
+}
+
+void CallerCursor::SetColor(int foreground, int background) {
+  attr_ = static_cast<std::uint8_t>((foreground & 15) | ((background & 7) << 4));
+  blink_ = (background & 8) != 0;
+}
+
+void CallerCursor::Write(std::string_view bytes) {
+  for (unsigned char ch : bytes) {
+    if (wrapPending_) NewLine();
+    // Written straight into the cell: an attribute of 0 (black on black) is a colour here, not "keep".
+    surface_.Put(row_, col_, Cell{ch, attr_}, blink_);
+    if (col_ == kCols) {
+      wrapPending_ = true;
+    } else {
+      ++col_;
+    }
+  }
+}
+
+void CallerCursor::NewLine() {
+  wrapPending_ = false;
+  col_ = 1;
+  if (rows_ > 0 && row_ == rows_) {
+    surface_.ScrollUp(Cell{' ', attr_});
+  } else {
+    ++row_;
+  }
+}
+
+void CallerCursor::ColumnOne() {
+  wrapPending_ = false;
+  col_ = 1;
+}
+
+CallersView ComputeCallersView(std::string_view displayFile, const ProgramConfig& config) {
+  GrowingSurface screen;
+  CallerCursor out(screen, 0);
+  out.SetColor(7, 0);
+  out.Home();
+
+  const std::vector<std::string_view> lines = PreviewLines(displayFile);
+  int lastForeground = 0, lastBackground = 0;
+  for (std::string_view line : lines) {
+    bool pauseRequested = false;
+    for (const PreviewAction& a : ScanPreviewLine(line, config)) {
+      switch (a.kind) {
+        case PreviewAction::kText:
+          out.Write(a.text);
+          break;
+        case PreviewAction::kColor:
+          out.SetColor(a.foreground, a.background);
+          lastForeground = a.foreground;
+          lastBackground = a.background;
+          break;
+        case PreviewAction::kPause:
+          pauseRequested = true;
+          break;
+      }
+    }
+    if (pauseRequested) {
+      // What the preview leaves once the caller has answered "@PAUSE@": the
+      // row blanked in the last colour code's pair, and output on the next row.
+      out.ColumnOne();
+      out.SetColor(lastForeground, lastBackground);
+      out.Write(std::string(CallerCursor::kCols - 1, ' '));
+    }
+    out.NewLine();
+  }
+
+  CallersView view;
+  view.rows = out.Row() - 1;  // every line ends with a new line onto a row of its own
+  screen.Grow(view.rows);
+  view.cells = std::move(screen.cells());
+  view.blinking = std::move(screen.blinking());
+  view.clearsScreen = ClearsScreen(lines.front());
+  return view;
 }
 
 }  // namespace quirno

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "domain/callers_view.h"
 #include "platform/console.h"
 #include "toolkit/screen_context.h"
 
@@ -12,33 +13,37 @@ namespace quirno {
 
 class PlainConsole {
  public:
-  explicit PlainConsole(Console& console) : console_(console) {}
+  explicit PlainConsole(Console& console) : screen_(console), cursor_(screen_, Console::kRows) {}
+  PlainConsole(const PlainConsole&) = delete;
+  PlainConsole& operator=(const PlainConsole&) = delete;
 
   // Blanks every cell in the current colour and puts the cursor at row 1, column 1.
   void Clear();
   // Foreground 0-15, background 0-15 (only its low three bits show).
-  void SetColor(int foreground, int background);
+  void SetColor(int foreground, int background) { cursor_.SetColor(foreground, background); }
   // Every byte is a glyph: control codes show as their code page 437 characters.
-  void Write(std::string_view bytes);
-  void NewLine();
-  void ColumnOne();
+  void Write(std::string_view bytes) { cursor_.Write(bytes); }
+  void NewLine() { cursor_.NewLine(); }
+  void ColumnOne() { cursor_.ColumnOne(); }
   // Moves the console's text cursor to where the next character goes.
-  void PlaceCursor();
+  void PlaceCursor() { screen_.console.SetCursorPos(cursor_.Row(), cursor_.Col()); }
 
-  int Row() const { return row_; }
+  int Row() const { return cursor_.Row(); }
   // 80 also while a wrap is pending after the last column was written.
-  int Col() const { return col_; }
-  TextAttribute Attr() const { return attr_; }
+  int Col() const { return cursor_.Col(); }
+  TextAttribute Attr() const { return cursor_.Attr(); }
 
  private:
-  void ScrollUp();
+  // The console's 25 rows under the caller's cursor.
+  struct Screen final : CallerCursor::Surface {
+    explicit Screen(Console& c) : console(c) {}
+    void Put(int row, int col, Cell cell, bool) override { console.Put(row, col, cell); }
+    void ScrollUp(Cell blank) override;
+    Console& console;
+  };
 
-  Console& console_;
-  int row_ = 1, col_ = 1;
-  // The last column was written: the next character goes to the next row,
-  // so that a line of exactly 80 characters does not leave an empty row.
-  bool wrapPending_ = false;
-  TextAttribute attr_ = 0x07;
+  Screen screen_;
+  CallerCursor cursor_;
 };
 
 }  // namespace quirno

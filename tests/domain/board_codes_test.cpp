@@ -1,0 +1,255 @@
+// Other boards' codes: a small reader for each target gives back the colour at
+// every character of the display file and its codes in the target's names; the
+// characters a target would read as a code still show as themselves.
+#include "domain/export/board_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "domain/bulletin_writer.h"
+#include "domain/callers_view.h"
+#include "domain/export_test_forms.h"
+
+namespace quirno {
+namespace {
+
+// What a caller's screen gets from one line: each character with its attribute
+// (background 8-15 as bit 7, the blink the boards show), and the codes in order.
+struct Shown {
+  std::vector<std::pair<unsigned char, int>> chars;
+  std::vector<std::string> codes;
+  friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(bytes.substr(at) + "<no CR LF>");
+      break;
+    }
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+int Hex(char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'A' + 10; }
+bool IsHex(char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); }
+bool IsUpperWord(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// @X + background and foreground hex digits; @MACRO@.
+std::vector<Shown> ReadPcBoard(const std::string& bytes) {
+  std::vector<Shown> out;
+  int attr = 0x07;
+  for (const std::string& line : SplitLines(bytes)) {
+    Shown s;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '@' && i + 3 < line.size() + 0 && line[i + 1] == 'X' && IsHex(line[i + 2]) && IsHex(line[i + 3])) {
+        attr = Hex(line[i + 2]) << 4 | Hex(line[i + 3]);
+        i += 3;
+      } else if (const std::size_t close = line.find('@', i + 1);
+                 line[i] == '@' && close != std::string::npos && IsUpperWord(line.substr(i + 1, close - i - 1))) {
+        s.codes.push_back(line.substr(i, close - i + 1));
+        i = close;
+      } else {
+        s.chars.push_back({static_cast<unsigned char>(line[i]), attr});
+      }
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+// |00-|15 foreground, |16-|31 background (24-31 blinking), |PI a pipe, |XX a code.
+std::vector<Shown> ReadPipe(const std::string& bytes) {
+  std::vector<Shown> out;
+  int attr = 0x07;
+  for (const std::string& line : SplitLines(bytes)) {
+    Shown s;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const std::string next = line[i] == '|' ? line.substr(i + 1, 2) : "";
+      if (next.size() == 2 && std::isdigit(static_cast<unsigned char>(next[0])) &&
+          std::isdigit(static_cast<unsigned char>(next[1]))) {
+        const int n = std::stoi(next);
+        attr = n < 16 ? (attr & 0xF0) | n : (attr & 0x0F) | (n - 16) << 4;
+        i += 2;
+      } else if (next == "PI") {
+        s.chars.push_back({'|', attr});
+        i += 2;
+      } else if (next.size() == 2 && IsUpperWord(next)) {
+        s.codes.push_back("|" + next);
+        i += 2;
+      } else {
+        s.chars.push_back({static_cast<unsigned char>(line[i]), attr});
+      }
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+// Ctrl-A codes as Synchronet applies them (background digits add to the
+// background); @CODE@.
+std::vector<Shown> ReadSynchronet(const std::string& bytes) {
+  const std::string letters = "KBGCRMYW";                              // PC colour order
+  const std::map<char, int> backgrounds = {{'0', 0}, {'1', 4}, {'2', 2}, {'3', 6},
+                                           {'4', 1}, {'5', 5}, {'6', 3}, {'7', 7}};
+  std::vector<Shown> out;
+  int attr = 0x07;
+  for (const std::string& line : SplitLines(bytes)) {
+    Shown s;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\x01' && i + 1 < line.size()) {
+        const char c = line[++i];
+        if (c == 'N') attr = 0x07;
+        else if (c == 'H') attr |= 0x08;
+        else if (c == 'I') attr |= 0x80;
+        else if (c == 'A') s.chars.push_back({1, attr});
+        else if (c == 'L' || c == 'P') s.codes.push_back(std::string("^A") + c);
+        else if (letters.find(c) != std::string::npos) attr = (attr & ~7) | static_cast<int>(letters.find(c));
+        else if (backgrounds.count(c)) attr |= backgrounds.at(c) << 4;
+        else s.codes.push_back(std::string("^A?") + c);
+      } else if (const std::size_t close = line.find('@', i + 1); line[i] == '@' && close != std::string::npos) {
+        s.codes.push_back(line.substr(i, close - i + 1));
+        i = close;
+      } else {
+        s.chars.push_back({static_cast<unsigned char>(line[i]), attr});
+      }
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+// The codes of the fixtures in each target's names; "" where it has none.
+struct Names {
+  std::string pcboard, pipe, synchronet;
+};
+const std::map<std::string, Names> kNames = {
+    {"CLS", {"@CLS@", "|CL", "^AL"}},       {"NOPAUSE", {"@POFF@", "|PO", "@NOPAUSE@"}},
+    {"STOP", {"@QON@", "", ""}},            {"NOSTOP", {"@QOFF@", "|AO", ""}},
+    {"PAUSE", {"@MORE@", "|PA", "^AP"}},    {"USER", {"@USER@", "|UN", "@USER@"}},
+    {"SYSOP", {"", "|SN", "@SYSOP@"}},      {"BBS", {"@BOARDNAME@", "|BN", "@BBS@"}},
+    {"NODExxx", {"", "", ""}},              {"VER", {"", "|VR", "@VER@"}},
+    {"NODE", {"@NODE@", "|ND", "@NODE@"}},  {"FOO", {"", "", ""}},
+    {"user", {"", "", ""}},
+};
+
+struct Target {
+  const char* name;
+  BoardCodes codes;
+  std::vector<Shown> (*read)(const std::string&);
+  std::string Names::*names;
+};
+const Target kTargets[] = {
+    {"PCBoard", BoardCodes::kPcBoard, ReadPcBoard, &Names::pcboard},
+    {"Pipe", BoardCodes::kPipe, ReadPipe, &Names::pipe},
+    {"Synchronet", BoardCodes::kSynchronet, ReadSynchronet, &Names::synchronet},
+};
+
+// The display file as the preview reads it, the codes named as the target names them.
+std::vector<Shown> Expected(const std::string& file, const Target& target, std::vector<std::string>& leftOut) {
+  std::vector<Shown> out;
+  int attr = 0x07;
+  for (std::string_view line : PreviewLines(file)) {
+    Shown s;
+    for (const DisplayToken& t : ScanDisplayLine(line)) {
+      if (t.kind == DisplayToken::kColor) attr = t.background << 4 | t.foreground;
+      if (t.kind == DisplayToken::kText) {
+        for (unsigned char c : t.text) s.chars.push_back({c, attr});
+      }
+      if (t.kind != DisplayToken::kCode || t.text.empty()) continue;
+      const auto it = kNames.find(t.text);
+      if (it == kNames.end()) {
+        ADD_FAILURE() << "no expected name for @" << t.text << "@";
+        continue;
+      }
+      const std::string& name = it->second.*target.names;
+      if (!name.empty()) {
+        s.codes.push_back(name);
+      } else if (std::find(leftOut.begin(), leftOut.end(), "@" + t.text + "@") == leftOut.end()) {
+        leftOut.push_back("@" + t.text + "@");
+      }
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+class BoardCodesOf : public ::testing::TestWithParam<test::ExportForm> {};
+
+TEST_P(BoardCodesOf, EveryCharacterKeepsItsColourAndEveryCodeItsPlace) {
+  const std::string file = BulletinText(GetParam().form);
+  for (const Target& target : kTargets) {
+    SCOPED_TRACE(target.name);
+    std::vector<std::string> leftOut;
+    const std::vector<Shown> expected = Expected(file, target, leftOut);
+    const Exported e = TranslateDisplayFile(file, target.codes);
+    ASSERT_TRUE(e.ok()) << e.error;
+    const std::vector<Shown> got = target.read(e.bytes);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].codes, expected[i].codes) << "line " << i + 1;
+      ASSERT_EQ(got[i].chars.size(), expected[i].chars.size()) << "line " << i + 1;
+      for (std::size_t k = 0; k < got[i].chars.size(); ++k) {
+        ASSERT_EQ(got[i].chars[k], expected[i].chars[k]) << "line " << i + 1 << ", character " << k + 1;
+      }
+    }
+    EXPECT_EQ(e.leftOut, leftOut);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, BoardCodesOf, ::testing::ValuesIn(test::ExportForms()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(BoardCodes, ColoursEscapesAndLeftOutCodes) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string pcboard, pipe, synchronet;
+  };
+  const std::vector<Case> cases = {
+      {"bright white on blue", "@1F@x", "@X1Fx", "|15|17x", "\x01N\x01" "4\x01Hx"},
+      {"yellow on blinking blue", "@9E@x", "@X9Ex", "|14|25x", "\x01N\x01" "4\x01Y\x01H\x01Ix"},
+      {"black on light grey", "@70@x", "@X70x", "|00|23x", "\x01N\x01" "7\x01Kx"},
+      {"light grey on black", "@07@x", "@X07x", "|07|16x", "\x01Nx"},
+      // Mystic shows "|PI" as a pipe: used wherever a pipe would open a code.
+      {"pipes", "a|b || |12 |UN |PI end|", "a|b || |12 |UN |PI end|", "a|b |PI| |PI12 |PIUN |PIPI end|",
+       "a|b || |12 |UN |PI end|"},
+      {"pipe before a code", "x|@07@", "x|@X07", "x|PI|07|16", "x|\x01N"},
+      {"Ctrl-A", "a\x01" "b", "a\x01" "b", "a\x01" "b", "a\x01" "Ab"},
+      {"sample codes", "@USER@ @SYSOP@ @NODExxx@", "@USER@  ", "|UN |SN ", "@USER@ @SYSOP@ "},
+      {"unclosed code", "Hi @USER", "Hi @USER@USER", "Hi |UNUSER", "Hi @USER@USER"},
+      {"two at signs", "x@@y", "xy", "xy", "xy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TranslateDisplayFile(c.line + "\r\n", BoardCodes::kPcBoard).bytes, c.pcboard + "\r\n");
+    EXPECT_EQ(TranslateDisplayFile(c.line + "\r\n", BoardCodes::kPipe).bytes, c.pipe + "\r\n");
+    EXPECT_EQ(TranslateDisplayFile(c.line + "\r\n", BoardCodes::kSynchronet).bytes, c.synchronet + "\r\n");
+  }
+
+  const std::string file = "@STOP@@NOSTOP@@VER@\r\n@MLEVEL@@VER@@STOP@\r\n";
+  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kPcBoard).leftOut,
+            (std::vector<std::string>{"@VER@", "@MLEVEL@"}));
+  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kPipe).leftOut,
+            (std::vector<std::string>{"@STOP@", "@MLEVEL@"}));
+  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kSynchronet).leftOut,
+            (std::vector<std::string>{"@STOP@", "@NOSTOP@", "@MLEVEL@"}));
+}
+
+}  // namespace
+}  // namespace quirno

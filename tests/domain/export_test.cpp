@@ -1,0 +1,61 @@
+// One entry for every export format: the extensions, and each format made of
+// the form's display file with the configuration's sample values.
+#include "domain/export/export.h"
+
+#include <gtest/gtest.h>
+
+#include "domain/bulletin_writer.h"
+#include "domain/callers_view.h"
+#include "domain/export/ansi_art.h"
+#include "domain/export/board_codes.h"
+#include "domain/export/picture.h"
+#include "domain/export/web_page.h"
+#include "support/test_support.h"
+
+namespace quirno {
+namespace {
+
+BulletinForm Welcome() {
+  BulletinForm f;
+  const std::string bytes = test::Fixture("welcome.frm");
+  EXPECT_EQ(bytes.size(), BulletinForm::kSize);
+  std::copy(bytes.begin(), bytes.end(), f.Bytes().begin());
+  return f;
+}
+
+TEST(ExportBulletin, EveryFormatFromTheFormAndTheSampleValues) {
+  const BulletinForm form = Welcome();
+  ProgramConfig config = ProgramConfig::Defaults();
+  config.SetSample("SYSOP", "Ann Lee");
+  config.SetSample("BBS", "Lee's Place");
+  config.SetSample("USER", "GUEST");
+  const std::string file = BulletinText(form);
+  const CallersView view = ComputeCallersView(file, config);
+
+  struct Case {
+    ExportFormat format;
+    std::string_view extension;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {ExportFormat::kAnsiArt, ".ANS", AnsiArt(view, {"WELCOME", "Ann Lee", "Lee's Place", "20250102"})},
+      {ExportFormat::kPcBoard, ".PCB", TranslateDisplayFile(file, BoardCodes::kPcBoard).bytes},
+      {ExportFormat::kPipeCodes, ".PIP", TranslateDisplayFile(file, BoardCodes::kPipe).bytes},
+      {ExportFormat::kSynchronet, ".MSG", TranslateDisplayFile(file, BoardCodes::kSynchronet).bytes},
+      {ExportFormat::kWebPage, ".HTM", WebPage(view, "WELCOME")},
+      {ExportFormat::kPicture, ".PNG", Picture(view).bytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.extension));
+    EXPECT_EQ(ExportExtension(c.format), c.extension);
+    const Exported e = ExportBulletin(c.format, form, config, "20250102");
+    EXPECT_TRUE(e.ok()) << e.error;
+    EXPECT_FALSE(e.bytes.empty());
+    EXPECT_EQ(e.bytes, c.bytes);
+  }
+  EXPECT_EQ(ExportBulletin(ExportFormat::kSynchronet, form, config, "").leftOut, std::vector<std::string>{"@NOSTOP@"});
+  EXPECT_TRUE(ExportBulletin(ExportFormat::kPcBoard, form, config, "").leftOut.empty());
+}
+
+}  // namespace
+}  // namespace quirno

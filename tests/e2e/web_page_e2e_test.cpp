@@ -1,0 +1,120 @@
+// The exported web page in a real browser: headless Chromium takes a screenshot
+// of the .HTM, and every cell shows the caller's view's colours there.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "domain/bulletin_writer.h"
+#include "domain/callers_view.h"
+#include "domain/export/vga_palette.h"
+#include "domain/export/web_page.h"
+#include "domain/export_test_forms.h"
+#include "support/test_support.h"
+
+namespace quirno {
+namespace {
+
+std::string Chromium() {
+  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
+    if (access(path, X_OK) == 0) return path;
+  }
+  return {};
+}
+
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<png_byte> rgb;
+  vga::Rgb At(int x, int y) const {
+    const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+Screenshot ReadPng(const std::string& bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Screenshot s;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return s;
+  image.format = PNG_FORMAT_RGB;
+  s.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, s.rgb.data(), 0, nullptr)) {
+    s.width = static_cast<int>(image.width);
+    s.height = static_cast<int>(image.height);
+  }
+  return s;
+}
+
+std::string Text(const vga::Rgb& c) {
+  return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+TEST(WebPageInChromium, EveryCellShowsTheCallersViewsColours) {
+  const std::string chromium = Chromium();
+  if (chromium.empty()) GTEST_SKIP() << "Chromium is not installed (scripts/deps.sh installs it): the web page was not opened";
+
+  const ProgramConfig config = ProgramConfig::Defaults();
+  for (const test::ExportForm& f : test::ExportForms()) {
+    if (f.name != "AllForegrounds" && f.name != "BlinkAndBrightBackgrounds" && f.name != "DoubleBoxClearAndPause" &&
+        f.name != "CharacterBoxPauseOnly") {
+      continue;
+    }
+    SCOPED_TRACE(f.name);
+    const CallersView view = ComputeCallersView(BulletinText(f.form), config);
+    test::TempDir dir;
+    dir.Write("NEWS.HTM", WebPage(view, "NEWS"));
+    std::filesystem::create_directory(dir.path() / "profile");
+    // Headless windows below about 150 pixels show less than their height: the
+    // window is never made smaller than 256, and only the grid is looked at.
+    const int height = std::max(16 * view.rows, 256);
+    const std::string command = "timeout 120 " + chromium +
+                                " --headless --disable-gpu --no-first-run --disable-background-networking"
+                                " --disable-component-update --disable-sync --hide-scrollbars"
+                                " --force-color-profile=srgb" +
+                                std::string(geteuid() == 0 ? " --no-sandbox" : "") + " --user-data-dir=" +
+                                (dir.path() / "profile").string() + " --screenshot=" + (dir.path() / "shot.png").string() +
+                                " --window-size=640," + std::to_string(height) + " file://" +
+                                (dir.path() / "NEWS.HTM").string() + " >" + (dir.path() / "chromium.log").string() +
+                                " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << dir.Read("chromium.log");
+    const Screenshot shot = ReadPng(dir.Read("shot.png"));
+    ASSERT_EQ(shot.width, 640) << dir.Read("chromium.log");
+    ASSERT_EQ(shot.height, height);
+
+    // Blanks show their background everywhere, letters and digits above
+    // their tops; a full block shows its foreground at its centre, whatever
+    // font the browser picks.
+    int wrong = 0, checked = 0;
+    auto expect = [&](int row, int col, int x, int y, const vga::Rgb& want) {
+      const vga::Rgb got = shot.At((col - 1) * 8 + x, (row - 1) * 16 + y);
+      ++checked;
+      if (!(got == want)) {
+        ++wrong;
+        ADD_FAILURE() << "row " << row << ", column " << col << ": want " << Text(want) << ", got " << Text(got);
+      }
+    };
+    for (int row = 1; row <= view.rows && wrong < 5; ++row) {
+      for (int col = 1; col <= 80 && wrong < 5; ++col) {
+        const Cell c = view.At(row, col);
+        const std::uint8_t attr = view.BoardAttr(row, col);
+        const vga::Rgb fg = vga::kPalette[attr & 15], bg = vga::kPalette[(attr >> 4) & 7];
+        if (c.ch == ' ' || c.ch == 0 || c.ch == 255) {
+          expect(row, col, 4, 8, bg);
+        } else if (std::isalnum(c.ch)) {
+          expect(row, col, 1, 1, bg);
+        } else if (c.ch == 219 && !(attr & 0x80)) {  // a blinking block may be in its "off" phase
+          expect(row, col, 4, 8, fg);
+        }
+      }
+    }
+    EXPECT_GT(checked, 80 * view.rows / 4);
+  }
+}
+
+}  // namespace
+}  // namespace quirno
