@@ -51,6 +51,7 @@ struct Program {
   MenuSystem pdm;
   std::int16_t menu = 1, item = 1;  // remembered between menu calls
   bool quit = false;
+  int lastExport = 0;  // the export format chosen last, where the list opens next time
 };
 
 }  // namespace quirno

@@ -6,6 +6,7 @@
 #include "core/bulletin_commands.h"
 #include "core/bulletin_text.h"
 #include "core/config_file.h"
+#include "core/export_command.h"
 #include "core/file_commands.h"
 #include "core/file_info.h"
 #include "core/messages.h"
@@ -23,7 +24,7 @@ constexpr unsigned char kLightShade = 176;
 enum class Command : std::int16_t {
   None,
   SaveCurrentFile, OpenFile, CreateNewFile, DeleteFile, HeaderFooterConfigure, BbsDataConfigure, Quit,
-  HeaderFooter, BulletinText, FileInfo, ViewBulletin, WriteBulletin,
+  HeaderFooter, BulletinText, FileInfo, ViewBulletin, WriteBulletin, ExportBulletin,
 };
 
 struct MenuEntry {
@@ -56,6 +57,8 @@ constexpr MenuEntry kMenuEntries[] = {
     {2, 5, "View Bulletin", 1, "View Bulletin", Command::ViewBulletin, true},
     {2, 6, "Write Bulletin", 1, "Write Bulletin to Disk at Location Specified in File Info",
      Command::WriteBulletin, true},
+    {2, 7, "Export Bulletin", 1, "Export Bulletin for Other BBS Software, the Web or as a Picture",
+     Command::ExportBulletin, true},
 };
 
 void BuildMenuTables(MenuTables& t) {
@@ -122,6 +125,7 @@ void Run(Program& p, Command c) {
       return;
     case Command::ViewBulletin: CmdViewBulletin(p); return;
     case Command::WriteBulletin: CmdWriteBulletin(p); return;
+    case Command::ExportBulletin: CmdExportBulletin(p); return;
   }
 }
 

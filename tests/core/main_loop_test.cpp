@@ -81,7 +81,9 @@ TEST_F(MainLoopTest, StartUpDrawsTheMainScreenAndOpensFileAtItsFirstItem) {
   EXPECT_EQ(p().menus.help[1][7], "Configure Wildcat! System and User Codes Defaults for YOUR BBS!");
   EXPECT_EQ(p().menus.text[2][6], "Write Bulletin");
   EXPECT_EQ(p().menus.text[1][10], "");
-  EXPECT_EQ(p().menus.text[2][7], "");
+  EXPECT_EQ(p().menus.text[2][7], "Export Bulletin");
+  EXPECT_EQ(p().menus.help[2][7], "Export Bulletin for Other BBS Software, the Web or as a Picture");
+  EXPECT_EQ(p().menus.text[2][8], "");
   ASSERT_EQ(p().menus.exitKeys.size(), 3u);
   EXPECT_EQ(p().menus.exitKeys[0], std::string("\0\x44", 2));
   EXPECT_EQ(p().menus.exitKeys[1], "\r");
