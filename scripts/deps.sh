@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quirno needs to build and test, if any are missing.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev googletest libvterm-dev tmux)
+packages=(cmake g++ make pkg-config libncurses-dev ncurses-term libgtest-dev googletest libvterm-dev tmux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
