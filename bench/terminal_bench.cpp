@@ -1,5 +1,6 @@
 // The real program in a pseudo-terminal: what it costs to draw the first
-// screen, to sit idle, and to answer menu keys. Prints figures, asserts nothing.
+// screen, to sit idle at the main menu (CPU and context switches), and to
+// answer menu keys. Prints figures, asserts nothing.
 //
 //   terminal_bench [path/to/quirno] [idle seconds]
 // Without a path it takes $QUIRNO_BINARY, else the quirno next to the bench folder.
@@ -65,10 +66,12 @@ Burst ReadBurst(int fd, int quiet_ms, int max_ms) {
   return b;
 }
 
-// Nanoseconds the process has spent on a CPU, and how often it went to sleep.
+// Time the process has spent on a CPU, and its context switches: voluntary
+// ones (it went to sleep and was woken) and involuntary ones (it was preempted).
 struct CpuUse {
   double cpu_ms = 0;
   long wakeups = 0;
+  long preempted = 0;
 };
 
 CpuUse ReadCpu(pid_t pid) {
@@ -80,6 +83,7 @@ CpuUse ReadCpu(pid_t pid) {
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("voluntary_ctxt_switches:", 0) == 0) u.wakeups = std::atol(line.c_str() + 24);
+    if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) u.preempted = std::atol(line.c_str() + 27);
   }
   return u;
 }
@@ -135,8 +139,10 @@ void Run(const std::string& binary, const std::string& term, const std::string& 
   const CpuUse after = ReadCpu(pid);
   const double idle_ms = MsSince(idle_start);
   const std::string label = "idle " + std::to_string(static_cast<int>(idle_ms / 1000 + 0.5)) + " s:";
-  std::printf("%-26s %.2f ms CPU, %ld wake-ups, %zu bytes written\n", label.c_str(), after.cpu_ms - before.cpu_ms,
-              after.wakeups - before.wakeups, idle.bytes);
+  const long wakeups = after.wakeups - before.wakeups, preempted = after.preempted - before.preempted;
+  std::printf("%-26s %.2f ms CPU, %ld context switches (%ld wake-ups, %ld preempted), %zu bytes written\n",
+              label.c_str(), after.cpu_ms - before.cpu_ms, wakeups + preempted, wakeups, preempted,
+              idle.bytes);
 
   struct Step {
     const char* what;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace quirno {
@@ -35,6 +36,16 @@ struct MouseState {
   friend bool operator==(const MouseState&, const MouseState&) = default;
 };
 
+// Text pasted into the terminal, already in code page 437: each line end
+// (CR LF, CR or LF) is one CR (13), tabs are 9, other control characters are
+// gone; `dropped` counts the characters that could not be taken (those code
+// page 437 lacks, and any beyond the size limit).
+struct PastedText {
+  std::string cp437;
+  int dropped = 0;
+  friend bool operator==(const PastedText&, const PastedText&) = default;
+};
+
 struct Note {
   int hz;
   int ticks;  // clock ticks of about 55 ms
@@ -53,6 +64,10 @@ class Console {
  public:
   static constexpr int kRows = 25;
   static constexpr int kCols = 80;
+  // WaitInput's timeout for a wait that ends only when input arrives.
+  static constexpr int kForever = -1;
+  // The scan code of the key that announces a paste (Scan::Paste in keys.h).
+  static constexpr std::uint8_t kPasteScan = 0xFA;
 
   virtual ~Console() = default;
 
@@ -76,9 +91,41 @@ class Console {
   int CursorStart() const { return cursor_start_; }
   int CursorEnd() const { return cursor_end_; }
 
+  // --- the part of the grid the display shows
+  // A terminal of exactly 24 rows shows 24 of the 25: rows 1-24, or rows 2-25
+  // while the program asks for the bottom rows (a screen that uses row 25).
+  // Whatever is asked, the visible text cursor is always shown: on row 25 it
+  // brings rows 2-25 into view (and they stay while the cursor shows), on row 1
+  // rows 1-24.
+  void ShowBottomRows(bool on) { bottom_rows_ = on; }
+  bool BottomRowsShown() const { return bottom_rows_; }
+  // Rows the display shows at once: 25, or 24 on such a terminal.
+  virtual int VisibleRows() const { return kRows; }
+
+  // --- quitting while the display is too small for the screen
+  // The terminal console then shows only a message and ignores every key; Escape
+  // twice or Ctrl+C end the program there (terminal restored, exit status 0),
+  // but only while the program says that ending it now loses nothing (at its
+  // main menu). Otherwise the message says that quitting would lose work.
+  void SetSafeToQuit(bool safe) { safe_to_quit_ = safe; }
+  bool SafeToQuit() const { return safe_to_quit_; }
+
   // --- input
-  // Waits up to timeout_ms for new input (a key queued or the mouse changed).
-  // Sends pending output first. Returns true when something arrived.
+  // Waits up to timeout_ms for new input (a key queued or the mouse changed);
+  // kForever (any negative value) waits until input arrives, with no wake-up
+  // in between. Sends pending output first. Returns true when something arrived.
+  //
+  // Besides the PC's keys, the queue carries what today's terminals add, each
+  // as an extended key (ascii 0) with a scan code the PC never sends (keys.h):
+  //   Scan::Typed      a typed character that has no key of its own; ascii holds
+  //                    its code page 437 code (128-255, and 1-31 and 127 for the
+  //                    PC's symbols, so a typed heart differs from Ctrl+C)
+  //   Scan::Unmappable a typed character that code page 437 lacks (ascii 0)
+  //   Scan::Paste      a paste; TakePaste gives its text
+  //   Scan::WheelUp, Scan::WheelDown  one notch of the mouse wheel (the pointer
+  //                    position is updated as for a click)
+  // Ctrl+C arrives as the Escape key; Ctrl+Z never arrives (the terminal
+  // console suspends the program, as any terminal program does).
   virtual bool WaitInput(int timeout_ms) = 0;
   bool KeyWaiting() const { return !keys_.empty(); }
   KeyPress PeekKey() const { return keys_.empty() ? KeyPress{} : keys_.front(); }
@@ -87,7 +134,21 @@ class Console {
     KeyPress k = keys_.front();
     keys_.pop_front();
     if (k.scan == 82 && k.ascii == 0) shift_state_ ^= shift::kInsertOn;
+    const bool paste = IsPasteKey(k);
+    if (paste) --paste_keys_queued_;
+    last_popped_paste_ = paste;
+    DropOrphanPastes();
     return k;
+  }
+  // The text of the oldest paste not yet taken (empty when there is none).
+  // Pastes keep in step with their keys: a paste whose key was taken from the
+  // queue and passed over without TakePaste is gone once the next key is taken.
+  PastedText TakePaste() {
+    DropOrphanPastes();
+    if (pastes_.empty()) return {};
+    PastedText p = std::move(pastes_.front());
+    pastes_.pop_front();
+    return p;
   }
   MouseState Mouse() const { return mouse_; }
   virtual bool HasMouse() const { return true; }
@@ -110,12 +171,30 @@ class Console {
   virtual void Flush() {}
 
  protected:
-  void QueueKey(KeyPress k) { keys_.push_back(k); }
+  void QueueKey(KeyPress k) {
+    if (IsPasteKey(k)) {
+      QueuePaste({});  // a paste key always comes with a text
+      return;
+    }
+    keys_.push_back(k);
+  }
+  // Queues a paste: its text, and the key that announces it.
+  void QueuePaste(PastedText text) {
+    pastes_.push_back(std::move(text));
+    keys_.push_back(KeyPress{kPasteScan, 0, 0});
+    ++paste_keys_queued_;
+  }
   void SetMouse(MouseState m) { mouse_ = m; }
   void SetShiftState(std::uint8_t s) { shift_state_ = s; }
 
  private:
   static int Index(int row, int col) { return (row - 1) * kCols + (col - 1); }
+  static bool IsPasteKey(KeyPress k) { return k.scan == kPasteScan && k.ascii == 0; }
+  // A paste belongs to a paste key still queued, or to the one taken last.
+  void DropOrphanPastes() {
+    const std::size_t owned = paste_keys_queued_ + (last_popped_paste_ ? 1u : 0u);
+    while (pastes_.size() > owned) pastes_.pop_front();
+  }
 
   std::array<Cell, kRows * kCols> cells_{};
   int cursor_row_ = 1, cursor_col_ = 1;
@@ -124,6 +203,11 @@ class Console {
   std::deque<KeyPress> keys_;
   MouseState mouse_{};
   std::uint8_t shift_state_ = 0;
+  bool bottom_rows_ = false;
+  bool safe_to_quit_ = false;
+  std::deque<PastedText> pastes_;
+  std::size_t paste_keys_queued_ = 0;
+  bool last_popped_paste_ = false;
 };
 
 }  // namespace quirno

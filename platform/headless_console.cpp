@@ -36,7 +36,11 @@ bool HeadlessConsole::WaitInput(int timeout_ms) {
     SetMouse(*m);
     return true;
   }
-  SleepMs(timeout_ms);
+  if (const auto* p = std::get_if<ScriptedPaste>(&ev)) {
+    QueuePaste(paste_texts_[p->index]);
+    return true;
+  }
+  SleepMs(timeout_ms < 0 ? kIdleForeverMs : timeout_ms);
   return false;
 }
 

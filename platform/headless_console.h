@@ -18,8 +18,13 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("headless console: script exhausted") {}
 };
 
-struct Idle {};  // one wait that times out with no input
-using ScriptEvent = std::variant<KeyPress, MouseState, Idle>;
+// One wait that ends with no input: a timed wait runs to its end, a wait
+// without a limit (Console::kForever) returns after kIdleForeverMs of virtual time.
+struct Idle {};
+struct ScriptedPaste {
+  std::size_t index;  // into the console's scripted paste texts
+};
+using ScriptEvent = std::variant<KeyPress, MouseState, Idle, ScriptedPaste>;
 
 class HeadlessConsole : public Console {
  public:
@@ -29,6 +34,11 @@ class HeadlessConsole : public Console {
   void Push(KeyPress k) { script_.push_back(k); }
   void Push(MouseState m) { script_.push_back(m); }
   void Push(Idle i) { script_.push_back(i); }
+  // A paste: its key (Scan::Paste) is queued, and TakePaste gives the text.
+  void PushPaste(std::string cp437, int dropped = 0) {
+    script_.push_back(ScriptedPaste{paste_texts_.size()});
+    paste_texts_.push_back(PastedText{std::move(cp437), dropped});
+  }
   void Type(std::string_view text);  // one key per character
   void Click(int row, int col, std::uint8_t buttons = 1);  // press, then release at the same cell
   std::size_t Pending() const { return script_.size() - next_; }
@@ -43,6 +53,7 @@ class HeadlessConsole : public Console {
   // --- Console
   bool WaitInput(int timeout_ms) override;
   bool HasMouse() const override { return mouse_present_; }
+  int VisibleRows() const override { return visible_rows; }
   std::uint8_t KeysHeld() const override { return keys_held; }
   void Bell() override { ++bells; }
   void PlayNotes(const std::vector<Note>& notes) override;
@@ -51,6 +62,9 @@ class HeadlessConsole : public Console {
   void Flush() override { ++flushes; }
 
   std::uint8_t keys_held = 0;
+  // 24 plays a terminal of 24 rows (BottomRowsShown says which 24 the program wants).
+  int visible_rows = kRows;
+  static constexpr int kIdleForeverMs = 1000;
 
   // Tests may set the lock bits directly.
   using Console::SetShiftState;
@@ -58,6 +72,7 @@ class HeadlessConsole : public Console {
  private:
   bool mouse_present_;
   std::vector<ScriptEvent> script_;
+  std::vector<PastedText> paste_texts_;
   std::size_t next_ = 0;
   std::uint64_t now_ms_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/input_parser.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "platform/codepage.h"
@@ -152,9 +153,6 @@ constexpr KeypadKey kKeypad[] = {
     {'y', '9'},
 };
 
-// Longest control sequence accepted; anything longer is garbage.
-constexpr std::size_t kMaxSequence = 64;
-
 int ModsOf(int param) { return param > 1 ? param - 1 : 0; }
 
 KeyPress Make(const PcKey& k, int mods) {
@@ -210,10 +208,10 @@ struct Sequence {
   int Param(int i, int fallback = 0) const { return i < count && params[i] > 0 ? params[i] : fallback; }
 };
 
-enum class SeqState { kComplete, kIncomplete, kInvalid };
+enum class SeqState { kComplete, kIncomplete, kInvalid, kOverlong };
 
 // Reads parameters, intermediates and the final byte of a control sequence from `pos`.
-// On kInvalid, `seq.end` is where the garbage stops.
+// On kInvalid, `seq.end` is where the garbage stops; on kOverlong, where the limit was reached.
 SeqState ReadSequence(std::string_view b, std::size_t pos, Sequence& seq) {
   const std::size_t start = pos;
   if (pos < b.size() && b[pos] >= 0x3c && b[pos] <= 0x3f) seq.prefix = b[pos++];
@@ -221,7 +219,7 @@ SeqState ReadSequence(std::string_view b, std::size_t pos, Sequence& seq) {
   for (; pos < b.size(); ++pos) {
     if (pos - start >= kMaxSequence) {
       seq.end = pos;
-      return SeqState::kInvalid;
+      return SeqState::kOverlong;
     }
     const auto c = static_cast<unsigned char>(b[pos]);
     if (c >= '0' && c <= '9' && !seq.intermediates) {
@@ -238,7 +236,8 @@ SeqState ReadSequence(std::string_view b, std::size_t pos, Sequence& seq) {
         ++seq.count;
       }
       in_param = false;
-    } else if (c >= 0x20 && c <= 0x2f) {
+    } else if (c >= 0x20 && c <= 0x3f) {
+      // Intermediates (0x20-0x2f), or parameter bytes out of place: still part of the sequence.
       seq.intermediates = true;
     } else if (c >= 0x40 && c <= 0x7e) {
       seq.final = static_cast<char>(c);
@@ -253,25 +252,71 @@ SeqState ReadSequence(std::string_view b, std::size_t pos, Sequence& seq) {
   return SeqState::kIncomplete;
 }
 
+enum class Utf8State { kOk, kIncomplete, kInvalid };
+
+// One UTF-8 character at `i`: its code point and length.
+Utf8State DecodeUtf8(std::string_view b, std::size_t i, char32_t& cp, std::size_t& len) {
+  const auto c = static_cast<unsigned char>(b[i]);
+  if (c >= 0xc2 && c <= 0xdf) {
+    len = 2, cp = c & 0x1f;
+  } else if (c >= 0xe0 && c <= 0xef) {
+    len = 3, cp = c & 0x0f;
+  } else if (c >= 0xf0 && c <= 0xf4) {
+    len = 4, cp = c & 0x07;
+  } else {
+    return Utf8State::kInvalid;  // not a lead byte
+  }
+  for (std::size_t k = 1; k < len; ++k) {
+    if (i + k >= b.size()) return Utf8State::kIncomplete;
+    const auto t = static_cast<unsigned char>(b[i + k]);
+    if ((t & 0xc0) != 0x80) return Utf8State::kInvalid;
+    cp = (cp << 6) | (t & 0x3f);
+  }
+  const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+  if (overlong || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return Utf8State::kInvalid;
+  return Utf8State::kOk;
+}
+
+// Invisible marks that only change how the character before them looks (the
+// emoji form of U+2665 is U+2665 U+FE0F): no character of their own.
+bool IsPresentationMark(char32_t cp) {
+  return (cp >= 0xfe00 && cp <= 0xfe0f) || (cp >= 0xe0100 && cp <= 0xe01ef) || cp == 0x200d ||
+         (cp >= 0x1f3fb && cp <= 0x1f3ff);
+}
+
+// C1 controls, sent as single bytes 0x80-0x9f or as their UTF-8 form.
+constexpr char32_t kC1Ss3 = 0x8f, kC1Dcs = 0x90, kC1Sos = 0x98, kC1Csi = 0x9b, kC1St = 0x9c, kC1Osc = 0x9d,
+                   kC1Pm = 0x9e, kC1Apc = 0x9f;
+
+// The end of a bracketed paste.
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
 class Parser {
  public:
-  Parser(std::string_view bytes, bool timed_out) : b_(bytes), timed_out_(timed_out) {}
+  Parser(std::string_view bytes, bool timed_out, ParseState& state)
+      : b_(bytes), timed_out_(timed_out), st_(state) {}
 
   ParseResult Run() {
     std::size_t i = 0;
     while (i < b_.size()) {
-      const auto c = static_cast<unsigned char>(b_[i]);
       std::optional<std::size_t> next;
-      if (c == 0x1b) {
-        next = Escape(i);
-      } else if (c < 0x20 || c == 0x7f) {
-        Key(ControlKey(c), i + 1);
-        next = i + 1;
-      } else if (c < 0x80) {
-        Key(keys::Char(c), i + 1);
-        next = i + 1;
-      } else {
-        next = Utf8(i);
+      switch (st_.mode) {
+        case ParseState::Mode::kNormal:
+          next = Normal(i);
+          break;
+        case ParseState::Mode::kSkipSequence:
+          next = SkipSequence(i);
+          break;
+        case ParseState::Mode::kString:
+          next = String(i);
+          break;
+        case ParseState::Mode::kAfterString:
+          st_.mode = ParseState::Mode::kNormal;
+          next = b_[i] == '\\' ? i + 1 : i;
+          break;
+        case ParseState::Mode::kPaste:
+          next = Paste(i);
+          break;
       }
       if (!next) break;  // an unfinished sequence: wait for more bytes
       i = *next;
@@ -281,13 +326,69 @@ class Parser {
   }
 
  private:
-  void Key(KeyPress k, std::size_t end) { result_.events.push_back({k, end}); }
-  void Mouse(const MouseReport& m, std::size_t end) { result_.events.push_back({m, end}); }
+  using Mode = ParseState::Mode;
+
+  // Built in place: a moved variant that holds a string upsets GCC's uninitialised-use check.
+  template <typename T>
+  void Emit(T what, std::size_t end) {
+    Event& e = result_.events.emplace_back();
+    e.what.emplace<T>(std::move(what));
+    e.end = end;
+  }
+  void Key(KeyPress k, std::size_t end) { Emit(k, end); }
+  void Mouse(const MouseReport& m, std::size_t end) { Emit(m, end); }
 
   // What to do with a sequence cut short at the end of the bytes: wait, or drop it once time is up.
   std::optional<std::size_t> Unfinished() {
     if (timed_out_) return b_.size();
     return std::nullopt;
+  }
+  // Bytes up to `p` are taken; from `p` on they wait for more.
+  static std::optional<std::size_t> WaitFrom(std::size_t p, std::size_t from) {
+    if (p == from) return std::nullopt;
+    return p;
+  }
+
+  std::optional<std::size_t> Normal(std::size_t i) {
+    const auto c = static_cast<unsigned char>(b_[i]);
+    if (c == 0x1b) return Escape(i);
+    if (c == 0x03) {  // Ctrl+C
+      Emit(Control::kInterrupt, i + 1);
+      return i + 1;
+    }
+    if (c == 0x1a) {  // Ctrl+Z
+      Emit(Control::kSuspend, i + 1);
+      return i + 1;
+    }
+    if (c < 0x20 || c == 0x7f) {
+      Key(ControlKey(c), i + 1);
+      return i + 1;
+    }
+    if (c < 0x80) {
+      Key(keys::Char(c), i + 1);
+      return i + 1;
+    }
+    if (c < 0xa0) return C1(c, i, i + 1);  // 8-bit C1 control
+    return Utf8(i);
+  }
+
+  // A C1 control whose introducer runs from `start` to `body`.
+  std::optional<std::size_t> C1(char32_t code, std::size_t start, std::size_t body) {
+    switch (code) {
+      case kC1Csi:
+        return Csi(start, body);
+      case kC1Ss3:
+        return Ss3(start, body);
+      case kC1Dcs:
+      case kC1Sos:
+      case kC1Osc:
+      case kC1Pm:
+      case kC1Apc:
+        st_.mode = Mode::kString;
+        return body;
+      default:
+        return body;  // no meaning on input: dropped
+    }
   }
 
   std::optional<std::size_t> Escape(std::size_t i) {
@@ -298,8 +399,21 @@ class Parser {
       return i + 1;
     }
     const auto d = static_cast<unsigned char>(b_[i + 1]);
-    if (d == '[') return Csi(i);
-    if (d == 'O') return Ss3(i);
+    if (d == '[') return Csi(i, i + 2);
+    if (d == 'O') return Ss3(i, i + 2);
+    if (d == 'P' || d == ']' || d == '_' || d == '^' || d == 'X') {
+      // ESC P — DCS, ESC ] — OSC, ESC _ — APC, ESC ^ — PM, ESC X — SOS: a string up to ST or BEL.
+      // Alone after the escape timeout, or right before another escape that is
+      // not ST, it was Alt with that key.
+      if (i + 2 >= b_.size() || (b_[i + 2] == 0x1b && i + 3 >= b_.size())) {
+        if (!timed_out_) return std::nullopt;
+      } else if (b_[i + 2] != 0x1b) {
+        st_.mode = Mode::kString;
+        return i + 2;
+      } else if (b_[i + 3] == '\\') {
+        return i + 4;  // an empty string
+      }
+    }
     if (d == 0x1b) {  // ESC ESC — Escape pressed twice; the second one is read on its own
       Key(keys::kEscape, i + 1);
       return i + 1;
@@ -332,17 +446,60 @@ class Parser {
     return i + 1;
   }
 
-  std::optional<std::size_t> Csi(std::size_t i) {
-    const std::size_t pos = i + 2;
+  // A control sequence too long to be one: dropped up to its final byte, however long.
+  std::optional<std::size_t> SkipSequence(std::size_t i) {
+    for (std::size_t p = i; p < b_.size(); ++p) {
+      const auto c = static_cast<unsigned char>(b_[p]);
+      if (c >= 0x20 && c <= 0x3f) continue;
+      st_.mode = Mode::kNormal;
+      return c >= 0x40 && c <= 0x7e ? p + 1 : p;  // any other byte breaks it off and is read as itself
+    }
+    return b_.size();
+  }
+
+  // Inside DCS, OSC, APC, PM or SOS: nothing is kept, nothing is typed.
+  std::optional<std::size_t> String(std::size_t i) {
+    for (std::size_t p = i; p < b_.size(); ++p) {
+      const auto c = static_cast<unsigned char>(b_[p]);
+      if (c == 0x07 || c == 0x18 || c == 0x1a) {  // BEL ends it; CAN and SUB cancel it
+        st_.mode = Mode::kNormal;
+        return p + 1;
+      }
+      if (c == 0x1b) {
+        if (p + 1 >= b_.size()) {
+          if (!timed_out_) return WaitFrom(p, i);
+          st_.mode = Mode::kAfterString;  // most likely ST cut in two; a lone Escape ends the string too
+          return p + 1;
+        }
+        st_.mode = Mode::kNormal;
+        return b_[p + 1] == '\\' ? p + 2 : p;  // ESC \ — ST; any other escape ends it and starts anew
+      }
+      if (c == 0xc2) {  // ST in its UTF-8 form
+        if (p + 1 >= b_.size()) {
+          if (!timed_out_) return WaitFrom(p, i);
+          continue;
+        }
+        if (static_cast<unsigned char>(b_[p + 1]) == kC1St) {
+          st_.mode = Mode::kNormal;
+          return p + 2;
+        }
+      }
+    }
+    return b_.size();
+  }
+
+  std::optional<std::size_t> Csi(std::size_t start, std::size_t pos) {
     if (pos >= b_.size()) {
-      // ESC [ alone — Alt+[
       if (!timed_out_) return std::nullopt;
-      Key({keys::ScanOfChar('['), 0, shift::kAlt}, pos);
+      // ESC [ alone — Alt+[
+      if (b_[start] == 0x1b) Key({keys::ScanOfChar('['), 0, shift::kAlt}, pos);
       return pos;
     }
     if (b_[pos] == '[') {  // CSI [ x — Linux console F1-F5
       if (pos + 1 >= b_.size()) return Unfinished();
-      if (const FinalKey* k = Find(kLinuxFKeys, b_[pos + 1])) Key(Make(k->key, 0), pos + 2);
+      const auto f = static_cast<unsigned char>(b_[pos + 1]);
+      if (const FinalKey* k = Find(kLinuxFKeys, static_cast<char>(f))) Key(Make(k->key, 0), pos + 2);
+      if (f < 0x20 || f > 0x7e) return pos + 1;  // not a final byte: read as itself
       return pos + 2;
     }
     if (b_[pos] == 'M') {  // CSI M b x y — X10 mouse report, each byte offset by 32
@@ -352,7 +509,8 @@ class Parser {
       m.button = cb & 3;
       m.press = (cb & 3) != 3;
       m.motion = (cb & 32) != 0;
-      m.ignored = (cb & (64 | 128)) != 0 || cb < 0;
+      SetWheelAndExtras(m, cb);
+      if (cb < 0) m.ignored = true;
       m.col = static_cast<unsigned char>(b_[pos + 2]) - 32;
       m.row = static_cast<unsigned char>(b_[pos + 3]) - 32;
       Mouse(m, pos + 4);
@@ -364,6 +522,9 @@ class Parser {
         return Unfinished();
       case SeqState::kInvalid:
         return seq.end;  // dropped
+      case SeqState::kOverlong:
+        st_.mode = Mode::kSkipSequence;
+        return seq.end;
       case SeqState::kComplete:
         break;
     }
@@ -375,7 +536,8 @@ class Parser {
         m.button = cb & 3;
         m.press = seq.final == 'M';
         m.motion = (cb & 32) != 0;
-        m.ignored = (cb & (64 | 128)) != 0;
+        SetWheelAndExtras(m, cb);
+        if (m.wheel != MouseReport::Wheel::kNone && !m.press) m.ignored = true;  // wheels have no release
         m.col = seq.params[1];
         m.row = seq.params[2];
         Mouse(m, seq.end);
@@ -384,6 +546,13 @@ class Parser {
     }
     if (seq.prefix != 0 || seq.intermediates) return seq.end;  // replies and private sequences
     const char f = seq.final;
+    if (f == '~' && seq.count == 1 && seq.params[0] == 200) {
+      // CSI 200 ~ — a bracketed paste begins; CSI 201 ~ ends it
+      st_.mode = Mode::kPaste;
+      st_.paste = {};
+      st_.paste_cr = false;
+      return seq.end;
+    }
     if (f == '~' || f == '^' || f == '$' || f == '@') {
       int mods = f == '~'   ? ModsOf(seq.Param(1))
                  : f == '^' ? kModCtrl
@@ -395,7 +564,7 @@ class Parser {
           break;
         }
       }
-      return seq.end;  // also CSI 200 ~ / CSI 201 ~, the marks around a bracketed paste
+      return seq.end;
     }
     if (seq.Param(0, 1) != 1) return seq.end;  // e.g. a cursor position report
     if (const FinalKey* k = Find(kCsiKeys, f)) {
@@ -407,12 +576,28 @@ class Parser {
     return seq.end;
   }
 
-  std::optional<std::size_t> Ss3(std::size_t i) {
-    const std::size_t pos = i + 2;
+  // Button code bits 64 and 128 (both mouse forms): the wheel and the extra buttons.
+  static void SetWheelAndExtras(MouseReport& m, int cb) {
+    if (cb & 128) {
+      m.ignored = true;  // buttons 8-11
+    } else if (cb & 64) {
+      const int b = cb & 3;  // 0 up, 1 down, 2 and 3 sideways
+      if (b < 2) {
+        m.wheel = b == 0 ? MouseReport::Wheel::kUp : MouseReport::Wheel::kDown;
+        m.shift = static_cast<std::uint8_t>(((cb & 4) ? shift::kLeftShift : 0) |
+                                            ((cb & 8) ? shift::kAlt : 0) | ((cb & 16) ? shift::kCtrl : 0));
+        m.motion = false;
+      } else {
+        m.ignored = true;
+      }
+    }
+  }
+
+  std::optional<std::size_t> Ss3(std::size_t start, std::size_t pos) {
     if (pos >= b_.size()) {
-      // ESC O alone — Alt+O
       if (!timed_out_) return std::nullopt;
-      Key({keys::ScanOfChar('o'), 0, shift::kAlt}, pos);
+      // ESC O alone — Alt+O
+      if (b_[start] == 0x1b) Key({keys::ScanOfChar('o'), 0, shift::kAlt}, pos);
       return pos;
     }
     Sequence seq;
@@ -420,6 +605,9 @@ class Parser {
       case SeqState::kIncomplete:
         return Unfinished();
       case SeqState::kInvalid:
+        return seq.end;
+      case SeqState::kOverlong:
+        st_.mode = Mode::kSkipSequence;
         return seq.end;
       case SeqState::kComplete:
         break;
@@ -437,47 +625,129 @@ class Parser {
     return seq.end;
   }
 
-  // A typed character in UTF-8: its code page 437 code, or nothing when the PC has no such glyph.
+  // A typed character in UTF-8: its code page 437 code, or the key that says the PC has no such glyph.
   std::optional<std::size_t> Utf8(std::size_t i) {
-    const auto c = static_cast<unsigned char>(b_[i]);
-    std::size_t len = 0;
     char32_t cp = 0;
-    if (c >= 0xc2 && c <= 0xdf) {
-      len = 2, cp = c & 0x1f;
-    } else if (c >= 0xe0 && c <= 0xef) {
-      len = 3, cp = c & 0x0f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-      len = 4, cp = c & 0x07;
+    std::size_t len = 0;
+    switch (DecodeUtf8(b_, i, cp, len)) {
+      case Utf8State::kIncomplete:
+        return Unfinished();
+      case Utf8State::kInvalid:
+        return i + 1;
+      case Utf8State::kOk:
+        break;
+    }
+    if (cp >= 0x80 && cp < 0xa0) return C1(cp, i, i + len);
+    if (IsPresentationMark(cp)) return i + len;
+    if (const auto code = codepage::FromUnicode(cp)) {
+      Key(keys::Typed(*code), i + len);
     } else {
-      return i + 1;  // not a lead byte
+      Key(keys::Ext(Scan::Unmappable), i + len);
     }
-    for (std::size_t k = 1; k < len; ++k) {
-      if (i + k >= b_.size()) return Unfinished();
-      const auto t = static_cast<unsigned char>(b_[i + k]);
-      if ((t & 0xc0) != 0x80) return i + 1;
-      cp = (cp << 6) | (t & 0x3f);
-    }
-    const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return i + 1;
-    // Only codes above ASCII: a symbol that maps to a control code would look like a Ctrl key.
-    if (const auto code = codepage::FromUnicode(cp); code && *code >= 128) Key(keys::Char(*code), i + len);
     return i + len;
+  }
+
+  // Between the paste marks: the text is collected in code page 437, never typed.
+  std::optional<std::size_t> Paste(std::size_t i) {
+    PastedText& t = st_.paste;
+    auto add = [this, &t](std::uint8_t code) {
+      if (t.cp437.size() < kMaxPaste) {
+        t.cp437.push_back(static_cast<char>(code));
+      } else {
+        Drop();
+      }
+    };
+    std::size_t p = i;
+    while (p < b_.size()) {
+      const auto c = static_cast<unsigned char>(b_[p]);
+      if (c == 0x1b) {
+        const std::size_t have = std::min(kPasteEnd.size(), b_.size() - p);
+        if (b_.substr(p, have) == kPasteEnd.substr(0, have)) {
+          if (have == kPasteEnd.size()) return EndPaste(p + have);
+          if (!timed_out_) return WaitFrom(p, i);
+          // A lone Escape after the timeout: the end mark was lost, and this is the way out.
+          if (have == 1) return EndPaste(p + 1);
+        }
+        st_.paste_cr = false;
+        ++p;  // an escape of some other kind: a control byte like the rest
+        continue;
+      }
+      if (c == '\r' || c == '\n') {
+        if (c == '\r' || !st_.paste_cr) add(13);  // CR LF, CR and LF: each one line end
+        st_.paste_cr = c == '\r';
+        ++p;
+        continue;
+      }
+      st_.paste_cr = false;
+      if (c == '\t') {
+        add(9);
+        ++p;
+      } else if (c < 0x20 || c == 0x7f) {
+        ++p;  // other control characters are not text
+      } else if (c < 0x80) {
+        add(c);
+        ++p;
+      } else {
+        char32_t cp = 0;
+        std::size_t len = 0;
+        switch (DecodeUtf8(b_, p, cp, len)) {
+          case Utf8State::kIncomplete:
+            if (!timed_out_) return WaitFrom(p, i);
+            Drop();
+            p = b_.size();
+            break;
+          case Utf8State::kInvalid:
+            Drop();
+            ++p;
+            break;
+          case Utf8State::kOk:
+            if (cp >= 0xa0 && !IsPresentationMark(cp)) {
+              if (const auto code = codepage::FromUnicode(cp)) {
+                add(*code);
+              } else {
+                Drop();
+              }
+            }
+            p += len;
+            break;
+        }
+      }
+    }
+    return p;
+  }
+
+  void Drop() {
+    if (st_.paste.dropped < std::numeric_limits<int>::max()) ++st_.paste.dropped;
+  }
+
+  std::size_t EndPaste(std::size_t end) {
+    Emit(std::move(st_.paste), end);
+    st_ = ParseState{};
+    return end;
   }
 
   std::string_view b_;
   bool timed_out_;
+  ParseState& st_;
   ParseResult result_;
 };
 
 }  // namespace
 
-ParseResult Parse(std::string_view bytes, bool escapeTimedOut) { return Parser(bytes, escapeTimedOut).Run(); }
+ParseResult Parse(std::string_view bytes, bool escapeTimedOut, ParseState& state) {
+  return Parser(bytes, escapeTimedOut, state).Run();
+}
+
+ParseResult Parse(std::string_view bytes, bool escapeTimedOut) {
+  ParseState state;
+  return Parse(bytes, escapeTimedOut, state);
+}
 
 MouseState ApplyMouse(MouseState state, const MouseReport& r) {
   if (r.ignored) return state;
   state.row = std::clamp(r.row, 1, Console::kRows);
   state.col = std::clamp(r.col, 1, Console::kCols);
-  if (r.motion) return state;
+  if (r.motion || r.wheel != MouseReport::Wheel::kNone) return state;
   constexpr std::uint8_t kBit[4] = {0x01, 0x04, 0x02, 0x00};  // left, middle, right
   const std::uint8_t bit = kBit[r.button & 3];
   if (r.press) {

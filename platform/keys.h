@@ -29,6 +29,13 @@ enum class Scan : std::uint8_t {
   CtrlUp = 141, CtrlDown = 145, CtrlIns = 146, CtrlDel = 147,
   // Letter keys, as Alt with a letter reports them.
   R = 19, D = 32, L = 38, C = 46, B = 48,
+  // What today's terminals add, as codes the PC keyboard never sends (console.h
+  // says how each arrives). All come with character code 0 except Typed.
+  Unmappable = 0xF7,  // a typed character that code page 437 lacks (the place's error signal)
+  Typed = 0xF8,       // a typed character without a key of its own; the character code is its CP437 code
+  WheelUp = 0xF9,     // one notch of the mouse wheel away from the user
+  Paste = Console::kPasteScan,  // a paste: Console::TakePaste gives its text
+  WheelDown = 0xFB,   // one notch towards the user
 };
 
 constexpr std::uint8_t Code(Scan s) { return static_cast<std::uint8_t>(s); }
@@ -74,6 +81,13 @@ constexpr KeyPress Ext(Scan scan, std::uint8_t shiftBits = 0) { return {Code(sca
 constexpr KeyPress Ext(std::uint8_t scan, std::uint8_t shiftBits = 0) { return {scan, 0, shiftBits}; }
 // A typed character: its scan code (0 for characters without a key, as Alt+keypad gives).
 constexpr KeyPress Char(std::uint8_t c) { return {ScanOfChar(c), c, 0}; }
+// A character typed on the terminal, as the terminal console delivers it:
+// printable ASCII with its key's scan code, every other code page 437 code
+// (128-255, and the PC's symbols 1-31 and 127) with Scan::Typed.
+constexpr KeyPress Typed(std::uint8_t c) {
+  if (c >= 32 && c < 127) return Char(c);
+  return {Code(Scan::Typed), c, 0};
+}
 constexpr KeyPress Ctrl(char letter) {
   const std::uint8_t l = static_cast<std::uint8_t>(letter | 0x20);
   return {ScanOfChar(l), static_cast<std::uint8_t>(l - 'a' + 1), shift::kCtrl};

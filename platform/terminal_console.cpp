@@ -9,9 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <limits>
 
 #include "platform/input_parser.h"
+#include "platform/keys.h"
+#include "platform/own_temp_files.h"
 #include "platform/terminal_writer.h"
 #include "platform/tty.h"
 
@@ -45,6 +48,7 @@ class TerminalConsole : public Console {
 
   bool WaitInput(int timeout_ms) override;
   bool HasMouse() const override { return writer_.caps().mouse; }
+  int VisibleRows() const override { return writer_.TooSmall() ? kRows : writer_.VisibleRows(); }
   bool Monochrome() const override { return writer_.caps().colors == ColorMode::kMonochrome; }
   void Bell() override { Sound(); }
   // The terminal has one sound: an effect is one bell, and nobody waits for it.
@@ -58,7 +62,11 @@ class TerminalConsole : public Console {
   void Sound();
   void UpdateRestore();
   void ProbeRep();
+  enum class Arrival { kNothing, kKey, kMouse };
   bool TakeInput(bool timed_out);
+  Arrival Apply(input::Event& e);
+  Arrival WhileTooSmall(const input::Event& e);
+  [[noreturn]] void QuitFromSizeMessage();
   void HandleSignals();
   void ReadInput();
 
@@ -66,14 +74,18 @@ class TerminalConsole : public Console {
   TerminalWriter writer_;
   TerminalOptions options_;
   std::string pending_;  // bytes received and not yet turned into events
+  input::ParseState parse_state_;
+  std::deque<input::Event> events_;  // parsed and not yet applied
+  int small_escapes_ = 0;  // Escape keys in a row while the size message shows
   std::uint64_t last_byte_ms_ = 0;
   bool input_closed_ = false;
   bool output_dead_ = false;
-  std::string restore_;
+  std::string restore_, on_signal_;
 };
 
 void TerminalConsole::Draw(bool final) {
   if (output_dead_) return;
+  writer_.ShowBottomRows(BottomRowsShown());
   std::string out;
   CursorState c{CursorRow(), CursorCol(), CursorVisible(), CursorStart(), CursorEnd()};
   writer_.Frame(Cells(), c, final, out);
@@ -83,10 +95,11 @@ void TerminalConsole::Draw(bool final) {
 
 void TerminalConsole::UpdateRestore() {
   std::string r = writer_.RestoreSequence();
-  if (r == restore_) return;
-  restore_ = r;
   // Killed mid-screen: leave the prompt below the picture rather than on top of it.
-  std::string on_signal = r + ExpandCap(writer_.caps().cup, Console::kRows - 1, 0) + "\r\n";
+  std::string on_signal = r + ExpandCap(writer_.caps().cup, writer_.LastRow() - 1, 0) + "\r\n";
+  if (r == restore_ && on_signal == on_signal_) return;
+  restore_ = r;
+  on_signal_ = on_signal;
   tty_->SetRestoreSequences(r, on_signal);
 }
 
@@ -136,26 +149,85 @@ void TerminalConsole::SleepMs(int ms) {
 }
 
 bool TerminalConsole::TakeInput(bool timed_out) {
-  const input::ParseResult r = input::Parse(pending_, timed_out);
-  std::size_t used = r.used;
+  input::ParseResult r = input::Parse(pending_, timed_out, parse_state_);
+  pending_.erase(0, r.used);
+  for (input::Event& e : r.events) events_.push_back(std::move(e));
   bool got = false;
-  for (const input::Event& e : r.events) {
-    if (const auto* k = std::get_if<KeyPress>(&e.what)) {
-      QueueKey(*k);
-      got = true;
-    } else {
-      const MouseState m = input::ApplyMouse(Mouse(), std::get<input::MouseReport>(e.what));
-      if (m != Mouse()) {
-        // One mouse change per wait, so a quick click is seen pressed before it is seen released.
-        SetMouse(m);
-        got = true;
-        used = e.end;
-        break;
-      }
-    }
+  while (!events_.empty()) {
+    input::Event e = std::move(events_.front());
+    events_.pop_front();
+    const Arrival a = writer_.TooSmall() ? WhileTooSmall(e) : Apply(e);
+    got = got || a != Arrival::kNothing;
+    // One mouse change per wait, so a quick click is seen pressed before it is seen released.
+    if (a == Arrival::kMouse) break;
   }
-  pending_.erase(0, used);
   return got;
+}
+
+// Gives one event to the program.
+TerminalConsole::Arrival TerminalConsole::Apply(input::Event& e) {
+  small_escapes_ = 0;
+  if (const auto* k = std::get_if<KeyPress>(&e.what)) {
+    QueueKey(*k);
+    return Arrival::kKey;
+  }
+  if (auto* p = std::get_if<PastedText>(&e.what)) {
+    QueuePaste(std::move(*p));
+    return Arrival::kKey;
+  }
+  if (const auto* c = std::get_if<input::Control>(&e.what)) {
+    if (*c == input::Control::kInterrupt) {
+      QueueKey(keys::kEscape);
+      return Arrival::kKey;
+    }
+    if (tty_->Suspend()) HandleSignals();  // continued: take the terminal back and repaint
+    return Arrival::kNothing;
+  }
+  const auto& report = std::get<input::MouseReport>(e.what);
+  const MouseState m = input::ApplyMouse(Mouse(), report);
+  if (report.wheel != input::MouseReport::Wheel::kNone) {
+    const Scan s = report.wheel == input::MouseReport::Wheel::kUp ? Scan::WheelUp : Scan::WheelDown;
+    QueueKey(keys::Ext(s, report.shift));
+    SetMouse(m);  // the pointer's place comes with the key
+    return Arrival::kKey;
+  }
+  if (m == Mouse()) return Arrival::kNothing;
+  SetMouse(m);
+  return Arrival::kMouse;
+}
+
+// The screen cannot be seen, so nothing reaches the program. Escape twice or
+// Ctrl+C quit when that loses nothing, and otherwise say why they do not.
+TerminalConsole::Arrival TerminalConsole::WhileTooSmall(const input::Event& e) {
+  bool quit = false;
+  if (const auto* k = std::get_if<KeyPress>(&e.what)) {
+    small_escapes_ = *k == keys::kEscape ? small_escapes_ + 1 : 0;
+    quit = small_escapes_ >= 2;
+  } else if (const auto* c = std::get_if<input::Control>(&e.what)) {
+    small_escapes_ = 0;
+    if (*c == input::Control::kSuspend) {
+      if (tty_->Suspend()) HandleSignals();
+      return Arrival::kNothing;
+    }
+    quit = true;
+  } else if (std::holds_alternative<PastedText>(e.what)) {
+    small_escapes_ = 0;
+  }
+  if (!quit) return Arrival::kNothing;
+  small_escapes_ = 0;
+  if (SafeToQuit()) QuitFromSizeMessage();
+  writer_.SetQuitRefused(true);
+  Draw(false);
+  return Arrival::kNothing;
+}
+
+void TerminalConsole::QuitFromSizeMessage() {
+  Draw(false);
+  // The shell's prompt goes on a fresh line below the message.
+  if (!output_dead_) tty_->Write(ExpandCap(writer_.caps().cup, writer_.LastRow() - 1, 0) + "\r\n");
+  tty_->Restore();
+  own_temp_files::RemoveAll();
+  std::exit(0);
 }
 
 void TerminalConsole::HandleSignals() {
@@ -168,6 +240,10 @@ void TerminalConsole::HandleSignals() {
   if (s & (Tty::kResized | Tty::kContinued)) {
     int rows = 0, cols = 0;
     if (tty_->Size(rows, cols)) writer_.Resize(rows, cols);
+    if (!writer_.TooSmall()) {
+      writer_.SetQuitRefused(false);
+      small_escapes_ = 0;
+    }
     Draw(false);
   }
 }
@@ -186,6 +262,7 @@ void TerminalConsole::ReadInput() {
     // Nobody is left to type: end as a hang-up would, terminal restored.
     Draw(true);
     tty_->Restore();
+    own_temp_files::RemoveAll();
     raise(SIGHUP);
     _exit(128 + SIGHUP);
   }
@@ -199,7 +276,7 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
   bool polled = false;
   for (;;) {
     if (TakeInput(false)) return true;
-    std::uint64_t now = MonotonicMs();
+    const std::uint64_t now = MonotonicMs();
     std::uint64_t wake = deadline;
     if (!pending_.empty()) {
       // An unfinished sequence: if nothing more comes, it is what it is (a lone ESC is the Escape key).
@@ -213,8 +290,11 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
       wake = std::min(wake, esc_deadline);
     }
     if (polled && now >= deadline) return false;
-    const std::uint64_t wait_ms = wake > now ? wake - now : 0;
-    const int wait = wait_ms > 1000u * 3600u ? 1000 * 3600 : static_cast<int>(wait_ms);
+    int wait = -1;  // nothing to time: sleep until input or a signal comes
+    if (wake != std::numeric_limits<std::uint64_t>::max()) {
+      const std::uint64_t wait_ms = wake > now ? wake - now : 0;
+      wait = static_cast<int>(std::min<std::uint64_t>(wait_ms, std::numeric_limits<int>::max()));
+    }
     pollfd fds[2];
     nfds_t count = 0;
     if (!input_closed_) fds[count++] = {tty_->in_fd(), POLLIN, 0};

@@ -128,6 +128,7 @@ std::string TerminalWriter::StartSequence() const {
   std::string s = caps_.rmam;
   // Button presses, drags and releases, in the SGR form that has no coordinate limit.
   if (caps_.mouse) s += "\x1b[?1002h\x1b[?1006h";
+  s += caps_.paste_on;
   return s;
 }
 
@@ -135,6 +136,7 @@ std::string TerminalWriter::RestoreSequence() const {
   std::string s = caps_.sgr0;
   if (autowrap_off_) s += caps_.smam;
   if (caps_.mouse) s += "\x1b[?1006l\x1b[?1002l";
+  s += caps_.paste_off;
   if (shape_changed_ && !caps_.cursor_style.empty()) s += caps_.cursor_style_reset;
   s += caps_.cnorm;
   return s;
@@ -144,6 +146,17 @@ void TerminalWriter::Resize(int rows, int cols) {
   rows_ = rows > 0 ? rows : Console::kRows;
   cols_ = cols > 0 ? cols : Console::kCols;
   Invalidate();
+}
+
+int TerminalWriter::LastRow() const {
+  if (TooSmall()) return small_shown_ ? small_last_row_ : std::max(rows_, 1);
+  return VisibleRows();
+}
+
+void TerminalWriter::SetQuitRefused(bool refused) {
+  if (refused == quit_refused_) return;
+  quit_refused_ = refused;
+  small_shown_ = false;  // shown again with or without the line
 }
 
 void TerminalWriter::Invalidate() {
@@ -269,10 +282,11 @@ void TerminalWriter::MoveTo(int row, int col, std::string& out) {
 
 void TerminalWriter::PutCells(const Grid& cells, int row, std::string& out) {
   const int base = (row - 1) * Console::kCols;
+  const int trow = row - top_;  // the terminal's row
   auto same = [&](int i) { return !stale_[i] && sent_[i] == cells[i]; };
   // Without autowrap control, the last cell of a terminal of exactly this size would scroll it.
   const bool skip_last = !autowrap_off_ && caps_.auto_margins && !caps_.eat_newline &&
-                         cols_ == Console::kCols && rows_ == Console::kRows && row == Console::kRows;
+                         cols_ == Console::kCols && trow == rows_;
   int c = 1;
   while (c <= Console::kCols) {
     const int i = base + c - 1;
@@ -281,7 +295,7 @@ void TerminalWriter::PutCells(const Grid& cells, int row, std::string& out) {
       continue;
     }
     // Rewriting a few unchanged cells in the current colours can be cheaper than moving over them.
-    if (cur_row_ == row && cur_col_ > 0 && cur_col_ < c && pen_known_) {
+    if (cur_row_ == trow && cur_col_ > 0 && cur_col_ < c && pen_known_) {
       std::string gap;
       bool fits = true;
       for (int g = cur_col_; g < c && fits; ++g) {
@@ -289,12 +303,12 @@ void TerminalWriter::PutCells(const Grid& cells, int row, std::string& out) {
         fits = PenFor(gc.attr) == pen_;
         if (fits) codepage::AppendUtf8(gap, codepage::ToUnicode(gc.ch));
       }
-      if (fits && gap.size() <= Move(row, c).size()) {
+      if (fits && gap.size() <= Move(trow, c).size()) {
         out += gap;
         cur_col_ = c;
       }
     }
-    MoveTo(row, c, out);
+    MoveTo(trow, c, out);
     const Cell cell = cells[i];
     int n = 1;
     while (c + n <= Console::kCols && cells[i + n] == cell && !(skip_last && c + n == Console::kCols)) ++n;
@@ -334,16 +348,20 @@ void TerminalWriter::ShowTooSmall(std::string& out) {
   pen_ = Pen{};
   pen_known_ = true;
   const std::string lines[] = {
-      "Quirno needs a terminal of 80 x 25.",
+      "Quirno needs a terminal of at least 80 x 24.",
       "This one is " + std::to_string(cols_) + " x " + std::to_string(rows_) + ": please enlarge it.",
+      "Quitting here would lose your work.",
   };
-  const int first = std::max(1, (rows_ - 2) / 2 + 1);
-  for (int k = 0; k < 2; ++k) {
+  const int count = quit_refused_ ? 3 : 2;
+  const int first = std::max(1, (rows_ - count) / 2 + 1);
+  small_last_row_ = first;
+  for (int k = 0; k < count; ++k) {
     const int row = first + k;
     if (row > rows_) break;
     const std::string text = lines[k].substr(0, static_cast<std::size_t>(std::max(cols_, 1)));
     const int col = std::max(1, (cols_ - static_cast<int>(text.size())) / 2 + 1);
     out += ExpandCap(caps_.cup, row - 1, col - 1) + text;
+    small_last_row_ = row;
   }
   cur_row_ = cur_col_ = 0;
   small_shown_ = true;
@@ -379,6 +397,7 @@ void TerminalWriter::Frame(const Grid& cells, const CursorState& cursor, bool pl
     ShowTooSmall(out);
     return;
   }
+  const int top = WantedTop(cursor);
   if (repaint_) {
     out += caps_.sgr0;
     out += caps_.clear.empty() ? ExpandCap(caps_.cup, 0, 0) : caps_.clear;
@@ -388,12 +407,50 @@ void TerminalWriter::Frame(const Grid& cells, const CursorState& cursor, bool pl
     stale_.set();
     repaint_ = false;
     small_shown_ = false;
+    top_ = top;
+  } else if (top != top_) {
+    ShiftView(top);
   }
-  for (int row = 1; row <= Console::kRows; ++row) PutCells(cells, row, out);
+  const int last = top_ + VisibleRows();
+  for (int row = top_ + 1; row <= last; ++row) PutCells(cells, row, out);
   SetCursorLook(cursor, out);
   if (cursor.visible || place_hidden_cursor) {
-    MoveTo(std::clamp(cursor.row, 1, Console::kRows), std::clamp(cursor.col, 1, Console::kCols), out);
+    const int row = std::clamp(cursor.row, top_ + 1, last);
+    MoveTo(row - top_, std::clamp(cursor.col, 1, Console::kCols), out);
   }
+}
+
+int TerminalWriter::WantedTop(const CursorState& cursor) const {
+  if (VisibleRows() == Console::kRows) return 0;
+  // The cursor is where the user types: its row is always in view. Once it has
+  // brought row 25 in, the view stays while it moves about, so it does not jump
+  // with every step between rows 24 and 25.
+  if (cursor.visible && cursor.row >= Console::kRows) return 1;
+  if (cursor.visible && cursor.row <= 1) return 0;
+  if (bottom_wanted_) return 1;
+  return cursor.visible ? top_ : 0;
+}
+
+// Shows the screen from row `top` + 1. The terminal keeps what it shows, so
+// the record of what was sent moves with the rows: each terminal row is then
+// compared with the screen row it is to show, and only the differences go out.
+// (Scrolling the terminal instead would push a line into its history.)
+void TerminalWriter::ShiftView(int top) {
+  const int shift = top - top_;  // +1: each terminal row now shows the screen row below its old one
+  Grid moved{};
+  std::bitset<Console::kRows * Console::kCols> stale;
+  stale.set();
+  for (int row = 1; row <= Console::kRows; ++row) {
+    const int from = row - shift;
+    if (from < 1 || from > Console::kRows) continue;
+    for (int col = 0; col < Console::kCols; ++col) {
+      moved[(row - 1) * Console::kCols + col] = sent_[(from - 1) * Console::kCols + col];
+      stale[(row - 1) * Console::kCols + col] = stale_[(from - 1) * Console::kCols + col];
+    }
+  }
+  sent_ = moved;
+  stale_ = stale;
+  top_ = top;
 }
 
 }  // namespace quirno

@@ -25,9 +25,10 @@ class TerminalWriter {
 
   explicit TerminalWriter(TermCaps caps, int rows = Console::kRows, int cols = Console::kCols);
 
-  // What to send once at start: autowrap off, mouse reporting on.
+  // What to send once at start: autowrap off, mouse reporting and bracketed paste on.
   std::string StartSequence() const;
-  // What puts the terminal back: attributes, autowrap, mouse, cursor visibility and shape.
+  // What puts the terminal back: attributes, autowrap, mouse, bracketed paste,
+  // cursor visibility and shape.
   std::string RestoreSequence() const;
 
   // The terminal's size changed; the next frame repaints everything.
@@ -39,7 +40,20 @@ class TerminalWriter {
   // cursor is left where drawing ended unless `place_hidden_cursor`.
   void Frame(const Grid& cells, const CursorState& cursor, bool place_hidden_cursor, std::string& out);
 
-  bool TooSmall() const { return rows_ < Console::kRows || cols_ < Console::kCols; }
+  // Below 24 rows or 80 columns the terminal shows a message instead of the screen.
+  bool TooSmall() const { return rows_ < kMinRows || cols_ < Console::kCols; }
+  // Rows of the screen shown at once: 24 on a terminal of exactly 24 rows, else 25.
+  int VisibleRows() const { return rows_ < Console::kRows ? rows_ : Console::kRows; }
+  // On a 24-row terminal: show rows 2-25 rather than 1-24 (the visible cursor overrides it).
+  void ShowBottomRows(bool on) { bottom_wanted_ = on; }
+  // The first row of the screen the terminal shows (1, or 2 while the bottom rows are shown).
+  int TopRow() const { return top_ + 1; }
+  // The terminal's row (1-based) of the last line drawn: the bottom of the
+  // screen, or of the size message while that shows.
+  int LastRow() const;
+  // The size message adds that quitting now would lose work.
+  void SetQuitRefused(bool refused);
+  static constexpr int kMinRows = Console::kRows - 1;
   const TermCaps& caps() const { return caps_; }
 
   // Runs are sent as plain characters from now on: the terminal does not repeat as its entry claims.
@@ -60,6 +74,8 @@ class TerminalWriter {
   std::string Move(int row, int col) const;
   void PutCells(const Grid& cells, int row, std::string& out);
   void ShowTooSmall(std::string& out);
+  int WantedTop(const CursorState& cursor) const;
+  void ShiftView(int top);
   void SetCursorLook(const CursorState& c, std::string& out);
 
   TermCaps caps_;
@@ -71,6 +87,10 @@ class TerminalWriter {
   std::bitset<Console::kRows * Console::kCols> stale_;  // cells whose terminal content is unknown
   bool repaint_ = true;
   bool small_shown_ = false;
+  bool quit_refused_ = false;
+  int small_last_row_ = 1;
+  bool bottom_wanted_ = false;
+  int top_ = 0;  // screen rows above the terminal's first row (0 or 1)
   Pen pen_{};
   bool pen_known_ = false;
   int cur_row_ = 0, cur_col_ = 0;  // 1-based terminal position; 0 = unknown

@@ -31,6 +31,24 @@ std::string Str(const char* name) {
 
 bool Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
 
+// Bracketed paste: ncurses describes it in the extended capabilities BE and BD
+// of the xterm-like entries. Older entries of terminals that have had it for
+// years (screen, rxvt, PuTTY, VTE, Konsole) lack them, so the family counts
+// too. Elsewhere (the Linux console, real VTs) it stays off, and a paste
+// arrives as typing.
+void BracketedPaste(const std::string& term, TermCaps& c) {
+  c.paste_on = Str("BE");
+  c.paste_off = Str("BD");
+  if (c.paste_on.empty()) {
+    static constexpr const char* kFamilies[] = {"xterm", "rxvt", "screen", "tmux",
+                                                "putty", "vte",  "gnome",  "konsole"};
+    for (const char* f : kFamilies) {
+      if (term.rfind(f, 0) == 0) c.paste_on = "\x1b[?2004h";
+    }
+  }
+  if (!c.paste_on.empty() && c.paste_off.empty()) c.paste_off = "\x1b[?2004l";
+}
+
 }  // namespace
 
 bool LoadTermCaps(const std::string& term, const std::string& colorterm, TermCaps& caps, std::string& error) {
@@ -79,6 +97,7 @@ bool LoadTermCaps(const std::string& term, const std::string& colorterm, TermCap
   c.bel = Str("bel");
   c.rmam = Str("rmam");
   c.smam = Str("smam");
+  BracketedPaste(term, c);
   const int colors = tigetnum(const_cast<char*>("colors"));
   const bool hardcopy = Flag("hc") || Flag("gn");
   del_curterm(cur_term);

@@ -18,7 +18,10 @@ class Tty {
   // terminal (a pipe is used as it is). With `handle_signals`, a resize or a
   // continue after a stop wakes wake_fd(), and every signal that ends or stops
   // the program first writes the restore sequence and puts the saved terminal
-  // modes back. `own_fds`: close the descriptors at the end. Nullptr with a reason on failure.
+  // modes back; one that ends it also removes the program's own temporary
+  // files (own_temp_files). SIGXFSZ is ignored meanwhile, so writing past the
+  // file-size limit fails with EFBIG instead of ending the program.
+  // `own_fds`: close the descriptors at the end. Nullptr with a reason on failure.
   static std::unique_ptr<Tty> Open(int in_fd, int out_fd, bool own_fds, bool handle_signals,
                                    std::string& error);
   ~Tty();
@@ -41,6 +44,10 @@ class Tty {
   bool Write(std::string_view bytes);
   // Raw mode again, after a stop.
   void EnterRaw();
+  // Stops the program as the shell's suspend key would: the terminal is
+  // restored first, and once continued wake_fd() says so. Only with signal
+  // handling (else false: the process is not the console's to stop).
+  bool Suspend();
   // Writes the restore sequence and puts the saved modes back; only the first call counts.
   void Restore();
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quirno needs to build and test, if any are missing.
 set -euo pipefail
-# To build: the compiler and tools, terminfo, libpng for the picture export and
-# GNU Unifont, whose code page 437 glyphs are built into the program.
-packages=(cmake g++ make pkg-config libncurses-dev libpng-dev unifont)
+# To build and run: the compiler and tools, terminfo (ncurses-term for the
+# terminals outside the base set, such as xterm-16color), libpng for the
+# picture export and GNU Unifont, whose code page 437 glyphs are built into the program.
+packages=(cmake g++ make pkg-config libncurses-dev ncurses-term libpng-dev unifont)
 # To test only: GoogleTest, libvterm and tmux read the screens back; Chromium
 # opens the exported web page headless.
 test_packages=(libgtest-dev googletest libvterm-dev tmux chromium)

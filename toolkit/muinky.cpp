@@ -8,9 +8,10 @@
 namespace quirno {
 namespace {
 
-// A poll that finds nothing waits this long in the console; while a button is
-// held callers repeat a step, so they wait only briefly.
-constexpr int kIdleWaitMs = 1000;
+// A poll that finds nothing waits in the console until input comes, so an idle
+// program never wakes; while a button is held callers repeat a step, so they
+// wait only briefly.
+constexpr int kIdleWaitMs = Console::kForever;
 constexpr int kHeldWaitMs = 10;
 
 constexpr std::uint8_t kLeft = 1, kRight = 2;

@@ -1,22 +1,28 @@
 #include "platform/terminal_console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "platform/input_parser.h"
 #include "platform/keys.h"
+#include "platform/own_temp_files.h"
 #include "rep_terminals.h"
 #include "support/vterm_screen.h"
 
@@ -29,10 +35,10 @@ using test::VtermScreen;
 
 struct Pty {
   int master = -1, slave = -1;
-  Pty() {
+  explicit Pty(int rows = 25, int cols = 80) {
     winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
     EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
   }
   ~Pty() {
@@ -54,16 +60,30 @@ struct Pty {
       out.append(buf, static_cast<std::size_t>(n));
     }
   }
-  // Reads into `screen` until `done` holds or about five seconds passed.
-  bool ReadUntil(VtermScreen& screen, const std::function<bool()>& done) const {
+  // Reads into `screen` until `done` holds or about five seconds passed; `log` gets the bytes too.
+  bool ReadUntil(VtermScreen& screen, const std::function<bool()>& done, std::string* log = nullptr) const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;
-      screen.Feed(Drain(20));
+      const std::string got = Drain(20);
+      if (log) *log += got;
+      screen.Feed(got);
     }
     return true;
   }
+  void Resize(int rows, int cols) const {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master, TIOCSWINSZ, &ws);
+  }
 };
+
+std::string ScreenText(const VtermScreen& vt, int rows) {
+  std::string all;
+  for (int r = 1; r <= rows; ++r) all += vt.RowText(r) + "\n";
+  return all;
+}
 
 std::unique_ptr<Console> Open(const Pty& pty) {
   TerminalOptions o;
@@ -98,6 +118,55 @@ TEST(TerminalConsole, KeysAndTheLoneEscape) {
   EXPECT_FALSE(c->WaitInput(30));
 }
 
+// What a terminal adds to the PC's keys: typed characters, Ctrl+C, pastes.
+TEST(TerminalConsole, TypedCharactersCtrlKeysAndPastes) {
+  Pty pty;
+  auto c = Open(pty);
+  ASSERT_NE(c, nullptr);
+  // e acute, euro sign, Ctrl+C, Ctrl+Z (dropped: this console does not own the process), 'a'.
+  pty.Send(std::string("\xc3\xa9\xe2\x82\xac\x03\x1a") + "a");
+  std::vector<KeyPress> got;
+  for (int i = 0; i < 20 && got.size() < 4; ++i) {
+    c->WaitInput(100);
+    for (const KeyPress& k : TakeKeys(*c)) got.push_back(k);
+  }
+  EXPECT_EQ(got, (std::vector<KeyPress>{keys::Typed(130), keys::Ext(Scan::Unmappable), keys::kEscape,
+                                        keys::Char('a')}));
+  // Two pastes, a key between them: each paste is one key, its text taken apart.
+  pty.Send("\x1b[200~one\r\ntwo\x1b[201~x\x1b[200~\xe2\x96\x88\xf0\x9f\x98\x80\x1b[201~");
+  got.clear();
+  for (int i = 0; i < 20 && got.size() < 3; ++i) {
+    c->WaitInput(100);
+    while (c->KeyWaiting()) {
+      got.push_back(c->PeekKey());
+      if (c->PopKey().scan == Code(Scan::Paste)) {
+        const PastedText p = c->TakePaste();
+        got.back().ascii = static_cast<std::uint8_t>(p.cp437.size());  // note the size to compare below
+        if (got.size() == 1) {
+          EXPECT_EQ(p, (PastedText{"one\rtwo", 0}));
+        } else if (got.size() == 3) {
+          EXPECT_EQ(p, (PastedText{"\xdb", 1}));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(got.size(), 3u);
+  EXPECT_EQ(c->TakePaste(), PastedText{});
+}
+
+TEST(TerminalConsole, WaitingForeverEndsWithTheKey) {
+  Pty pty;
+  auto c = Open(pty);
+  ASSERT_NE(c, nullptr);
+  std::thread typist([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pty.Send("k");
+  });
+  EXPECT_TRUE(c->WaitInput(Console::kForever));
+  typist.join();
+  EXPECT_EQ(TakeKeys(*c), std::vector<KeyPress>{keys::Char('k')});
+}
+
 TEST(TerminalConsole, QuickClickIsSeenPressedThenReleased) {
   Pty pty;
   auto c = Open(pty);
@@ -107,10 +176,11 @@ TEST(TerminalConsole, QuickClickIsSeenPressedThenReleased) {
   EXPECT_EQ(c->Mouse(), (MouseState{1, 5, 12}));
   ASSERT_TRUE(c->WaitInput(2000));
   EXPECT_EQ(c->Mouse(), (MouseState{0, 5, 12}));
-  // Wheel reports change nothing.
-  pty.Send("\x1b[<65;3;3M");
-  EXPECT_FALSE(c->WaitInput(50));
-  EXPECT_EQ(c->Mouse(), (MouseState{0, 5, 12}));
+  // A wheel notch is a key, and moves the pointer.
+  pty.Send("\x1b[<65;3;4M\x1b[<64;3;4M");
+  ASSERT_TRUE(c->WaitInput(2000));
+  EXPECT_EQ(TakeKeys(*c), (std::vector<KeyPress>{keys::Ext(Scan::WheelDown), keys::Ext(Scan::WheelUp)}));
+  EXPECT_EQ(c->Mouse(), (MouseState{0, 4, 3}));
 }
 
 TEST(TerminalConsole, DrawsBeforeWaitingAndRestoresAtTheEnd) {
@@ -289,9 +359,44 @@ TEST(TerminalConsole, UnknownTerminalTypeIsAnError) {
   EXPECT_NE(error.find("TERM"), std::string::npos) << error;
 }
 
+struct ChildOptions {
+  std::string temp_file;  // remembered as one of the program's own temporary files
+  int keys_fd = -1;       // each key taken is written here as "scan,ascii;"
+  bool safe_to_quit = false;
+};
+
+// The program's side in a child: fills the screen with Q and waits for input forever.
+[[noreturn]] void RunChild(const Pty& pty, const ChildOptions& opt, int ready_fd) {
+  rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT and the faults would leave a core file
+  TerminalOptions o;
+  o.term = "xterm-256color";
+  o.handle_signals = true;
+  std::string error;
+  auto c = OpenTerminalConsoleOn(pty.slave, pty.slave, o, error);
+  if (!c) _exit(3);
+  if (!opt.temp_file.empty() && own_temp_files::Remember(opt.temp_file) < 0) _exit(5);
+  c->SetSafeToQuit(opt.safe_to_quit);
+  for (int row = 1; row <= 25; ++row) {
+    const auto ch = static_cast<std::uint8_t>(row == 25 ? 'E' : 'Q');  // row 25 shows a frame is whole
+    for (int col = 1; col <= 80; ++col) c->Put(row, col, Cell{ch, 0x1e});
+  }
+  c->SetCursorVisible(false);
+  c->Flush();
+  if (write(ready_fd, "r", 1) != 1) _exit(4);
+  for (;;) {
+    c->WaitInput(Console::kForever);
+    while (c->KeyWaiting()) {
+      const KeyPress k = c->PopKey();
+      const std::string line = std::to_string(k.scan) + "," + std::to_string(k.ascii) + ";";
+      if (opt.keys_fd >= 0 && write(opt.keys_fd, line.data(), line.size()) < 0) _exit(6);
+    }
+  }
+}
+
 // A program of its own on the pseudo-terminal as its controlling terminal, so
 // that resizes and signals reach it as they reach the real program.
-pid_t StartChild(const Pty& pty) {
+pid_t StartChild(const Pty& pty, const ChildOptions& opt = {}) {
   int ready[2];
   EXPECT_EQ(pipe(ready), 0);
   const pid_t pid = fork();
@@ -300,19 +405,7 @@ pid_t StartChild(const Pty& pty) {
     close(pty.master);
     setsid();
     ioctl(pty.slave, TIOCSCTTY, 0);
-    TerminalOptions o;
-    o.term = "xterm-256color";
-    o.handle_signals = true;
-    std::string error;
-    auto c = OpenTerminalConsoleOn(pty.slave, pty.slave, o, error);
-    if (!c) _exit(3);
-    for (int row = 1; row <= 25; ++row) {
-      for (int col = 1; col <= 80; ++col) c->Put(row, col, Cell{'Q', 0x1e});
-    }
-    c->SetCursorVisible(false);
-    c->Flush();
-    if (write(ready[1], "r", 1) != 1) _exit(4);
-    for (;;) c->WaitInput(1000);
+    RunChild(pty, opt, ready[1]);
   }
   close(ready[1]);
   char r = 0;
@@ -321,15 +414,44 @@ pid_t StartChild(const Pty& pty) {
   return pid;
 }
 
+// What the child reported so far.
+std::string ReadReports(int fd) {
+  std::string out;
+  char buf[256];
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, 0) > 0) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+// Every signal that ends the program restores the terminal and removes the
+// program's own temporary files first, then ends it as it would have.
 TEST(TerminalConsole, SignalsRestoreTheTerminal) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT}) {
-    SCOPED_TRACE(strsignal(sig));
+  const int rt = SIGRTMIN + 2;
+  const std::pair<int, const char*> signals[] = {
+      {SIGTERM, "TERM"}, {SIGHUP, "HUP"},   {SIGINT, "INT"},   {SIGQUIT, "QUIT"},     {SIGUSR1, "USR1"},
+      {SIGUSR2, "USR2"}, {SIGALRM, "ALRM"}, {SIGXCPU, "XCPU"}, {SIGVTALRM, "VTALRM"}, {SIGPROF, "PROF"},
+      {SIGPIPE, "PIPE"}, {SIGSEGV, "SEGV"}, {SIGABRT, "ABRT"}, {SIGBUS, "BUS"},       {SIGFPE, "FPE"},
+      {SIGILL, "ILL"},   {SIGTRAP, "TRAP"}, {SIGSYS, "SYS"},   {SIGPWR, "PWR"},       {rt, "RTMIN+2"},
+  };
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quirno-sig-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  for (const auto& [sig, name] : signals) {
+    SCOPED_TRACE(name);
     Pty pty;
     termios before{};
     ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
     VtermScreen vt(25, 80);
-    const pid_t pid = StartChild(pty);
-    ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'Q'; }));
+    const std::filesystem::path temp = dir / (std::string(".quirno-") + name + ".tmp");
+    std::ofstream(temp) << "partial";
+    const pid_t pid = StartChild(pty, {.temp_file = temp.string(), .keys_fd = -1});
+    std::string log;
+    ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'E'; }, &log));
+    EXPECT_NE(log.find("\x1b[?2004h"), std::string::npos);  // bracketed paste on
     termios raw{};
     tcgetattr(pty.slave, &raw);
     EXPECT_EQ(raw.c_lflag & ICANON, 0u);
@@ -337,17 +459,65 @@ TEST(TerminalConsole, SignalsRestoreTheTerminal) {
     kill(pid, sig);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    vt.Feed(pty.Drain());
+    const std::string restore = pty.Drain();
+    vt.Feed(restore);
     EXPECT_TRUE(vt.cursor_visible);
+    EXPECT_NE(restore.find("\x1b[?1002l"), std::string::npos);  // mouse off
+    EXPECT_NE(restore.find("\x1b[?2004l"), std::string::npos);  // bracketed paste off
     termios after{};
     ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
-    // The signal still ends the program as it would have (a sanitizer may report a SEGV itself).
-    if (sig != SIGSEGV && sig != SIGABRT) {
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    // The signal still ends the program as it would have (a sanitizer may report a fault itself).
+    const bool fault = sig == SIGSEGV || sig == SIGABRT || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+    if (!fault) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    } else {
+      EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
   }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// A write past the file-size limit fails with EFBIG; the program lives on.
+TEST(TerminalConsole, FileSizeLimitIsAnErrorNotTheEnd) {
+  Pty pty;
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("quirno-fsize-" + std::to_string(getpid()));
+  int result[2];
+  ASSERT_EQ(pipe(result), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(result[0]);
+    TerminalOptions o;
+    o.term = "xterm-256color";
+    o.handle_signals = true;
+    std::string error;
+    auto c = OpenTerminalConsoleOn(pty.slave, pty.slave, o, error);
+    if (!c) _exit(3);
+    rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string data(100, 'x');
+    ssize_t first = write(fd, data.data(), data.size());  // the part that fits
+    errno = 0;
+    ssize_t second = write(fd, data.data(), data.size());
+    const std::string report = std::to_string(first) + " " + std::to_string(second) + " " +
+                               (errno == EFBIG ? "EFBIG" : std::to_string(errno));
+    if (write(result[1], report.data(), report.size()) < 0) _exit(4);
+    _exit(0);
+  }
+  close(result[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  char buf[64] = {};
+  ASSERT_GT(read(result[0], buf, sizeof buf - 1), 0);
+  close(result[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(std::string(buf), "16 -1 EFBIG");
+  std::filesystem::remove(file);
 }
 
 // Continuing after a stop takes the terminal again and repaints. The child
@@ -357,7 +527,7 @@ TEST(TerminalConsole, StopAndContinue) {
   Pty pty;
   VtermScreen vt(25, 80);
   const pid_t pid = StartChild(pty);
-  ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'Q'; }));
+  ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'E'; }));
   auto raw = [&] {
     termios t{};
     tcgetattr(pty.slave, &t);
@@ -393,11 +563,219 @@ TEST(TerminalConsole, StopAndContinue) {
   waitpid(pid, nullptr, 0);
 }
 
+// The state letter of a process in /proc (R, S, T ...); 0 when it is gone.
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+}
+
+bool WaitForState(pid_t pid, char state) {
+  for (int i = 0; i < 500; ++i) {
+    if (ProcessState(pid) == state) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The program in the foreground job of a session whose leader stays (as a
+// shell does), so that a stop really stops it. Returns the program's pid;
+// `leader` gets the session leader's.
+pid_t StartJob(const Pty& pty, pid_t& leader) {
+  int ready[2], pid_pipe[2];
+  EXPECT_EQ(pipe(ready), 0);
+  EXPECT_EQ(pipe(pid_pipe), 0);
+  leader = fork();
+  if (leader == 0) {
+    close(ready[0]);
+    close(pid_pipe[0]);
+    close(pty.master);
+    setsid();
+    ioctl(pty.slave, TIOCSCTTY, 0);
+    const pid_t job = fork();
+    if (job == 0) {
+      close(pid_pipe[1]);
+      signal(SIGTTOU, SIG_IGN);
+      setpgid(0, 0);
+      tcsetpgrp(pty.slave, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      RunChild(pty, {}, ready[1]);
+    }
+    if (write(pid_pipe[1], &job, sizeof job) != sizeof job) _exit(4);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  close(pid_pipe[1]);
+  pid_t job = -1;
+  EXPECT_EQ(read(pid_pipe[0], &job, sizeof job), ssize_t(sizeof job));
+  char r = 0;
+  EXPECT_EQ(read(ready[0], &r, 1), 1);
+  close(ready[0]);
+  close(pid_pipe[0]);
+  return job;
+}
+
+// Ctrl+Z stops the program with the terminal handed back; continued, it takes
+// the terminal again and shows the same screen.
+TEST(TerminalConsole, CtrlZSuspendsAndContinueRepaints) {
+  Pty pty;
+  VtermScreen vt(25, 80);
+  pid_t leader = -1;
+  const pid_t job = StartJob(pty, leader);
+  ASSERT_GT(job, 0);
+  ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'E'; }));
+  pty.Drain();
+  const std::string before = ScreenText(vt, 25);
+  auto canonical = [&] {
+    termios t{};
+    tcgetattr(pty.slave, &t);
+    return (t.c_lflag & ICANON) != 0;
+  };
+  pty.Send("\x1a");
+  EXPECT_TRUE(WaitForState(job, 'T')) << ProcessState(job);
+  std::string handed_back;
+  EXPECT_TRUE(pty.ReadUntil(vt, [&] { return vt.cursor_visible; }, &handed_back));
+  EXPECT_NE(handed_back.find("\x1b[?2004l"), std::string::npos);
+  EXPECT_TRUE(canonical());
+
+  kill(job, SIGCONT);
+  EXPECT_TRUE(pty.ReadUntil(vt, [&] { return ScreenText(vt, 25) == before && !vt.cursor_visible; }))
+      << ScreenText(vt, 25);
+  EXPECT_FALSE(canonical());
+  EXPECT_NE(ProcessState(job), 'T');
+  kill(job, SIGTERM);
+  waitpid(leader, nullptr, 0);
+}
+
+// While the terminal is too small for the screen, keys never reach the program;
+// Escape twice is refused there, since quitting could lose work.
+TEST(TerminalConsole, KeysAreIgnoredWhileTheSizeMessageShows) {
+  Pty pty(20, 70);
+  int reports[2];
+  ASSERT_EQ(pipe(reports), 0);
+  fcntl(reports[0], F_SETFL, O_NONBLOCK);
+  VtermScreen vt(20, 70);
+  const pid_t pid = StartChild(pty, {.temp_file = "", .keys_fd = reports[1]});
+  close(reports[1]);
+  EXPECT_TRUE(pty.ReadUntil(vt, [&] { return ScreenText(vt, 20).find("80 x 24") != std::string::npos; }));
+  pty.Send("c\x1b[B\x1b[200~text\x1b[201~\x1b[<0;5;5M");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pty.Send("\x1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pty.Send("\x1b");
+  auto refused = [&] { return ScreenText(vt, 20).find("would lose your work") != std::string::npos; };
+  EXPECT_TRUE(pty.ReadUntil(vt, refused)) << ScreenText(vt, 20);
+  EXPECT_EQ(ReadReports(reports[0]), "");
+  EXPECT_NE(ProcessState(pid), 0);
+
+  // Large enough again: the screen comes back and keys count.
+  vt.Resize(24, 80);
+  pty.Resize(24, 80);
+  EXPECT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(24, 1).ch == U'Q'; }));
+  pty.Send("d");
+  std::string got;
+  for (int i = 0; i < 100 && got.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    got = ReadReports(reports[0]);
+  }
+  EXPECT_EQ(got, "32,100;");
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  close(reports[0]);
+}
+
+// Where quitting loses nothing, Escape twice or Ctrl+C at the size message end
+// the program cleanly, the shell's prompt on a fresh line below the message.
+TEST(TerminalConsole, QuitFromTheSizeMessage) {
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"Escape twice", {"\x1b", "\x1b"}},
+      {"Ctrl+C", {"\x03"}},
+      {"Escape twice in one read", {"\x1b\x1b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pty pty(20, 70);
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+    VtermScreen vt(20, 70);
+    const pid_t pid = StartChild(pty, {.temp_file = "", .keys_fd = -1, .safe_to_quit = true});
+    ASSERT_TRUE(pty.ReadUntil(vt, [&] { return ScreenText(vt, 20).find("80 x 24") != std::string::npos; }));
+    int message_row = 0;
+    for (int r = 1; r <= 20; ++r) {
+      if (vt.RowText(r).find("please enlarge") != std::string::npos) message_row = r;
+    }
+    ASSERT_GT(message_row, 0);
+    for (const std::string& k : c.keys) {
+      pty.Send(k);
+      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    vt.Feed(pty.Drain());
+    EXPECT_TRUE(vt.cursor_visible);
+    EXPECT_EQ(vt.CursorRow(), message_row + 1);
+    EXPECT_EQ(vt.CursorCol(), 1);
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+  }
+}
+
+// At 24 rows the terminal shows rows 1-24, and rows 2-25 while the program asks
+// for them or the cursor stands on row 25.
+TEST(TerminalConsole, TwentyFourRowsShowTheRowsInUse) {
+  Pty pty(24, 80);
+  VtermScreen vt(24, 80);
+  auto c = Open(pty);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->VisibleRows(), 24);
+  for (int row = 1; row <= 25; ++row) {
+    const std::string label = "row " + std::to_string(row);
+    for (std::size_t i = 0; i < label.size(); ++i) {
+      c->Put(row, 1 + static_cast<int>(i), Cell{static_cast<std::uint8_t>(label[i]), 0x07});
+    }
+  }
+  c->SetCursorVisible(false);
+  auto shows = [&](int first) {
+    c->Flush();
+    vt.Feed(pty.Drain());
+    for (int t = 1; t <= 24; ++t) {
+      if (vt.RowText(t).rfind("row " + std::to_string(first + t - 1) + " ", 0) != 0) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(shows(1)) << ScreenText(vt, 24);
+  c->ShowBottomRows(true);
+  EXPECT_TRUE(shows(2)) << ScreenText(vt, 24);
+  c->ShowBottomRows(false);
+  EXPECT_TRUE(shows(1)) << ScreenText(vt, 24);
+  // The cursor on row 25 brings it into view, and stands on the terminal's last row.
+  c->SetCursorVisible(true);
+  c->SetCursorPos(25, 9);
+  EXPECT_TRUE(shows(2)) << ScreenText(vt, 24);
+  EXPECT_EQ(vt.CursorRow(), 24);
+  EXPECT_EQ(vt.CursorCol(), 9);
+  // ... and on row 1, with the bottom rows asked for, row 1 wins.
+  c->ShowBottomRows(true);
+  c->SetCursorPos(1, 3);
+  EXPECT_TRUE(shows(1)) << ScreenText(vt, 24);
+  EXPECT_EQ(vt.scrolled_lines, 0);  // nothing pushed into the terminal's history
+}
+
 TEST(TerminalConsole, ResizeRepaints) {
   Pty pty;
   VtermScreen vt(25, 80);
   const pid_t pid = StartChild(pty);
-  ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'Q'; }));
+  ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'E'; }));
   winsize small{};
   small.ws_row = 20;
   small.ws_col = 70;
@@ -408,13 +786,13 @@ TEST(TerminalConsole, ResizeRepaints) {
     for (int r = 1; r <= 20; ++r) all += vt.RowText(r);
     return all;
   };
-  EXPECT_TRUE(pty.ReadUntil(vt, [&] { return text().find("80 x 25") != std::string::npos; })) << text();
+  EXPECT_TRUE(pty.ReadUntil(vt, [&] { return text().find("80 x 24") != std::string::npos; })) << text();
   winsize big{};
   big.ws_row = 30;
   big.ws_col = 100;
   vt.Resize(30, 100);
   ioctl(pty.master, TIOCSWINSZ, &big);
-  EXPECT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'Q' && vt.Cell(1, 1).ch == U'Q'; }));
+  EXPECT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'E' && vt.Cell(1, 1).ch == U'Q'; }));
   EXPECT_EQ(vt.Cell(26, 1).ch, U' ');
   EXPECT_EQ(vt.Cell(1, 81).ch, U' ');
   kill(pid, SIGTERM);

@@ -278,7 +278,7 @@ TEST(TerminalWriter, ResizeRepaintsAndTooSmallSaysSo) {
   vt.Feed(small);
   std::string all;
   for (int r = 1; r <= 20; ++r) all += vt.RowText(r);
-  EXPECT_NE(all.find("80 x 25"), std::string::npos) << all;
+  EXPECT_NE(all.find("80 x 24"), std::string::npos) << all;
   EXPECT_NE(all.find("70 x 20"), std::string::npos);
 
   vt.Resize(25, 80);
@@ -346,6 +346,81 @@ TEST(TerminalWriter, MonochromeUsesBoldReverseUnderline) {
     EXPECT_EQ(t.reverse, cases[i].reverse) << int(cases[i].attr);
     EXPECT_EQ(t.underline, cases[i].underline) << int(cases[i].attr);
   }
+}
+
+// Bracketed paste is turned on where terminfo says the terminal has it, or the
+// terminal's family has long had it, and always turned off again.
+TEST(TerminalWriter, BracketedPasteWhereTheTerminalHasIt) {
+  const struct {
+    const char* term;
+    bool paste;
+  } cases[] = {
+      {"xterm-256color", true},  {"xterm-16color", true},         {"tmux-256color", true}, {"screen", true},
+      {"screen-256color", true}, {"rxvt-unicode-256color", true}, {"linux", false},        {"vt100", false},
+  };
+  for (const auto& c : cases) {
+    TerminalWriter w(Caps(c.term));
+    EXPECT_EQ(w.StartSequence().find("\x1b[?2004h") != std::string::npos, c.paste) << c.term;
+    EXPECT_EQ(w.RestoreSequence().find("\x1b[?2004l") != std::string::npos, c.paste) << c.term;
+  }
+}
+
+// A terminal of exactly 24 rows shows 24 of the 25: rows 2-25 while they are
+// asked for or the cursor is on row 25, else rows 1-24; what stays on the
+// terminal is not sent again.
+TEST(TerminalWriter, TwentyFourRowsShowTheWantedRows) {
+  Grid g = MainScreen();
+  for (int row = 4; row <= 25; ++row) PutText(g, row, 3, " line " + std::to_string(row) + " ", 0x1f);
+  const struct {
+    const char* what;
+    bool bottom;
+    CursorState cursor;
+    int first;  // screen row on the terminal's row 1
+  } steps[] = {
+      {"start", false, {10, 5, false, 6, 7}, 1},
+      {"bottom rows asked for", true, {10, 5, false, 6, 7}, 2},
+      {"asked no more", false, {10, 5, false, 6, 7}, 1},
+      {"cursor on row 25", false, {25, 40, true, 6, 7}, 2},
+      {"cursor on row 24 keeps the view", false, {24, 40, true, 6, 7}, 2},
+      {"cursor on row 1 wins over the bottom rows", true, {1, 2, true, 6, 7}, 1},
+      {"a hidden cursor counts for nothing", true, {1, 2, false, 6, 7}, 2},
+  };
+  for (const char* term : {"xterm-256color", "vt100", "linux"}) {
+    SCOPED_TRACE(term);
+    TerminalWriter w(Caps(term), 24, 80);
+    EXPECT_FALSE(w.TooSmall());
+    EXPECT_EQ(w.VisibleRows(), 24);
+    VtermScreen vt(24, 80);
+    vt.Feed(w.StartSequence());
+    std::size_t full = 0;
+    for (const auto& st : steps) {
+      SCOPED_TRACE(st.what);
+      w.ShowBottomRows(st.bottom);
+      std::string out;
+      w.Frame(g, st.cursor, false, out);
+      if (full == 0) full = out.size();
+      vt.Feed(out);
+      EXPECT_EQ(w.TopRow(), st.first);
+      for (int t = 1; t <= 24; ++t) {
+        std::u32string want;
+        for (int col = 1; col <= 80; ++col) {
+          want += codepage::ToUnicode(g[(st.first + t - 2) * Console::kCols + col - 1].ch);
+        }
+        std::u32string shown;
+        for (int col = 1; col <= 80; ++col) shown += vt.Cell(t, col).ch;
+        ASSERT_EQ(shown, want) << "terminal row " << t;
+      }
+      if (st.cursor.visible) {
+        EXPECT_EQ(vt.CursorRow(), st.cursor.row - st.first + 1);
+        EXPECT_EQ(vt.CursorCol(), st.cursor.col);
+      }
+      EXPECT_LT(out.size(), full + 1);
+    }
+    EXPECT_EQ(vt.scrolled_lines, 0);
+  }
+  // One row fewer is too small.
+  TerminalWriter small(Caps("xterm-256color"), 23, 80);
+  EXPECT_TRUE(small.TooSmall());
 }
 
 // A terminal that wraps at once after the last column (am without xenl) and
