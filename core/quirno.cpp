@@ -174,7 +174,10 @@ void MainLoop(Program& p) {
                       .box = {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1}};
   while (!p.quit) {
     DrawTitleBox(p);
+    // Only at the menu is there nothing to lose: a quit from the size message is taken there alone.
+    p.console.SetSafeToQuit(true);
     const MenuChoice choice = p.pdm.Choose(p.tk, p.menus, look, p.menu, p.item);
+    p.console.SetSafeToQuit(false);
     p.menu = choice.menu;
     p.item = choice.item;
     if (choice.cancelled) {

@@ -21,6 +21,22 @@ constexpr std::string_view kEscapeHint = "ESC)ape to EXIT without making any cha
 constexpr std::string_view kF10Hint = "F10 to EXIT and SAVE all changes.";
 
 
+// The screens draw on row 25 and hold only a heading on row 1: a 24-row
+// terminal shows rows 2-25 while one is up.
+class BottomRows {
+ public:
+  explicit BottomRows(Console& console) : console_(console), before_(console.BottomRowsShown()) {
+    console_.ShowBottomRows(true);
+  }
+  ~BottomRows() { console_.ShowBottomRows(before_); }
+  BottomRows(const BottomRows&) = delete;
+  BottomRows& operator=(const BottomRows&) = delete;
+
+ private:
+  Console& console_;
+  bool before_;
+};
+
 void PrintHints(Toolkit& tk, const Theme& theme) {
   tk.PrintAt(kEscapeHint, 24, 20, theme.accent);
   tk.PrintAt(kF10Hint, 25, 25, theme.accent);
@@ -217,6 +233,7 @@ int NextField(int current, Exit exit, int count) {
 void HeaderFooterScreen(Toolkit& tk, const Theme& theme, BulletinForm& form, const std::function<void()>& save) {
   ScreenSave kept(tk, kWholeScreen);
   if (!kept.saved()) return;  // nothing drawn, nothing to put back
+  const BottomRows bottom(tk.console());
   DrawHeaderFooterScreen(tk, theme, form);
   int current = 0;
   for (;;) {
@@ -234,6 +251,7 @@ void HeaderFooterScreen(Toolkit& tk, const Theme& theme, BulletinForm& form, con
 void BbsDataScreen(Toolkit& tk, const Theme& theme, ProgramConfig& config, const std::function<void()>& save) {
   ScreenSave kept(tk, kWholeScreen);
   if (!kept.saved()) return;
+  const BottomRows bottom(tk.console());
   ShowScreenForm(tk, BbsDataForm, 1, 1);
   PrintHints(tk, theme);
   for (int i = 0; i < kSampleCount; ++i) {

@@ -11,10 +11,10 @@ void PlainConsole::Clear() {
 }
 
 void PlainConsole::Screen::ScrollUp(Cell blank) {
-  for (int r = 1; r < Console::kRows; ++r) {
+  for (int r = 1; r < rows; ++r) {
     for (int c = 1; c <= Console::kCols; ++c) console.Put(r, c, console.Get(r + 1, c));
   }
-  for (int c = 1; c <= Console::kCols; ++c) console.Put(Console::kRows, c, blank);
+  for (int c = 1; c <= Console::kCols; ++c) console.Put(rows, c, blank);
 }
 
 }  // namespace quirno

@@ -13,7 +13,9 @@ namespace quirno {
 
 class PlainConsole {
  public:
-  explicit PlainConsole(Console& console) : screen_(console), cursor_(screen_, Console::kRows) {}
+  // As tall as the terminal shows the console: 25 rows, or 24 on a 24-row terminal.
+  explicit PlainConsole(Console& console)
+      : screen_(console, console.VisibleRows()), cursor_(screen_, screen_.rows) {}
   PlainConsole(const PlainConsole&) = delete;
   PlainConsole& operator=(const PlainConsole&) = delete;
 
@@ -34,12 +36,13 @@ class PlainConsole {
   TextAttribute Attr() const { return cursor_.Attr(); }
 
  private:
-  // The console's 25 rows under the caller's cursor.
+  // The console's rows under the caller's cursor.
   struct Screen final : CallerCursor::Surface {
-    explicit Screen(Console& c) : console(c) {}
+    Screen(Console& c, int visibleRows) : console(c), rows(visibleRows < 1 || visibleRows > Console::kRows ? Console::kRows : visibleRows) {}
     void Put(int row, int col, Cell cell, bool) override { console.Put(row, col, cell); }
     void ScrollUp(Cell blank) override;
     Console& console;
+    int rows;
   };
 
   Screen screen_;

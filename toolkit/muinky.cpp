@@ -71,6 +71,13 @@ void Toolkit::GetKeyOrMouse(ScreenContext& ctx, std::string& keyText, int /*pass
   const int state = ReadInputState(ctx);
   if (state == 2 && (ctx.scanCode > 0 || ctx.asciiCode > 0)) {
     console_.PopKey();
+    // A wheel notch means something only where a list or text can scroll; elsewhere it is no key.
+    const bool wheel = ctx.asciiCode == 0 && (IsKey(ctx.scanCode, Scan::WheelUp) || IsKey(ctx.scanCode, Scan::WheelDown));
+    if (wheel && !accept_wheel_) {
+      ctx.scanCode = 0;
+      ctx.shiftState = 0;
+      return;
+    }
     if (ctx.asciiCode != 0) {
       keyText.push_back(static_cast<char>(ctx.asciiCode));
     } else {
@@ -100,7 +107,8 @@ InputEvent EventFrom(const ScreenContext& ctx, std::string keyText) {
 
 }  // namespace
 
-InputEvent Toolkit::NextEvent() {
+InputEvent Toolkit::NextEvent(bool wheel) {
+  const WheelAccepted accept(*this, wheel);
   ScreenContext ctx = defaults_;
   std::string key;
   ShowMouse();
@@ -111,7 +119,8 @@ InputEvent Toolkit::NextEvent() {
   return EventFrom(ctx, std::move(key));
 }
 
-InputEvent Toolkit::NextKey() {
+InputEvent Toolkit::NextKey(bool wheel) {
+  const WheelAccepted accept(*this, wheel);
   ScreenContext ctx = defaults_;
   std::string key;
   do {

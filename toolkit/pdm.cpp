@@ -517,7 +517,8 @@ bool MenuSystem::HandleEvent() {
     if (ctx.asciiCode >= 'a' && ctx.asciiCode <= 'z') {
       ctx.asciiCode = static_cast<std::int16_t>(ctx.asciiCode - 'a' + 'A');
     }
-    if (ctx.asciiCode == 27) ctx.scanCode = Code(Scan::Escape);
+    // A typed arrow glyph (code 27) is a character, not Escape.
+    if (ctx.asciiCode == 27 && !IsKey(ctx.scanCode, Scan::Typed)) ctx.scanCode = Code(Scan::Escape);
     if (IsKey(ctx.scanCode, Scan::Enter)) return Enter();
     if (IsKey(ctx.scanCode, Scan::Escape)) return Escape();
     return HotKey(keyText);

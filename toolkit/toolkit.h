@@ -79,9 +79,13 @@ class Toolkit {
   void PrintNumberAt(int row, int col, std::string_view number, std::string_view mask, TextAttribute attr,
                      int fill);
   // Waits until a key or a mouse button comes; the pointer is shown while it waits.
-  InputEvent NextEvent();
+  // Wheel notches (Scan::WheelUp/WheelDown keys) come only when asked for.
+  InputEvent NextEvent(bool wheel = false);
   // Waits until a key comes; the mouse is ignored.
-  InputEvent NextKey();
+  InputEvent NextKey(bool wheel = false);
+  // Whether the input poll passes wheel notches on as keys (off: they are dropped).
+  bool AcceptsWheel() const { return accept_wheel_; }
+  void AcceptWheel(bool on) { accept_wheel_ = on; }
 
   // --- drawing (never moves the cursor)
   void PrintAt(std::string_view text, int row, int col, int attr);
@@ -139,10 +143,24 @@ class Toolkit {
   bool mouse_present_ = false;
   int mouse_buttons_ = 0;
   bool mouse_shown_ = false;
+  bool accept_wheel_ = false;
   std::int16_t next_handle_ = 1;
   std::map<std::int16_t, std::vector<std::uint8_t>> regions_;
   std::size_t region_budget_ = static_cast<std::size_t>(-1);
   std::size_t region_bytes_ = 0;
+};
+
+// Wheel notches are keys while it lives, as they were before it.
+class WheelAccepted {
+ public:
+  WheelAccepted(Toolkit& tk, bool on) : tk_(tk), before_(tk.AcceptsWheel()) { tk.AcceptWheel(on || before_); }
+  ~WheelAccepted() { tk_.AcceptWheel(before_); }
+  WheelAccepted(const WheelAccepted&) = delete;
+  WheelAccepted& operator=(const WheelAccepted&) = delete;
+
+ private:
+  Toolkit& tk_;
+  bool before_;
 };
 
 }  // namespace quirno
