@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quirno needs to build and test, if any are missing.
+# Installs the Debian packages Quirno needs, if any are missing:
+#   deps.sh run    what building and running Quirno need
+#   deps.sh test   those and what the tests need (the default)
 set -euo pipefail
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev googletest libvterm-dev tmux)
+# ncurses-term: terminfo entries beyond the base set (xterm-16color, putty, ...).
+run_packages=(cmake g++ make pkg-config libncurses-dev libcli11-dev ncurses-term)
+# groff-base renders the manual page in its test.
+test_packages=(googletest libgtest-dev libvterm-dev tmux groff-base)
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: deps.sh [run|test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
