@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,8 @@ class ImportCommand {
     if (named && !IsValidBulletinName(name_)) {
       return c.UsageError("--name " + Shown(name_) + ": a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`");
     }
+    // One listing of the forms already here, kept up to date, instead of a search per file.
+    for (const DirEntry& e : c.fs.List("*" + std::string(kFormExtension))) forms_.insert(Upper(e.name));
     for (const std::string& file : files_) Import(c, file, named ? Upper(Trim(name_)) : DefaultBulletinName(file));
     return c.status;
   }
@@ -169,7 +172,7 @@ class ImportCommand {
       return;
     }
     const std::string target = name + std::string(kFormExtension);
-    if (!force_ && !c.fs.List(target).empty()) {
+    if (!force_ && forms_.contains(target)) {
       c.Fail(target, "already exists (--force overwrites it)");
       return;
     }
@@ -211,7 +214,11 @@ class ImportCommand {
     form.SetBulletinName(name);
     form.SetBulletinPath(path);
     form.SetBulletinDescription("");
-    if (const FsResult r = c.fs.WriteRecord(target, form.Bytes()); !r) c.FailWith(target, r.error);
+    if (const FsResult r = c.fs.WriteRecord(target, form.Bytes()); !r) {
+      c.FailWith(target, r.error);
+      return;
+    }
+    forms_.insert(target);
   }
 
   CLI::App* sub_ = nullptr;
@@ -219,6 +226,7 @@ class ImportCommand {
   std::string name_;
   bool force_ = false;
   std::optional<ConfigurationRead> config_;  // read once, when the first text file needs it
+  std::set<std::string> forms_;              // upper-cased names of the form files here
 };
 
 std::string OneLine(std::string s) {
