@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -70,6 +69,27 @@ Result Quirno(const std::string& cwd, std::vector<std::string> args) {
 
 std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
 
+// "quirno 1.2.3" and a line end.
+bool IsVersionLine(const std::string& s) {
+  if (!s.starts_with("quirno ") || !s.ends_with("\n")) return false;
+  const std::string v = s.substr(7, s.size() - 8);
+  int dots = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '.') {
+      if (i == 0 || v[i - 1] == '.') return false;
+      ++dots;
+    } else if (v[i] < '0' || v[i] > '9') {
+      return false;
+    }
+  }
+  return dots == 2 && !v.ends_with(".");
+}
+
+// Writing into a directory no one may write into fails, for root with EPERM.
+bool IsDenied(const std::string& err, const std::string& prefix) {
+  return err == prefix + "permission denied\n" || err == prefix + "operation not permitted\n";
+}
+
 std::string Welcome(const std::string& path) {
   std::string form = test::Fixture("welcome.frm");
   form.replace(BulletinForm::kBulletinPath, BulletinForm::kPathWidth, std::string(path).append(50 - path.size(), ' '));
@@ -100,7 +120,7 @@ TEST_F(CommandLineE2e, HelpAndVersionGoToStandardOutput) {
   r = Quirno(dir.str(), {"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(std::regex_match(r.out, std::regex("quirno [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.out;
+  EXPECT_TRUE(IsVersionLine(r.out)) << r.out;
   EXPECT_TRUE(dir.Names().empty());
 }
 
@@ -161,17 +181,14 @@ TEST_F(CommandLineE2e, AnUnwritableDirectoryIsNamedWithItsReasonAndNothingIsLeft
   dir.Write("OTHER.FRM", Welcome(dir.str()));
   Result r = Quirno(dir.str(), {"write", "WELCOME", "OTHER"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(std::regex_match(r.err, std::regex("quirno: WELCOME\\.FRM: the bulletin could not be written: "
-                                                 "WELCOME\\.BBS: (permission denied|operation not permitted)\n")))
-      << r.err;
+  EXPECT_TRUE(IsDenied(r.err, "quirno: WELCOME.FRM: the bulletin could not be written: WELCOME.BBS: ")) << r.err;
   EXPECT_TRUE(stdfs::is_empty(locked.str()));
   EXPECT_EQ(dir.Read("WELCOME.BBS"), test::Fixture("welcome.bbs"));  // OTHER names the same bulletin
 
   dir.Write("news.txt", "Hello\n");
   r = Quirno(locked.str(), {"import", dir.str() + "/news.txt"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(std::regex_match(r.err, std::regex("quirno: NEWS\\.FRM: (permission denied|operation not permitted)\n")))
-      << r.err;
+  EXPECT_TRUE(IsDenied(r.err, "quirno: NEWS.FRM: ")) << r.err;
   EXPECT_TRUE(stdfs::is_empty(locked.str()));
 }
 
