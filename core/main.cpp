@@ -1,13 +1,36 @@
+// Entry point: the full-screen program without arguments, the command line with them.
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 
+#include "core/cli.h"
 #include "core/program.h"
 #include "core/quirno.h"
 #include "platform/file_system.h"
 #include "platform/terminal_console.h"
 
-int main() {
+namespace {
+
+int RunSubcommand(int argc, char** argv) {
+  int status;
+  try {
+    quirno::FileSystem fs(".");
+    status = quirno::RunCommandLine(argc, argv, fs, std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << "quirno: " << e.what() << '\n';
+    return quirno::kExitFileFailed;
+  }
+  // Help piped into a closed or full stream is a failure too, not silence.
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "quirno: standard output could not be written\n";
+    return quirno::kExitFileFailed;
+  }
+  return status;
+}
+
+int RunFullScreen() {
   std::string error;
   auto console = quirno::OpenTerminalConsole(error);
   if (!console) {
@@ -31,4 +54,11 @@ int main() {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) return RunSubcommand(argc, argv);
+  return RunFullScreen();
 }

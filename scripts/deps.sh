@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quirno needs to build and test, if any are missing.
+# Installs the Debian packages Quirno needs, if any are missing:
+#   deps.sh run    what building and running Quirno need
+#   deps.sh test   those and what the tests need (the default)
 set -euo pipefail
 # To build and run: the compiler and tools, terminfo (ncurses-term for the
-# terminals outside the base set, such as xterm-16color), libpng for the
-# picture export and GNU Unifont, whose code page 437 glyphs are built into the program.
-packages=(cmake g++ make pkg-config libncurses-dev ncurses-term libpng-dev unifont)
-# To test only: GoogleTest, libvterm and tmux read the screens back; Chromium
-# opens the exported web page headless.
-test_packages=(libgtest-dev googletest libvterm-dev tmux chromium)
+# terminals outside the base set, such as xterm-16color), CLI11 for the command
+# line, libpng for the picture export and GNU Unifont, whose code page 437
+# glyphs are built into the program.
+run_packages=(cmake g++ make pkg-config libncurses-dev ncurses-term libcli11-dev libpng-dev unifont)
+# To test only: GoogleTest; libvterm and tmux read the screens back; groff-base
+# renders the manual page; Chromium opens the exported web page headless.
+test_packages=(googletest libgtest-dev libvterm-dev tmux groff-base chromium)
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: deps.sh [run|test]" >&2; exit 2 ;;
+esac
 missing=()
-for p in "${packages[@]}" "${test_packages[@]}"; do
+for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

@@ -1,0 +1,282 @@
+// The command line against the file work it cannot avoid: `quirno write` of
+// many forms and `quirno import` of many display files, each in one call,
+// next to the same durable work done bare (read, temporary file, fsync,
+// rename, fsync of the directory) in C++ and in a short Python script.
+// Prints figures, asserts nothing.
+//
+//   cli_bench [path/to/quirno] [count] [rounds]
+// Without a path it takes $QUIRNO_BINARY, else the quirno next to the bench
+// folder. The work happens in a fresh directory under $TMPDIR (or /tmp).
+#include <fcntl.h>
+#include <limits.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "domain/bulletin_writer.h"
+#include "domain/program_config.h"
+
+extern char** environ;
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string DefaultBinary() {
+  if (const char* b = std::getenv("QUIRNO_BINARY")) return b;
+  char self[PATH_MAX] = {};
+  if (readlink("/proc/self/exe", self, sizeof self - 1) > 0) {
+    return (stdfs::path(self).parent_path().parent_path() / "quirno").string();
+  }
+  return "quirno";
+}
+
+// Runs a program in `cwd` with its output thrown away; its exit status.
+int Spawn(const std::string& cwd, const std::vector<std::string>& args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  int status = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int w = 0;
+    waitpid(pid, &w, 0);
+    status = WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return status;
+}
+
+void WriteFile(const stdfs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::string ReadFile(const stdfs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The durable replacement of one file, bare: what WriteFile of the file layer must at least do.
+bool DurableReplace(const std::string& dir, const std::string& name, const std::string& bytes) {
+  const std::string temp = dir + "/." + name + ".tmp", target = dir + "/" + name;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return ok;
+}
+
+const char* kWriteScript = R"(import os, sys
+out = sys.argv[1]
+for name in sys.argv[2:]:
+    with open(name + '.FRM', 'rb') as f:
+        form = f.read()
+    data = form[:2000]
+    tmp = os.path.join(out, '.' + name + '.tmp')
+    fd = os.open(tmp, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
+    os.write(fd, data)
+    os.fsync(fd)
+    os.close(fd)
+    os.rename(tmp, os.path.join(out, name + '.BBS'))
+    d = os.open(out, os.O_RDONLY)
+    os.fsync(d)
+    os.close(d)
+)";
+
+const char* kImportScript = R"(import os, sys
+for path in sys.argv[1:]:
+    with open(path, 'rb') as f:
+        data = f.read()
+    name = os.path.splitext(os.path.basename(path))[0].upper()
+    form = data[:4188].ljust(4188, b' ')
+    tmp = '.' + name + '.tmp'
+    fd = os.open(tmp, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
+    os.write(fd, form)
+    os.fsync(fd)
+    os.close(fd)
+    os.rename(tmp, name + '.FRM')
+    d = os.open('.', os.O_RDONLY)
+    os.fsync(d)
+    os.close(d)
+)";
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Figure {
+  std::vector<double> ms;
+  double Median() const {
+    std::vector<double> s = ms;
+    std::sort(s.begin(), s.end());
+    return s.empty() ? 0 : s[s.size() / 2];
+  }
+  double Best() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+};
+
+void Print(const char* what, const Figure& f, int count) {
+  std::printf("  %-34s median %8.1f ms  best %8.1f ms  (%.3f ms per file)\n", what, f.Median(), f.Best(),
+              f.Median() / count);
+}
+
+void ClearFiles(const stdfs::path& dir, const std::string& extension) {
+  for (const auto& e : stdfs::directory_iterator(dir)) {
+    if (e.path().extension() == extension) stdfs::remove(e.path());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string binary = argc > 1 ? argv[1] : DefaultBinary();
+  // The runs start in the work directory, so a relative path would miss.
+  if (binary.find('/') != std::string::npos) binary = stdfs::absolute(binary).string();
+  const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
+  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  const bool python = Spawn("/", {"python3", "-c", "pass"}) == 0;
+
+  const char* tmp = std::getenv("TMPDIR");
+  stdfs::path root = stdfs::path(tmp && *tmp ? tmp : "/tmp") / ("quirno-cli-bench-" + std::to_string(::getpid()));
+  stdfs::create_directories(root / "forms" / "OUT");
+  stdfs::create_directories(root / "imports");
+  stdfs::create_directories(root / "bare");
+  const stdfs::path forms = root / "forms", out = forms / "OUT", imports = root / "imports";
+
+  // Forms of every size, with their display files for the import.
+  std::mt19937 rng(17);
+  std::vector<std::string> names, bbsFiles, bbsBytes;
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "B%05d", i);
+    quirno::BulletinForm f = quirno::MakeNewForm(quirno::ProgramConfig::Defaults());
+    f.SetBulletinName(name);
+    f.SetBulletinPath("OUT");
+    f.SetScreenFlags(static_cast<std::int16_t>(i % 8));
+    const int lines = static_cast<int>(rng() % 51);
+    f.SetLineCount(static_cast<std::int16_t>(lines));
+    for (int l = 1; l <= lines; ++l) f.SetBodyLine(l, "Line " + std::to_string(l) + " of bulletin " + name);
+    WriteFile(forms / (std::string(name) + ".FRM"),
+              std::string(reinterpret_cast<const char*>(f.Bytes().data()), f.Bytes().size()));
+    bbsBytes.push_back(quirno::BulletinText(f));
+    WriteFile(imports / (std::string(name) + ".BBS"), bbsBytes.back());
+    names.push_back(name);
+    bbsFiles.push_back((imports / (std::string(name) + ".BBS")).string());
+  }
+  WriteFile(root / "write.py", kWriteScript);
+  WriteFile(root / "import.py", kImportScript);
+
+  std::printf("%d files, %d rounds, the variants taking turns within each round, in %s\n", count, rounds,
+              root.c_str());
+  std::vector<std::string> writeArgs{binary, "write"};
+  writeArgs.insert(writeArgs.end(), names.begin(), names.end());
+  std::vector<std::string> pyWrite{"python3", (root / "write.py").string(), "OUT"};
+  pyWrite.insert(pyWrite.end(), names.begin(), names.end());
+  std::vector<std::string> importArgs{binary, "import", "--force"};
+  importArgs.insert(importArgs.end(), bbsFiles.begin(), bbsFiles.end());
+  std::vector<std::string> pyImport{"python3", (root / "import.py").string()};
+  pyImport.insert(pyImport.end(), bbsFiles.begin(), bbsFiles.end());
+  const stdfs::path bare = root / "bare";
+
+  const auto bareWrite = [&] {
+    bool ok = true;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string form = ReadFile(forms / (names[i] + ".FRM"));
+      ok = !form.empty() && DurableReplace(out.string(), names[i] + ".BBS", bbsBytes[i]) && ok;
+    }
+    return ok;
+  };
+  const auto bareImport = [&] {
+    bool ok = true;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      std::string content = ReadFile(bbsFiles[i]);
+      content.resize(quirno::BulletinForm::kSize, ' ');
+      ok = DurableReplace(bare.string(), names[i] + ".FRM", content) && ok;
+    }
+    return ok;
+  };
+  const auto clearOut = [&] { ClearFiles(out, ".BBS"); };
+  const auto clearForms = [&] { ClearFiles(bare, ".FRM"); };
+  const auto nothing = [] {};
+
+  struct Variant {
+    std::string group, label;
+    std::function<void()> before;
+    std::function<bool()> work;
+    Figure figure{};
+  };
+  const std::string w = "write " + std::to_string(count) + " forms";
+  const std::string im = "import " + std::to_string(count) + " display files";
+  std::vector<Variant> variants = {
+      {w + " (fresh display files)", "quirno write", clearOut, [&] { return Spawn(forms.string(), writeArgs) == 0; }},
+      {w + " (fresh display files)", "bare durable work (C++)", clearOut, bareWrite},
+      {w + " (display files already there)", "quirno write", nothing,
+       [&] { return Spawn(forms.string(), writeArgs) == 0; }},
+      {w + " (display files already there)", "bare durable work (C++)", nothing, bareWrite},
+      {im + " (fresh forms)", "quirno import", clearForms, [&] { return Spawn(bare.string(), importArgs) == 0; }},
+      {im + " (fresh forms)", "bare durable work (C++)", clearForms, bareImport},
+      {im + " (forms already there, --force)", "quirno import", nothing,
+       [&] { return Spawn(bare.string(), importArgs) == 0; }},
+      {im + " (forms already there, --force)", "bare durable work (C++)", nothing, bareImport},
+  };
+  if (python) {
+    variants.insert(variants.begin() + 2, {w + " (fresh display files)", "the same as a python3 script", clearOut,
+                                           [&] { return Spawn(forms.string(), pyWrite) == 0; }});
+    variants.insert(variants.begin() + 5, {w + " (display files already there)", "the same as a python3 script",
+                                           nothing, [&] { return Spawn(forms.string(), pyWrite) == 0; }});
+    variants.insert(variants.begin() + 8, {im + " (fresh forms)", "the same as a python3 script", clearForms,
+                                           [&] { return Spawn(bare.string(), pyImport) == 0; }});
+    variants.push_back({im + " (forms already there, --force)", "the same as a python3 script", nothing,
+                        [&] { return Spawn(bare.string(), pyImport) == 0; }});
+  }
+  // Each "already there" variant follows its fresh one, so its files exist.
+  for (int r = 0; r < rounds; ++r) {
+    for (Variant& v : variants) {
+      v.before();
+      const auto t = Clock::now();
+      if (!v.work()) std::printf("  (%s: a run failed)\n", v.label.c_str());
+      v.figure.ms.push_back(Ms(Clock::now() - t));
+    }
+  }
+  std::string group;
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < variants.size(); ++i) {
+    const Variant& v = variants[i];
+    if (v.group != group) std::printf("%s:\n", (group = v.group).c_str());
+    Print(v.label.c_str(), v.figure, count);
+  }
+  std::printf("quirno / python3 script (medians):");
+  for (std::size_t i = 0; i < variants.size(); ++i) {
+    if (variants[i].label.starts_with("quirno")) {
+      for (const Variant& o : variants) {
+        if (o.group == variants[i].group && o.label.starts_with("the same")) {
+          std::printf(" %.2f", variants[i].figure.Median() / o.figure.Median());
+        }
+      }
+    }
+  }
+  std::printf("%s\n", python ? "" : " (python3 not found)");
+  std::error_code ec;
+  stdfs::remove_all(root, ec);
+  return 0;
+}

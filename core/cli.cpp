@@ -1,0 +1,276 @@
+// The subcommands: CLI11 parses the options; each subcommand is a thin loop
+// over its files through the same modules the program uses.
+//
+// A subcommand is a class with Add (declare it and its options on the app)
+// and Run (do the work, return the exit status); RunCommandLine runs the one
+// that was given. Forms named on the command line are found by OpenForm, as
+// Write Bulletin and the File menu find them.
+#include "core/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/file_commands.h"
+#include "domain/bulletin_import.h"
+#include "domain/bulletin_writer.h"
+#include "domain/form_files.h"
+#include "domain/record_bytes.h"
+
+#ifndef QUIRNO_VERSION
+#define QUIRNO_VERSION "unknown"
+#endif
+
+namespace quirno {
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return u;
+}
+
+// A name or path as a message may show it: control characters (and the zero
+// bytes of a never-assigned field) never reach the terminal.
+std::string Shown(std::string_view s) {
+  while (!s.empty() && (s.back() == '\0' || s.back() == ' ')) s.remove_suffix(1);
+  std::string out;
+  for (const char c : s) out += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
+  return out;
+}
+
+std::string Plural(int n, std::string_view word) {
+  return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
+}
+
+// What a running subcommand works with.
+struct Context {
+  FileSystem& fs;
+  std::ostream& err;
+  std::string usage;  // the subcommand's help, for a usage error found after parsing
+  int status = kExitOk;
+
+  // A file that could not be read or written: one line, naming the file first.
+  void Fail(std::string_view file, std::string_view reason) {
+    Note(file, reason);
+    status = kExitFileFailed;
+  }
+  // Something the user should know about a file that was done all the same.
+  void Note(std::string_view file, std::string_view reason) {
+    err << "quirno: " << Shown(file) << ": " << Shown(reason) << '\n';
+  }
+  // A file system error names its file; keep it from naming it twice.
+  void FailWith(std::string_view file, const std::string& error) {
+    if (Upper(error).starts_with(Upper(file) + ":")) {
+      err << "quirno: " << Shown(error) << '\n';
+      status = kExitFileFailed;
+    } else {
+      Fail(file, error);
+    }
+  }
+  int UsageError(const std::string& message) {
+    err << "quirno: " << message << '\n' << usage;
+    return kExitUsage;
+  }
+};
+
+// The form that a NAME or NAME.FRM argument names in the current directory,
+// or nothing (the reason reported).
+std::optional<BulletinForm> OpenForm(Context& c, std::string_view argument, std::string& file) {
+  file = FormFileNameOf(argument);
+  if (!IsUsableFormFileName(file)) {
+    c.Fail(file, "not the name of a form file in the current directory");
+    return std::nullopt;
+  }
+  FormFileRead read = ReadFormFile(c.fs, file);
+  if (!read.result) {
+    c.FailWith(file, read.result.error);
+    return std::nullopt;
+  }
+  return read.form;
+}
+
+class WriteCommand {
+ public:
+  void Add(CLI::App& app) {
+    sub_ = app.add_subcommand("write", "Write each form's display file, as Write Bulletin does");
+    sub_->add_option("NAME", names_, "A form here: NAME or NAME.FRM, in any case")->required()->type_name("");
+  }
+  CLI::App* Sub() const { return sub_; }
+
+  int Run(Context& c) {
+    for (const std::string& name : names_) {
+      std::string file;
+      const auto form = OpenForm(c, name, file);
+      if (form) Write(c, file, *form);
+    }
+    return c.status;
+  }
+
+ private:
+  static void Write(Context& c, const std::string& file, const BulletinForm& form) {
+    if (!form.IsOpen() || Shown(form.BulletinName()).empty()) {
+      c.Fail(file, "the form has no bulletin name; give it one with EDIT - FILE INFO");
+      return;
+    }
+    const std::string_view path = record::TrimRight(form.BulletinPath());
+    if (!BulletinDirectoryExists(c.fs, path)) {
+      c.Fail(file, "Directory " + Shown(path) +
+                       " does not exist! Please select: EDIT - FILE INFO and change the BULLETIN PATH.");
+      return;
+    }
+    const FsResult r = WriteBulletin(c.fs, form, form.BulletinPath(), form.BulletinName());
+    if (!r) c.Fail(file, "the bulletin could not be written: " + r.error);
+  }
+
+  CLI::App* sub_ = nullptr;
+  std::vector<std::string> names_;
+};
+
+class ImportCommand {
+ public:
+  void Add(CLI::App& app) {
+    sub_ = app.add_subcommand("import", "Make a form NAME.FRM here of each file");
+    sub_->add_option("FILE", files_, "A display file, or text that becomes the body")->required()->type_name("");
+    sub_->add_option("--name", name_, "The bulletin's name (one FILE only)")->type_name("NAME");
+    sub_->add_flag("--force", force_, "Overwrite an existing NAME.FRM");
+  }
+  CLI::App* Sub() const { return sub_; }
+
+  int Run(Context& c) {
+    const bool named = sub_->count("--name") > 0;
+    if (named && files_.size() != 1) return c.UsageError("--name names the form of one FILE only");
+    if (named && !IsValidBulletinName(name_)) {
+      return c.UsageError("--name " + Shown(name_) + ": a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`");
+    }
+    // One listing of the forms already here, kept up to date, instead of a search per file.
+    for (const DirEntry& e : c.fs.List("*" + std::string(kFormExtension))) forms_.insert(Upper(e.name));
+    for (const std::string& file : files_) Import(c, file, named ? Upper(Trim(name_)) : DefaultBulletinName(file));
+    return c.status;
+  }
+
+ private:
+  static std::string Trim(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return std::string(record::TrimRight(s));
+  }
+
+  void Import(Context& c, const std::string& file, const std::string& name) {
+    if (name.empty()) {
+      c.Fail(file, "no bulletin name can be made of this file name; give one with --name");
+      return;
+    }
+    const std::string path = DirectoryOf(file);
+    if (path.size() > BulletinForm::kPathWidth) {
+      c.Fail(file, "its directory is longer than the " + std::to_string(BulletinForm::kPathWidth) +
+                       " characters a bulletin path holds");
+      return;
+    }
+    const std::string target = name + std::string(kFormExtension);
+    if (!force_ && forms_.contains(target)) {
+      c.Fail(target, "already exists (--force overwrites it)");
+      return;
+    }
+    std::string bytes;
+    if (const FsResult r = ReadWholeFile(c.fs, file, kMaxImportBytes, bytes); !r) {
+      c.FailWith(file, r.error);
+      return;
+    }
+
+    BulletinForm form;
+    if (const auto layout = FormFromDisplayFile(bytes)) {
+      form = *layout;
+    } else {
+      const TextBody body = TextToBody(bytes);
+      if (!body.error.empty()) {
+        c.Fail(file, body.error);
+        return;
+      }
+      if (!config_) config_ = ReadConfiguration(c.fs);
+      if (!config_->result) {
+        c.Fail(file, "the default style cannot be read: " + config_->result.error);
+        return;
+      }
+      form = FormFromText(body, config_->config);
+      const std::string_view start(bytes);
+      if (start.starts_with("@CLS@") || start.starts_with("@NOPAUSE@") || start.starts_with("@STOP@") ||
+          start.starts_with("@NOSTOP@")) {
+        c.Note(file, "not laid out as Quirno writes display files; its text became the body");
+      }
+      if (body.linesLeftOut > 0) c.Note(file, Plural(body.linesLeftOut, "line") + " after line 50 left out");
+      if (body.linesCut > 0) {
+        c.Note(file, Plural(body.charactersLeftOut, "character") + " beyond column 78 left out, in " +
+                         Plural(body.linesCut, "line"));
+      }
+      if (body.unmappable > 0) {
+        c.Note(file, Plural(body.unmappable, "character") + " without a code page 437 form became ?");
+      }
+    }
+    form.SetBulletinName(name);
+    form.SetBulletinPath(path);
+    form.SetBulletinDescription("");
+    if (const FsResult r = c.fs.WriteRecord(target, form.Bytes()); !r) {
+      c.FailWith(target, r.error);
+      return;
+    }
+    forms_.insert(target);
+  }
+
+  CLI::App* sub_ = nullptr;
+  std::vector<std::string> files_;
+  std::string name_;
+  bool force_ = false;
+  std::optional<ConfigurationRead> config_;  // read once, when the first text file needs it
+  std::set<std::string> forms_;              // upper-cased names of the form files here
+};
+
+std::string OneLine(std::string s) {
+  for (char& c : s) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, FileSystem& fs, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Quirno designs bulletins for Wildcat! BBS. Without arguments it is the full-screen program,\n"
+               "working on the forms in the current directory; with a subcommand it works from the shell.",
+               "quirno"};
+  app.set_version_flag("--version", std::string("quirno ") + QUIRNO_VERSION, "Print the version and exit");
+  app.footer("Exit status: 0 all went well; 1 a file could not be read or written (the others were still\n"
+             "done); 2 a usage error. See quirno(1).");
+
+  WriteCommand write;
+  ImportCommand import;
+  write.Add(app);
+  import.Add(app);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();  // the help of the subcommand it was asked of
+    return kExitOk;
+  } catch (const CLI::CallForVersion& e) {
+    out << e.what() << '\n';
+    return kExitOk;
+  } catch (const CLI::ParseError& e) {
+    err << "quirno: " << OneLine(e.what()) << '\n' << app.help();
+    return kExitUsage;
+  }
+
+  // After parsing, the app's help is that of the subcommand given.
+  Context c{fs, err, app.help()};
+  if (write.Sub()->parsed()) return write.Run(c);
+  if (import.Sub()->parsed()) return import.Run(c);
+  err << "quirno: no subcommand given\n" << app.help();
+  return kExitUsage;
+}
+
+}  // namespace quirno

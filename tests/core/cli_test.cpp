@@ -1,0 +1,259 @@
+// The subcommands in-process: what each writes, each problem on one line of
+// standard error, the exit status, and files left whole when a write fails.
+#include "core/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "domain/bulletin_writer.h"
+#include "domain/form_files.h"
+#include "domain/program_config.h"
+#include "platform/headless_console.h"
+#include "support/test_support.h"
+#include "toolkit/misc.h"
+
+namespace quirno {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome Quirno(FileSystem& fs, const std::vector<std::string>& args) {
+  std::vector<const char*> argv{"quirno"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), fs, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string Bytes(const BulletinForm& f) { return {reinterpret_cast<const char*>(f.Bytes().data()), f.Bytes().size()}; }
+
+BulletinForm FormOf(const std::string& bytes) {
+  BulletinForm f;
+  std::copy_n(bytes.begin(), std::min(bytes.size(), BulletinForm::kSize), f.Bytes().begin());
+  return f;
+}
+
+BulletinForm Designed(std::string_view name, std::string_view path) {
+  BulletinForm f = MakeNewForm(ProgramConfig::Defaults());
+  f.SetHeaderText("News of the week");
+  f.SetLineCount(2);
+  f.SetBodyLine(1, "New files: @TFILE@");
+  f.SetBodyLine(2, "  Have fun");
+  f.SetScreenFlags(5);
+  f.SetBulletinName(name);
+  f.SetBulletinPath(path);
+  return f;
+}
+
+class CommandLine : public testing::Test {
+ protected:
+  CommandLine() : fs(dir.str(), dir.str()) { stdfs::create_directory(dir.path() / "Out"); }
+  void Form(const std::string& file, const BulletinForm& f) { dir.Write(file, Bytes(f)); }
+  Outcome Run(const std::vector<std::string>& args) { return Quirno(fs, args); }
+
+  test::TempDir dir;
+  FileSystem fs;
+};
+
+TEST_F(CommandLine, WriteDoesEveryFormItCanAndNamesEachProblem) {
+  Form("GOOD.FRM", Designed("GOOD", "OUT"));  // the path is found in any case
+  Form("nodir.frm", Designed("NODIR", "MISSING"));
+  Form("NOPATH.FRM", [] { BulletinForm f = Designed("NOPATH", ""); std::fill_n(f.Bytes().begin() + BulletinForm::kBulletinPath, 50, 0); return f; }());
+  Form("BLANKNAM.FRM", Designed("", "OUT"));
+  BulletinForm unnamed = Designed("", "OUT");
+  std::fill_n(unnamed.Bytes().begin() + BulletinForm::kBulletinName, 8, 0);
+  Form("NONAME.FRM", unnamed);
+
+  const Outcome o = Run({"write", "NODIR", "good", "GONE", "NOPATH.frm", "NONAME", "BLANKNAM", "../GOOD", "C:GOOD"});
+  EXPECT_EQ(o.status, kExitFileFailed);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err,
+            "quirno: NODIR.FRM: Directory MISSING does not exist! Please select: EDIT - FILE INFO and change "
+            "the BULLETIN PATH.\n"
+            "quirno: GONE.FRM: no such file or directory\n"
+            "quirno: NOPATH.frm: Directory  does not exist! Please select: EDIT - FILE INFO and change the "
+            "BULLETIN PATH.\n"
+            "quirno: NONAME.FRM: the form has no bulletin name; give it one with EDIT - FILE INFO\n"
+            "quirno: BLANKNAM.FRM: the form has no bulletin name; give it one with EDIT - FILE INFO\n"
+            "quirno: ../GOOD.FRM: not the name of a form file in the current directory\n"
+            "quirno: C:GOOD.FRM: not the name of a form file in the current directory\n");
+  EXPECT_EQ(dir.Read("Out/GOOD.BBS"), BulletinText(Designed("GOOD", "OUT")));
+  EXPECT_EQ(dir.Names(),
+            (std::vector<std::string>{"BLANKNAM.FRM", "GOOD.FRM", "NONAME.FRM", "NOPATH.FRM", "Out", "nodir.frm"}));
+
+  const Outcome again = Run({"write", "GOOD.FRM", "GOOD"});
+  EXPECT_EQ(again.status, kExitOk);
+  EXPECT_EQ(again.err, "");
+}
+
+TEST_F(CommandLine, NoStoredNameWritesOutsideItsDirectory) {
+  stdfs::create_directories(dir.path() / "Out" / "Deep");
+  for (const char* name : {"../EVIL", "..", "C:EVIL", "A\\B", "A/B", "*"}) {
+    Form("EVIL.FRM", Designed(name, "OUT\\DEEP"));
+    const Outcome o = Run({"write", "EVIL"});
+    EXPECT_EQ(o.status, kExitFileFailed) << name;
+    EXPECT_TRUE(o.err.starts_with("quirno: EVIL.FRM: the bulletin could not be written: ")) << o.err;
+    EXPECT_NE(o.err.find("invalid file name"), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"EVIL.FRM", "Out"}));
+  EXPECT_TRUE(stdfs::is_empty(dir.path() / "Out" / "Deep"));
+}
+
+TEST_F(CommandLine, AWriteThatFailsHalfWayLeavesTheOldFilesWhole) {
+  Form("GOOD.FRM", Designed("GOOD", "OUT"));
+  dir.Write("Out/GOOD.BBS", "the old bulletin");
+  fs.failWrites = [](const std::string&) { return true; };
+  Outcome o = Run({"write", "GOOD"});
+  EXPECT_EQ(o.status, kExitFileFailed);
+  EXPECT_EQ(o.err, "quirno: GOOD.FRM: the bulletin could not be written: GOOD.BBS: no space left on device\n");
+  EXPECT_EQ(dir.Read("Out/GOOD.BBS"), "the old bulletin");
+
+  dir.Write("news.txt", "Hello\n");
+  Form("NEWS.FRM", Designed("NEWS", "OUT"));
+  o = Run({"import", "news.txt", "--force"});
+  EXPECT_EQ(o.status, kExitFileFailed);
+  EXPECT_EQ(o.err, "quirno: NEWS.FRM: no space left on device\n");
+  EXPECT_EQ(dir.Read("NEWS.FRM"), Bytes(Designed("NEWS", "OUT")));
+  // No temporary file is left beside either.
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"GOOD.FRM", "NEWS.FRM", "Out", "news.txt"}));
+  for (const auto& e : stdfs::directory_iterator(dir.path() / "Out")) EXPECT_EQ(e.path().filename(), "GOOD.BBS");
+}
+
+// The command line tests directories exactly as Write Bulletin does.
+TEST_F(CommandLine, TheDirectoryTestIsTheProgramsTest) {
+  stdfs::create_directories(dir.path() / "Bbs" / "Sub");
+  dir.Write("plain.txt", "x");
+  HeadlessConsole console;
+  Toolkit tk(console);
+  for (const char* path : {"", "\\", "/", "C:\\", "c:/", "D:\\", "BBS", "bbs\\sub", "\\BBS\\SUB", "C:\\bbs",
+                           "BBS\\", "C:", "C:BBS", "plain.txt", "gone", "B?S", "B*", "X*", ".", "..", "BBS\\..\\OUT"}) {
+    EXPECT_EQ(BulletinDirectoryExists(fs, path), DirectoryExists(tk, fs, path) != 0) << path;
+  }
+}
+
+TEST_F(CommandLine, ImportOfAWrittenBulletinGivesItsFormBackAndWritesTheSameBytes) {
+  const BulletinForm original = Designed("WEEKLY", "OUT");
+  Form("WEEKLY.FRM", original);
+  ASSERT_EQ(Run({"write", "WEEKLY"}).status, kExitOk);
+  const std::string written = dir.Read("Out/WEEKLY.BBS");
+  stdfs::remove(dir.path() / "WEEKLY.FRM");
+  stdfs::remove(dir.path() / "Out" / "WEEKLY.BBS");
+  dir.Write("Out/weekly.bbs", written);
+
+  Outcome o = Run({"import", "Out/weekly.bbs"});
+  EXPECT_EQ(o.status, kExitOk);
+  EXPECT_EQ(o.err, "");
+  const BulletinForm imported = FormOf(dir.Read("WEEKLY.FRM"));
+  EXPECT_EQ(dir.Read("WEEKLY.FRM").size(), BulletinForm::kSize);
+  EXPECT_TRUE(std::equal(imported.Style().begin(), imported.Style().end(), original.Style().begin()));
+  EXPECT_EQ(imported.BulletinName(), "WEEKLY  ");
+  EXPECT_EQ(imported.BulletinPath(), "Out" + std::string(47, ' '));
+  EXPECT_EQ(imported.BulletinDescription(), std::string(50, ' '));
+
+  o = Run({"write", "WEEKLY"});
+  EXPECT_EQ(o.status, kExitOk) << o.err;
+  EXPECT_EQ(dir.Read("Out/weekly.bbs"), written);  // the existing file, in its own spelling
+}
+
+TEST_F(CommandLine, ImportOfTextTakesTheDefaultStyleAndCountsWhatDidNotFit) {
+  ProgramConfig config = ProgramConfig::Defaults();
+  config.SetStyleInt(BulletinForm::kBoxType, 3);
+  config.SetStyleInt(BulletinForm::kBodyTextColor, 14);
+  dir.Write("Quirno.Cfg", std::string(reinterpret_cast<const char*>(config.Bytes().data()), config.Bytes().size()));
+  stdfs::create_directory(dir.path() / "notes");
+  std::string text = std::string(120, '=') + "\n";
+  for (int i = 2; i <= 70; ++i) text += "line " + std::to_string(i) + "\n";
+  dir.Write("notes/My News.txt", text);
+
+  const Outcome o = Run({"import", "notes/My News.txt"});
+  EXPECT_EQ(o.status, kExitOk);
+  EXPECT_EQ(o.err,
+            "quirno: notes/My News.txt: 20 lines after line 50 left out\n"
+            "quirno: notes/My News.txt: 42 characters beyond column 78 left out, in 1 line\n");
+  const BulletinForm f = FormOf(dir.Read("MYNEWS.FRM"));
+  EXPECT_TRUE(std::equal(f.Style().begin(), f.Style().end(), config.Style().begin()));
+  EXPECT_EQ(f.LineCount(), 50);
+  EXPECT_EQ(f.BodyLine(1), std::string(78, '='));
+  EXPECT_EQ(record::TrimRight(f.BodyLine(50)), "line 50");
+  EXPECT_EQ(f.BulletinName(), "MYNEWS  ");
+  EXPECT_EQ(record::TrimRight(f.BulletinPath()), "notes");
+}
+
+TEST_F(CommandLine, ImportNeverOverwritesAFormWithoutForce) {
+  dir.Write("news.txt", "Fresh news\n");
+  Form("news.frm", Designed("NEWS", "OUT"));
+  Outcome o = Run({"import", "news.txt"});
+  EXPECT_EQ(o.status, kExitFileFailed);
+  EXPECT_EQ(o.err, "quirno: NEWS.FRM: already exists (--force overwrites it)\n");
+  EXPECT_EQ(dir.Read("news.frm"), Bytes(Designed("NEWS", "OUT")));
+
+  o = Run({"import", "--force", "news.txt"});
+  EXPECT_EQ(o.status, kExitOk) << o.err;
+  EXPECT_EQ(record::TrimRight(FormOf(dir.Read("news.frm")).BodyLine(1)), "Fresh news");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Out", "news.frm", "news.txt"}));
+}
+
+TEST_F(CommandLine, ImportNamesEachFileThatCannotBeAFormAndDoesTheOthers) {
+  dir.Write("prog.bin", std::string("\x7F" "ELF\0\0\0\1", 8));
+  dir.Write("ok.txt", "fine\n");
+  dir.Write("controls.txt", "\x01\x02\x03\x04\x05x");
+  const std::string longDir(51, 'd');
+  stdfs::create_directory(dir.path() / longDir);
+  dir.Write(longDir + "/deep.txt", "x\n");
+  dir.Write("\xE6\x97\xA5.txt", "x\n");
+
+  const Outcome o = Run({"import", "prog.bin", "gone.txt", "ok.txt", "controls.txt", longDir + "/deep.txt",
+                         "\xE6\x97\xA5.txt", "Out"});
+  EXPECT_EQ(o.status, kExitFileFailed);
+  EXPECT_EQ(o.err,
+            "quirno: prog.bin: a binary file (it holds zero bytes), not text\n"
+            "quirno: gone.txt: no such file or directory\n"
+            "quirno: controls.txt: a binary file (mostly control characters), not text\n"
+            "quirno: " + longDir + "/deep.txt: its directory is longer than the 50 characters a bulletin path holds\n"
+            "quirno: \xE6\x97\xA5.txt: no bulletin name can be made of this file name; give one with --name\n"
+            "quirno: Out: is a directory\n");
+  EXPECT_TRUE(dir.Exists("OK.FRM"));
+  for (const char* none : {"PROG.FRM", "GONE.FRM", "CONTROLS.FRM", "DEEP.FRM", "OUT.FRM"}) EXPECT_FALSE(dir.Exists(none)) << none;
+}
+
+TEST_F(CommandLine, UsageErrorsWriteNothing) {
+  dir.Write("a.txt", "a\n");
+  dir.Write("b.txt", "b\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string firstLine;
+  };
+  const Case cases[] = {
+      {{"import", "a.txt", "b.txt", "--name", "BOTH"}, "quirno: --name names the form of one FILE only"},
+      {{"import", "a.txt", "--name", "A.B"}, "quirno: --name A.B: a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`"},
+      {{"import", "a.txt", "--name", "NINECHARS"}, "quirno: --name NINECHARS: a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`"},
+      {{"import", "--bogus", "a.txt"}, "quirno: The following argument was not expected: --bogus"},
+      {{"write"}, "quirno: NAME is required"},
+      {{"import"}, "quirno: FILE is required"},
+      {{"frobnicate"}, "quirno: The following argument was not expected: frobnicate"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, kExitUsage) << c.firstLine;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.firstLine);
+    EXPECT_NE(o.err.find("Usage: quirno"), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Out", "a.txt", "b.txt"}));
+
+  const Outcome named = Run({"import", "a.txt", "--name", " weekly "});
+  EXPECT_EQ(named.status, kExitOk) << named.err;
+  EXPECT_EQ(FormOf(dir.Read("WEEKLY.FRM")).BulletinName(), "WEEKLY  ");
+}
+
+}  // namespace
+}  // namespace quirno

@@ -1,0 +1,249 @@
+// The real binary from a shell's point of view: help, version and usage
+// errors, exit statuses and messages, the import/write round trip, and the
+// install step with its manual page.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "domain/bulletin_form.h"
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace quirno {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs a program (found on PATH unless the name holds a slash) in `cwd`, with
+// no input, and collects what it wrote.
+Result Exec(const std::string& cwd, const std::vector<std::string>& args) {
+  test::TempDir capture;
+  const std::string outPath = capture.str() + "/out", errPath = capture.str() + "/err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  Result r;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  r.out = capture.Read("out");
+  r.err = capture.Read("err");
+  return r;
+}
+
+std::string Binary() {
+  const char* b = std::getenv("QUIRNO_BINARY");
+  return b ? b : "";
+}
+
+Result Quirno(const std::string& cwd, std::vector<std::string> args) {
+  args.insert(args.begin(), Binary());
+  return Exec(cwd, args);
+}
+
+std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+// "quirno 1.2.3" and a line end.
+bool IsVersionLine(const std::string& s) {
+  if (!s.starts_with("quirno ") || !s.ends_with("\n")) return false;
+  const std::string v = s.substr(7, s.size() - 8);
+  int dots = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '.') {
+      if (i == 0 || v[i - 1] == '.') return false;
+      ++dots;
+    } else if (v[i] < '0' || v[i] > '9') {
+      return false;
+    }
+  }
+  return dots == 2 && !v.ends_with(".");
+}
+
+// Writing into a directory no one may write into fails, for root with EPERM.
+bool IsDenied(const std::string& err, const std::string& prefix) {
+  return err == prefix + "permission denied\n" || err == prefix + "operation not permitted\n";
+}
+
+std::string Welcome(const std::string& path) {
+  std::string form = test::Fixture("welcome.frm");
+  form.replace(BulletinForm::kBulletinPath, BulletinForm::kPathWidth, std::string(path).append(50 - path.size(), ' '));
+  return form;
+}
+
+class CommandLineE2e : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Binary().empty()) << "QUIRNO_BINARY is not set";
+  }
+  test::TempDir dir;
+};
+
+TEST_F(CommandLineE2e, HelpAndVersionGoToStandardOutput) {
+  Result r = Quirno(dir.str(), {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("Usage: quirno [OPTIONS] [SUBCOMMAND]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  write "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  import "), std::string::npos) << r.out;
+  for (const char* sub : {"write", "import"}) {
+    r = Quirno(dir.str(), {sub, "--help"});
+    EXPECT_EQ(r.status, 0) << sub;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find(std::string("Usage: quirno ") + sub + " [OPTIONS]"), std::string::npos) << r.out;
+  }
+  r = Quirno(dir.str(), {"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(IsVersionLine(r.out)) << r.out;
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST_F(CommandLineE2e, AnUnknownOptionIsOneLineAndTheUsageOnStandardError) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--bogus"}, {"write", "--bogus", "NEWS"}, {"import", "-x", "a.txt"}}) {
+    const Result r = Quirno(dir.str(), args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(FirstLine(r.err).starts_with("quirno: The following argument was not expected: ")) << r.err;
+    EXPECT_NE(r.err.find("Usage: quirno"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CommandLineE2e, AMissingFileIsNamedWithItsReason) {
+  Result r = Quirno(dir.str(), {"write", "NOPE"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "quirno: NOPE.FRM: no such file or directory\n");
+  r = Quirno(dir.str(), {"import", "nope.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quirno: nope.txt: no such file or directory\n");
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+// A directory no one may write into: read-only by its mode, and for root
+// (who ignores modes) immutable as well, where the file system allows that.
+class UnwritableDir {
+ public:
+  UnwritableDir() {
+    ::chmod(dir_.str().c_str(), 0555);
+    if (!Writable()) return;
+    immutable_ = Exec(dir_.str(), {"chattr", "+i", dir_.str()}).status == 0;
+  }
+  ~UnwritableDir() {
+    if (immutable_) Exec("/", {"chattr", "-i", dir_.str()});
+    ::chmod(dir_.str().c_str(), 0755);
+  }
+  bool Writable() const {
+    const std::string probe = dir_.str() + "/probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+  }
+  std::string str() const { return dir_.str(); }
+
+ private:
+  test::TempDir dir_;
+  bool immutable_ = false;
+};
+
+TEST_F(CommandLineE2e, AnUnwritableDirectoryIsNamedWithItsReasonAndNothingIsLeft) {
+  UnwritableDir locked;
+  if (locked.Writable()) GTEST_SKIP() << "no way to make a directory unwritable here";
+  dir.Write("WELCOME.FRM", Welcome(locked.str()));
+  dir.Write("OTHER.FRM", Welcome(dir.str()));
+  Result r = Quirno(dir.str(), {"write", "WELCOME", "OTHER"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(IsDenied(r.err, "quirno: WELCOME.FRM: the bulletin could not be written: WELCOME.BBS: ")) << r.err;
+  EXPECT_TRUE(stdfs::is_empty(locked.str()));
+  EXPECT_EQ(dir.Read("WELCOME.BBS"), test::Fixture("welcome.bbs"));  // OTHER names the same bulletin
+
+  dir.Write("news.txt", "Hello\n");
+  r = Quirno(locked.str(), {"import", dir.str() + "/news.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(IsDenied(r.err, "quirno: NEWS.FRM: ")) << r.err;
+  EXPECT_TRUE(stdfs::is_empty(locked.str()));
+}
+
+TEST_F(CommandLineE2e, ImportOfADisplayFileThenWriteGivesTheSameBytes) {
+  stdfs::create_directory(dir.path() / "bbs");
+  dir.Write("bbs/WELCOME.BBS", test::Fixture("welcome.bbs"));
+  Result r = Quirno(dir.str(), {"import", "bbs/WELCOME.BBS"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  stdfs::remove(dir.path() / "bbs" / "WELCOME.BBS");
+  r = Quirno(dir.str(), {"write", "welcome"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.Read("bbs/WELCOME.BBS"), test::Fixture("welcome.bbs"));
+}
+
+// The source tree's manual page, beside the tests' folder.
+stdfs::path ManPage() { return stdfs::path(__FILE__).parent_path().parent_path().parent_path() / "doc" / "quirno.1"; }
+
+bool HaveProgram(const std::string& name) { return Exec("/", {"sh", "-c", "command -v " + name}).status == 0; }
+
+TEST(InstallE2e, TheManualPageRendersWithEverySection) {
+  if (!HaveProgram("groff")) GTEST_SKIP() << "groff is not installed: the manual page was not rendered";
+  const Result r = Exec("/", {"groff", "-man", "-Tutf8", "-ww", "-P-cbu", ManPage().string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");  // no warning of any kind
+  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS"}) {
+    EXPECT_NE(r.out.find(std::string("\n") + section + "\n"), std::string::npos) << section;
+  }
+  for (const char* key : {"Ctrl+Y", "Alt+D", "Ctrl+N", "F10", "PgDn", "Escape"}) {
+    EXPECT_NE(r.out.find(key), std::string::npos) << key;
+  }
+  if (HaveProgram("man")) {
+    const Result m = Exec("/", {"env", "MANPAGER=cat", "MANWIDTH=80", "man", "-l", ManPage().string()});
+    EXPECT_EQ(m.status, 0) << m.err;
+    EXPECT_NE(m.out.find("quirno - design bulletins"), std::string::npos) << m.out.substr(0, 400);
+  }
+}
+
+TEST(InstallE2e, CmakeInstallPutsTheBinaryAndTheManualPageInTheUsualPlaces) {
+  ASSERT_FALSE(Binary().empty()) << "QUIRNO_BINARY is not set";
+  const stdfs::path build = stdfs::path(Binary()).parent_path();
+  if (!stdfs::exists(build / "cmake_install.cmake")) GTEST_SKIP() << "the binary is not in a CMake build tree";
+  test::TempDir prefix;
+  const Result r = Exec("/", {"cmake", "--install", build.string(), "--prefix", prefix.str()});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const stdfs::path bin = prefix.path() / "bin" / "quirno", man = prefix.path() / "share" / "man" / "man1" / "quirno.1";
+  ASSERT_TRUE(stdfs::exists(bin)) << r.out;
+  EXPECT_NE(stdfs::status(bin).permissions() & stdfs::perms::owner_exec, stdfs::perms::none);
+  ASSERT_TRUE(stdfs::exists(man)) << r.out;
+  std::ifstream source(ManPage(), std::ios::binary);
+  EXPECT_EQ(prefix.Read("share/man/man1/quirno.1"), std::string(std::istreambuf_iterator<char>(source), {}));
+  const Result v = Exec("/", {bin.string(), "--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_TRUE(v.out.starts_with("quirno ")) << v.out;
+}
+
+}  // namespace
+}  // namespace quirno
