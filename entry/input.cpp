@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/keys.h"
+#include "toolkit/charmap.h"
 #include "toolkit/help_window.h"
 
 namespace quirno {
@@ -170,24 +171,65 @@ void EditFieldIn(Toolkit& tk, std::int16_t exitMask, int width, std::string& val
       continue;
     }
 
+    // Types one character as the printable keys do; the cursor stops past the end.
+    auto type = [&](char ch) {
+      const bool full = cursor > width;
+      cursor = std::min(cursor, width);
+      const auto at = static_cast<std::size_t>(cursor - 1);
+      if (insert) {
+        if (cursor == width) {
+          value[at] = ch;
+        } else {
+          value.insert(at, 1, ch);
+          value.pop_back();
+        }
+      } else if (!full && !pastEnd) {
+        value[at] = ch;
+      }
+      pastEnd = false;
+      ++cursor;
+    };
+    auto typeAsKey = [&](unsigned char c) {
+      std::array<std::int16_t, 8> shiftKeys{};
+      tk.ReadShiftKeys(shiftKeys);
+      type(ApplyCase(static_cast<char>(c), caseMode, shiftKeys[1] != 0));
+    };
+    // A character typed on the terminal without a key of its own: any code
+    // page 437 character, the PC's symbols 1-31 too, never a control key.
+    if (IsKey(ctx.scanCode, Scan::Typed) && key.size() == 1) {
+      typeAsKey(static_cast<unsigned char>(key[0]));
+      continue;
+    }
+    if (key == KeyText(Scan::Unmappable)) {
+      tk.Beep();
+      continue;
+    }
+    if (key == KeyText(Scan::Paste)) {
+      // Up to the field's width; a line end ends it. One bell for what code page 437 could not show.
+      const PastedText paste = tk.console().TakePaste();
+      for (const char ch : paste.cp437) {
+        if (ch == '\r' || cursor > width) break;
+        typeAsKey(static_cast<unsigned char>(ch == '\t' ? ' ' : ch));
+      }
+      if (paste.dropped > 0) tk.Beep();
+      continue;
+    }
+    if (ExtExitBit(Code(Scan::F2)) < 0 || !BitIsSet(exitMask, ExtExitBit(Code(Scan::F2)))) {
+      if (key == KeyText(Scan::F2)) {
+        if (const auto c = ChooseCharacter(tk, Theme{}, ErrorSignal::kBell)) typeAsKey(*c);
+        continue;
+      }
+      if (key == KeyText(Scan::ShiftF2)) {
+        typeAsKey(tk.LastCharacter());
+        continue;
+      }
+    }
+
     const auto at = static_cast<std::size_t>(cursor - 1);
     if (key.size() == 1) {
       const auto c = static_cast<unsigned char>(key[0]);
       if (c >= 32 && c <= 126) {
-        std::array<std::int16_t, 8> shiftKeys{};
-        tk.ReadShiftKeys(shiftKeys);
-        const char ch = ApplyCase(static_cast<char>(c), caseMode, shiftKeys[1] != 0);
-        if (insert) {
-          if (cursor == width) {
-            value[at] = ch;
-          } else {
-            value.insert(at, 1, ch);
-            value.pop_back();
-          }
-        } else if (!pastEnd) {
-          value[at] = ch;
-        }
-        ++cursor;
+        typeAsKey(c);
       } else if (c == 8 || c == 127) {
         if (cursor > 1) {
           value.erase(at - 1, 1);
@@ -318,6 +360,12 @@ FixedPoint EditNumberIn(Toolkit& tk, std::int16_t exitMask, int width, int decim
     HideCursor(tk);
     if (help != nullptr && key == KeyText(Scan::F1)) {
       ShowHelp(tk, Theme{}, *help);
+      continue;
+    }
+    // A number takes digits only: a typed symbol (♪ is code 13, not Enter) or a paste is refused.
+    if (IsKey(ctx.scanCode, Scan::Typed) || key == KeyText(Scan::Paste)) {
+      if (key == KeyText(Scan::Paste)) tk.console().TakePaste();
+      tk.Beep();
       continue;
     }
 

@@ -27,14 +27,14 @@ void Signal(Toolkit& tk, ErrorSignal s) {
 
 }  // namespace
 
-bool CharacterMap::Insertable(std::uint8_t code) {
+bool InsertableCharacter(std::uint8_t code) {
   switch (code) {
     case 0: case 7: case 8: case 9: case 10: case 12: case 13: case 26: case 27: return false;
     default: return true;
   }
 }
 
-std::optional<std::uint8_t> CharacterMap::Choose(Toolkit& tk, const Theme& theme, ErrorSignal signal) {
+std::optional<std::uint8_t> ChooseCharacter(Toolkit& tk, const Theme& theme, ErrorSignal signal) {
   tk.HideMouse();
   ScreenSave kept(tk, kWindow, 1, ScreenSave::Fallback::kCopyGrid);
   tk.DrawBox(kWindow, {.style = 1, .border = theme.accent, .fill = theme.normal, .shadow = 1});
@@ -47,12 +47,12 @@ std::optional<std::uint8_t> CharacterMap::Choose(Toolkit& tk, const Theme& theme
   };
   for (int code = 0; code < 256; ++code) draw(code, false);
 
-  int current = last_;
+  int current = tk.LastCharacter();
   for (;;) {
     draw(current, true);
     char status[48];
     std::snprintf(status, sizeof status, "Code %3d  %02Xh%s", current, current,
-                  Insertable(static_cast<std::uint8_t>(current)) ? "          " : "  not text");
+                  InsertableCharacter(static_cast<std::uint8_t>(current)) ? "          " : "  not text");
     tk.PrintAt(status, kStatusRow, kLeft + 3, theme.accent);
     const InputEvent e = tk.NextEvent();
     int next = current;
@@ -72,7 +72,7 @@ std::optional<std::uint8_t> CharacterMap::Choose(Toolkit& tk, const Theme& theme
     } else if (e.IsKeyOf(Scan::Enter)) {
       choose = true;
     } else if (e.Is(Scan::F2) || e.Is(Scan::ShiftF2)) {
-      return last_;
+      return tk.LastCharacter();
     } else if (e.Is(Scan::Left)) {
       next = (current + 255) % 256;
     } else if (e.Is(Scan::Right)) {
@@ -96,12 +96,12 @@ std::optional<std::uint8_t> CharacterMap::Choose(Toolkit& tk, const Theme& theme
     draw(current, false);
     current = next;
     if (!choose) continue;
-    if (!Insertable(static_cast<std::uint8_t>(current))) {
+    if (!InsertableCharacter(static_cast<std::uint8_t>(current))) {
       Signal(tk, signal);
       continue;
     }
-    last_ = static_cast<std::uint8_t>(current);
-    return last_;
+    tk.SetLastCharacter(static_cast<std::uint8_t>(current));
+    return tk.LastCharacter();
   }
 }
 

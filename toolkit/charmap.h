@@ -13,21 +13,13 @@ namespace quirno {
 // How the place that opened the map signals a refused choice.
 enum class ErrorSignal { kBell, kSoundEffect };
 
-class CharacterMap {
- public:
-  // Codes a display file cannot carry as characters: a caller's terminal acts on them.
-  static bool Insertable(std::uint8_t code);
+// Codes a display file cannot carry as characters: a caller's terminal acts on them.
+bool InsertableCharacter(std::uint8_t code);
 
-  // Opens the map on the last code chosen; Enter or a click returns the
-  // highlighted code (a code that cannot be inserted gets the error signal
-  // and the map stays), F2 returns the last one chosen, Escape nothing.
-  std::optional<std::uint8_t> Choose(Toolkit& tk, const Theme& theme, ErrorSignal signal);
-
-  // The last code chosen, 176 (light shade) before the first choice.
-  std::uint8_t Last() const { return last_; }
-
- private:
-  std::uint8_t last_ = 176;
-};
+// Opens the map on the last code chosen (the toolkit keeps it, 176 light
+// shade at first); Enter or a click returns the highlighted code and makes it
+// the last one (a code that cannot be inserted gets the error signal and the
+// map stays), F2 returns the last one chosen, Escape nothing.
+std::optional<std::uint8_t> ChooseCharacter(Toolkit& tk, const Theme& theme, ErrorSignal signal);
 
 }  // namespace quirno

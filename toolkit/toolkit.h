@@ -85,6 +85,9 @@ class Toolkit {
   InputEvent NextKey(bool wheel = false);
   // Whether the input poll passes wheel notches on as keys (off: they are dropped).
   bool AcceptsWheel() const { return accept_wheel_; }
+  // The character map's last choice, which Shift+F2 types again.
+  std::uint8_t LastCharacter() const { return last_character_; }
+  void SetLastCharacter(std::uint8_t c) { last_character_ = c; }
   void AcceptWheel(bool on) { accept_wheel_ = on; }
 
   // --- drawing (never moves the cursor)
@@ -144,6 +147,7 @@ class Toolkit {
   int mouse_buttons_ = 0;
   bool mouse_shown_ = false;
   bool accept_wheel_ = false;
+  std::uint8_t last_character_ = 176;
   std::int16_t next_handle_ = 1;
   std::map<std::int16_t, std::vector<std::uint8_t>> regions_;
   std::size_t region_budget_ = static_cast<std::size_t>(-1);

@@ -1,4 +1,5 @@
 #include "entry/input.h"
+#include "platform/input_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,99 @@ TEST_F(InputTest, F1ShowsTheFieldsKeysAndTheEditGoesOn) {
   EXPECT_EQ(Edit(tk2, value, {.row = 5, .col = 10, .width = 4, .help = &kTextFieldHelp}), 5);
   EXPECT_EQ(value, "CB  ");
   EXPECT_EQ(again.bells, 0);
+}
+
+// What the terminal sends, as the console turns it into keys.
+void TypeOnTerminal(HeadlessConsole& con, std::string_view utf8) {
+  for (const input::Event& e : input::Parse(utf8, true).events) {
+    if (const auto* k = std::get_if<KeyPress>(&e.what)) con.Push(*k);
+  }
+}
+
+struct TypedCase {
+  const char* name;
+  const char* utf8;
+  std::string stored;  // the field's first bytes
+  int bells;
+};
+
+const TypedCase kTypedCases[] = {
+    {"AccentedLetter", "\xc3\xa9", "\x82", 0},           // é
+    {"LightShade", "\xe2\x96\x91", "\xb0", 0},          // ░
+    {"FullBlock", "\xe2\x96\x88", "\xdb", 0},           // █
+    {"Smiley", "\xe2\x98\xba", "\x01", 0},              // ☺, code 1
+    {"Heart", "\xe2\x99\xa5", "\x03", 0},               // ♥, code 3
+    {"Pilcrow", "\xc2\xb6", "\x14", 0},                  // ¶, code 20
+    {"Note", "\xe2\x99\xaa", "\x0d", 0},                // ♪ is code 13: a character, not Enter
+    {"EuroIsRefused", "\xe2\x82\xac", " ", 1},           // code page 437 has no €
+};
+
+class TypedCharacters : public InputTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedCharacters, AreStoredAsTheirCodePage437Byte) {
+  const TypedCase& c = GetParam();
+  TypeOnTerminal(con, c.utf8);
+  con.Push(kEnter);
+  std::string value;
+  EXPECT_EQ(Edit(tk, value, {.row = 6, .col = 1, .width = 4}), 5);
+  EXPECT_EQ(value.substr(0, c.stored.size()), c.stored);
+  EXPECT_EQ(con.bells, c.bells);
+  EXPECT_EQ(con.Get(6, 1).ch, static_cast<std::uint8_t>(value[0]));  // the screen shows that glyph
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedCharacters, ::testing::ValuesIn(kTypedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InputTest, APasteFillsTheFieldUpToItsWidthAndStopsAtALineEnd) {
+  con.PushPaste("ab\xb0" "cdefgh");
+  con.Push(kEnter);
+  std::string value;
+  EXPECT_EQ(Edit(tk, value, {.row = 5, .col = 10, .width = 4}), 5);
+  EXPECT_EQ(value, "ab\xb0" "c");
+  EXPECT_EQ(con.bells, 0);
+
+  con.PushPaste("xy\rz", 2);  // two characters code page 437 lacks were dropped: one bell
+  con.Push(kEnter);
+  value = "";
+  EXPECT_EQ(Edit(tk, value, {.row = 5, .col = 10, .width = 4}), 5);
+  EXPECT_EQ(value, "xy  ");
+  EXPECT_EQ(con.bells, 1);
+}
+
+TEST_F(InputTest, F2PicksACharacterFromTheMapAndShiftF2TypesItAgain) {
+  con.Push(Ext(Scan::F2));  // the map opens on 176, light shade
+  con.Push(Ext(Scan::Right));
+  con.Push(Ext(Scan::Down));  // 177 + 16 = 193
+  con.Push(kEnter);
+  con.Push(Ext(Scan::ShiftF2));
+  con.Push(kEnter);
+  std::string value;
+  EXPECT_EQ(Edit(tk, value, {.row = 5, .col = 10, .width = 4}), 5);
+  EXPECT_EQ(value, "\xc1\xc1  ");
+  EXPECT_EQ(tk.LastCharacter(), 193);
+
+  // A code a caller's terminal would act on is refused, and the map stays open.
+  con.Push(Ext(Scan::F2));
+  con.Push(Ext(Scan::Home));  // 192
+  con.Push(Ext(Scan::PgUp));  // 0
+  con.Push(Ext(Scan::Right));
+  con.Push(Ext(Scan::Right));
+  con.Push(Ext(Scan::Right));
+  con.Push(Ext(Scan::Right));
+  con.Push(Ext(Scan::Right));
+  con.Push(Ext(Scan::Right));
+  con.Push(Ext(Scan::Right));  // 7, the bell
+  con.Push(kEnter);
+  con.Push(Ext(Scan::Right));  // 8 would be refused too; 9 ...
+  con.Push(Ext(Scan::Left));
+  con.Push(Ext(Scan::Left));  // 6: a spade
+  con.Push(kEnter);
+  con.Push(kEnter);
+  value = "";
+  const int bells = con.bells;
+  EXPECT_EQ(Edit(tk, value, {.row = 5, .col = 10, .width = 4}), 5);
+  EXPECT_EQ(value, "\x06   ");
+  EXPECT_EQ(con.bells, bells + 1);
 }
 
 TEST_F(InputTest, CapsLockHeldUpperCasesInEveryMode) {
