@@ -19,6 +19,7 @@ namespace {
 constexpr int kTop = 5, kLeft = 31, kBottom = 15, kRight = 49;
 constexpr Rect kPickerWindow{kTop, kLeft, kBottom, kRight};
 constexpr int kListColumn = 33, kListWidth = 15, kVisibleRows = 9;
+constexpr int kWheelStep = 3;  // entries a notch of the mouse wheel moves
 
 std::string Upper(std::string_view s) {
   std::string u(s);
@@ -72,7 +73,7 @@ class Picker {
     DrawList();
     DrawBar();
     for (;;) {
-      const InputEvent e = tk_.NextEvent();
+      const InputEvent e = tk_.NextEvent(/*wheel=*/true);
       int next = selection_;
       if (e.kind == InputEvent::Kind::kLeftButton) {
         if (e.col == kRight && e.row > kTop && e.row < kBottom) {
@@ -96,6 +97,8 @@ class Picker {
           case Scan::End: next = count_; break;
           case Scan::PgUp: next = selection_ - (kVisibleRows - 1); break;
           case Scan::PgDn: next = selection_ + (kVisibleRows - 1); break;
+          case Scan::WheelUp: next = selection_ - kWheelStep; break;
+          case Scan::WheelDown: next = selection_ + kWheelStep; break;
           case Scan::F1:
             if (e.ascii == 0) {
               ShowHelp(tk_, p_.theme, kPickerHelp);

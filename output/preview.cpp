@@ -29,9 +29,11 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
   out.SetColor(7, 0);
   out.Clear();
   con.SetCursorVisible(true);  // a caller's terminal shows its cursor at the prompts
-  auto waitForKey = [&] {
+  // The mouse is ignored; at a page prompt a wheel notch down goes on as a key does.
+  auto waitForKey = [&](bool wheel) {
     out.PlaceCursor();
-    tk.NextKey();  // the mouse is ignored
+    while (tk.NextKey(wheel).Is(Scan::WheelUp)) {
+    }
   };
 
   int lineCounter = 0;
@@ -58,7 +60,7 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
     if (++lineCounter > kLinesPerPage) {
       out.SetColor(14, 0);
       out.Write(kPausePrompt);
-      waitForKey();  // every key continues: C, N and S mean nothing here
+      waitForKey(true);  // every key continues: C, N and S mean nothing here
       out.ColumnOne();
       out.SetColor(lastForeground, lastBackground);
       out.Write(std::string(79, ' '));
@@ -71,7 +73,7 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
   out.SetColor(14, 0);
   out.Write(kReturnPrompt);
   out.NewLine();
-  waitForKey();
+  waitForKey(false);
   out.SetColor(7, 0);
 
   saved.Restore();

@@ -190,6 +190,17 @@ TEST_F(FileCommandsTest, PickerKeys) {
   }
 }
 
+TEST_F(FileCommandsTest, AWheelNotchMovesTheSelectionByThree) {
+  Numbered(20);
+  Keys({keys::Ext(Scan::WheelDown), keys::Ext(Scan::WheelDown), keys::Ext(Scan::WheelDown),
+        keys::Ext(Scan::WheelDown), keys::Ext(Scan::WheelUp)});
+  EXPECT_FALSE(RunUntilIdle([&] { PickFormFile(p); }));
+  // 1 + 4 * 3 = 13 scrolled the list to start at 5, as the arrows would; 13 - 3 = 10 is on row 11.
+  EXPECT_EQ(ListRow(6), EntryName(p, 5) + std::string(15 - 7, ' '));
+  EXPECT_EQ(HighlightRow(), 11);
+  EXPECT_EQ(s.console.bells, 0);
+}
+
 TEST_F(FileCommandsTest, OtherKeysBeepAndEscapeKeepsTheSelection) {
   Numbered(3);
   p.selection = 2;

@@ -301,6 +301,39 @@ TEST(ViewBulletin, OnlyKeysContinue) {
   g.ExpectRestored();
 }
 
+TEST(ViewBulletin, AtAPageAWheelNotchDownGoesOnAndANotchUpDoesNot) {
+  Fixture f;
+  f.s.console.Push(keys::Ext(Scan::WheelUp));
+  f.s.console.Push(keys::Ext(Scan::WheelDown));
+  EXPECT_FALSE(f.View(Lines(1, 30)));
+  EXPECT_EQ(RTrim(f.s.console.RowText(24)), kReturn);  // the second page: the end
+  EXPECT_EQ(RTrim(f.s.console.RowText(23)), "L30");
+
+  Fixture g;
+  g.s.console.Push(keys::Ext(Scan::WheelUp));
+  EXPECT_FALSE(g.View(Lines(1, 30)));
+  EXPECT_EQ(RTrim(g.s.console.RowText(24)), kPause);  // still the first page
+
+  Fixture h;  // at the end a notch is no key: the preview stays
+  h.s.console.Push(keys::Ext(Scan::WheelDown));
+  EXPECT_FALSE(h.View("hello\r\n"));
+  EXPECT_EQ(h.s.console.Text(1, 1, 5), "hello");
+}
+
+// A 24-row terminal: the caller's screen scrolls in rows 1-24, as a 24-row caller's would.
+TEST(ViewBulletin, OnATwentyFourRowTerminalTheCallersScreenIsTwentyFourRows) {
+  Fixture f;
+  f.s.console.visible_rows = 24;
+  f.s.console.Push(keys::Char('c'));
+  EXPECT_FALSE(f.View(Lines(1, 30)));
+  // 22 lines and the prompt, then the rest and the return prompt scrolled within rows 1-24.
+  EXPECT_EQ(RTrim(f.s.console.RowText(23)), kReturn);
+  EXPECT_EQ(RTrim(f.s.console.RowText(22)), "L30");
+  EXPECT_EQ(RTrim(f.s.console.RowText(1)), "L9");  // one row fewer than on 25 rows: L8 scrolled away
+  EXPECT_EQ(RTrim(f.s.console.RowText(24)), "");
+  EXPECT_EQ(RTrim(f.s.console.RowText(25)), "");
+}
+
 TEST(ViewBulletin, ScreenThatCannotBeSavedIsLeftAlone) {
   Fixture f(1);
   f.s.p().tk.SetRegionBudget(100);
