@@ -9,6 +9,11 @@
 namespace quirno {
 namespace {
 
+// What the terminal is sent for a cell. Code 255 (the editor's hard-return
+// mark) is a no-break space in code page 437; sent as a plain space it copies
+// out of the terminal as one.
+std::string ScreenGlyph(std::uint8_t ch) { return ch == 255 ? std::string(" ") : codepage::Utf8Of(ch); }
+
 struct Rgb {
   int r, g, b;
 };
@@ -180,8 +185,11 @@ TerminalWriter::Pen TerminalWriter::PenFor(std::uint8_t attr) const {
       p.fg = fg & 7, p.bg = bg, p.blink = blink, p.bold = (fg & 8) && !caps_.bold.empty();
       break;
     case ColorMode::kMonochrome: {
-      // Light on dark reads as normal text, dark on light as reverse video.
-      const bool reverse = Luminance(bg) > Luminance(fg) && !caps_.rev.empty();
+      // Dark on light grey reads as reverse video (the monochrome adapter's own
+      // reverse), and so does dark on red, the colour of the field being edited.
+      // Dark on the other colours (menus and dialogs are black on cyan) reads as
+      // normal text, so that a highlight stands out among its neighbours.
+      const bool reverse = (bg == 7 || bg == 4) && Luminance(bg) > Luminance(fg) && !caps_.rev.empty();
       p.reverse = reverse;
       p.bold = (fg & 8) && !reverse && !caps_.bold.empty();
       p.underline = (fg & 7) == 1 && bg == 0 && !caps_.smul.empty();  // the monochrome adapter's underline
@@ -301,7 +309,7 @@ void TerminalWriter::PutCells(const Grid& cells, int row, std::string& out) {
       for (int g = cur_col_; g < c && fits; ++g) {
         const Cell& gc = cells[base + g - 1];
         fits = PenFor(gc.attr) == pen_;
-        if (fits) codepage::AppendUtf8(gap, codepage::ToUnicode(gc.ch));
+        if (fits) gap += ScreenGlyph(gc.ch);
       }
       if (fits && gap.size() <= Move(trow, c).size()) {
         out += gap;
@@ -314,7 +322,7 @@ void TerminalWriter::PutCells(const Grid& cells, int row, std::string& out) {
     while (c + n <= Console::kCols && cells[i + n] == cell && !(skip_last && c + n == Console::kCols)) ++n;
     while (n > 1 && same(i + n - 1)) --n;  // no use rewriting unchanged cells at the end of a run
     SetPen(PenFor(cell.attr), out);
-    const std::string glyph = codepage::Utf8Of(cell.ch);
+    const std::string glyph = ScreenGlyph(cell.ch);
     bool repeated = false;
     // Some emulators (libvterm) wrap too early after a repeat that stops one short of the margin.
     const int rep_n = !autowrap_off_ && c + n == cols_ ? n - 1 : n;

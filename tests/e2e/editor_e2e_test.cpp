@@ -44,8 +44,8 @@ TEST(EditorE2E, TypedParagraphWrapsOnScreenAndF10SavesIt) {
   s.SendText(first + second);
   ASSERT_TRUE(s.WaitForRowText(24, "Row 2 Col 51")) << s.ScreenText();
   const std::string frame = "\u2502";  // the window's left edge
-  // The paragraph's hard return (code 255) shows as a no-break space; the soft line 2 has none.
-  const std::string hardReturn = "\u00a0";
+  // The paragraph's hard return (code 255) shows as a blank that copies as a plain space.
+  const std::string hardReturn = " ";
   EXPECT_EQ(s.Row(2).substr(0, frame.size() + first.size() + 1), frame + first + " ") << s.ScreenText();
   EXPECT_EQ(s.Row(3).substr(0, frame.size() + second.size() + hardReturn.size()), frame + second + hardReturn)
       << s.ScreenText();

@@ -71,7 +71,9 @@ std::string Mismatches(const VtermScreen& vt, const Grid& g, ColorMode mode) {
       const Cell c = g[(row - 1) * Console::kCols + col - 1];
       const test::TermCell t = vt.Cell(row, col);
       const int fg = c.attr & 15, bg = (c.attr >> 4) & 7;
-      bool ok = t.ch == codepage::ToUnicode(c.ch) && t.blink == ((c.attr & 0x80) != 0);
+      // Code 255, a no-break space, is sent as a plain space so that it copies as one.
+      const std::uint32_t glyph = c.ch == 255 ? 0x20 : codepage::ToUnicode(c.ch);
+      bool ok = t.ch == glyph && t.blink == ((c.attr & 0x80) != 0);
       switch (mode) {
         case ColorMode::kSixteen:
           ok = ok && t.fg.indexed && t.fg.index == AnsiOf(fg) && t.bg.indexed && t.bg.index == AnsiOf(bg);
@@ -332,8 +334,8 @@ TEST(TerminalWriter, MonochromeUsesBoldReverseUnderline) {
     bool bold, reverse, underline;
   } cases[] = {
       {0x07, false, false, false}, {0x0f, true, false, false}, {0x70, false, true, false},
-      {0x01, false, false, true},  {0x30, false, true, false}, {0x13, false, false, false},
-      {0x4f, true, false, false},  {0x74, false, true, false},
+      {0x01, false, false, true},  {0x30, false, false, false}, {0x13, false, false, false},
+      {0x4f, true, false, false},  {0x74, false, true, false},  {0x40, false, true, false},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) Put(g, 1, 1 + static_cast<int>(i), 'A', cases[i].attr);
   std::string out;
