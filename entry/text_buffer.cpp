@@ -468,17 +468,22 @@ bool TextBuffer::BreakLine(int i) {
   if (p >= Len(s)) return true;  // nothing after the break
   std::string tail = s.substr(static_cast<std::size_t>(p));
   const bool follow = i == cur_ && p <= col_;
+  bool keepsText = true;  // the cursor's line is still in the text
   Set(i, s.substr(0, static_cast<std::size_t>(p)));
   if (HasMark(tail)) {
     InsertLine(i + 1, kMarkLine);
-    if (cur_ > i) {
+    if (cur_ > i && cur_ < n_) {
       ++cur_;
       Step(1);
+    } else if (cur_ > i) {
+      // Its line was pushed out of the last line: the cursor stays there, never below the text.
+      col_ = 1;
+      keepsText = false;
     }
   } else if (Len(tail) > 1 && !IsBreak(tail.back())) {
     tail.push_back(' ');
   }
-  if (cur_ == i + 1) col_ += Len(tail);  // the text under the cursor stays under it
+  if (cur_ == i + 1 && keepsText) col_ += Len(tail);  // the text under the cursor stays under it
   Prepend(i + 1, tail);
   if (follow) {
     cur_ = i + 1;

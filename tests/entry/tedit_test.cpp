@@ -217,7 +217,7 @@ struct WrapCase {
   int errorSignals = 0;
 };
 
-const std::string A70 = Rep('a', 70), A76 = Rep('a', 76), A77 = Rep('a', 77);
+const std::string A70 = Rep('a', 70), A75 = Rep('a', 75), A76 = Rep('a', 76), A77 = Rep('a', 77);
 
 const WrapCase kWrapCases[] = {
     {"TypingAtColumn78InsideAWordMovesTheWord", {A70 + " bcdefg"}, "{End}h", {A70 + " ", "bcdefgh"}, 2, 8},
@@ -394,6 +394,21 @@ TEST_F(EditorTest, WrapIntoLine50CutsItAndSoundsTheErrorSignal) {
   EXPECT_EQ(o.row, 50);
   EXPECT_EQ(o.col, 8);
   EXPECT_EQ(o.errorSignals, 1);
+}
+
+// A Tab at the end of line 49 moves the cursor to line 50, and the wrap that
+// follows opens a line after 49: line 50 is pushed out with the cursor on it.
+TEST_F(EditorTest, WrapThatPushesTheCursorsLineOutLeavesTheCursorOnLine50) {
+  std::vector<std::string> before = Full("last");
+  before[48] = A75;
+  const Outcome o = Edit(before, "{^End}{Up}{End}{Ins}{Tab}{^T}{End}");
+  std::vector<std::string> after = Numbered(48);
+  after.push_back(A75 + "   ");
+  after.push_back(" ");
+  EXPECT_EQ(o.lines, after);
+  EXPECT_EQ(o.row, 50);
+  EXPECT_EQ(o.col, 2);
+  EXPECT_EQ(o.errorSignals, 1);  // "last" is gone
 }
 
 // --- movement
