@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -309,6 +310,9 @@ const WrapCase kWrapCases[] = {
     {"EndOnEmptyLineLeavesOneBlank", {"a", "", "b"}, "{Down}{End}", {"a", " ", "b"}, 2, 1},
     {"InteriorEmptyLinesAreKept", {"a", "", "b"}, "", {"a", "", "b"}, 1, 1},
 };
+
+// Test listings show a case by its name, not by its bytes.
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
 void ExpectOutcome(const Outcome& o, const WrapCase& c) {
   EXPECT_EQ(o.lines, c.after);
