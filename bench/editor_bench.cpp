@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/terminal_writer.h"
 #include "platform/terminfo.h"
+#include "toolkit/theme.h"
 
 namespace quirno {
 namespace {
@@ -26,14 +27,21 @@ std::vector<std::string> FullBody() {
   return body;
 }
 
-ScreenContext EditorContext(Toolkit& tk) {
+// The editor as Edit > Bulletin Text opens it.
+EditorOptions BenchOptions() {
+  const Theme theme;
+  return {.window = {1, 1, 24, 80},
+          .title = "File : BENCH   ",
+          .wrapWidth = 78,
+          .lineOutput = true,
+          .look = {.style = 1, .border = theme.accent, .fill = theme.normal, .shadow = 1},
+          .exitKeys = {"\x1b"}};
+}
+
+// The toolkit started as the program starts it.
+void Start(Toolkit& tk) {
   ScreenContext ctx;
   tk.InitScreenContext(ctx);
-  ctx.SetRect(1, 1, 24, 80);
-  ctx.wrapWidth = -78;
-  ctx.mode = 0;
-  ctx.shadowAttr = 1;
-  return ctx;
 }
 
 // Sends a frame through the terminal writer at every wait for input, as the
@@ -63,12 +71,12 @@ struct Figure {
 void BytesPerKey(const TermCaps& caps, const Figure& f) {
   MeasuringConsole con(caps);
   Toolkit tk(con);
-  ScreenContext ctx = EditorContext(tk);
+  Start(tk);
   for (const KeyPress& k : f.setup) con.Push(k);
   for (const KeyPress& k : f.keys) con.Push(k);
   con.Push(keys::kEscape);
   std::vector<std::string> body = FullBody();
-  EditText(tk, ctx, "File : BENCH   ", body, {"\x1b"});
+  EditText(tk, BenchOptions(), body);
   // The waits are the first screen, one after each key, and the one that reads Escape.
   const std::size_t first = f.setup.size() + 1;
   std::size_t total = 0, most = 0;
@@ -86,12 +94,13 @@ double TimeEdits(const std::vector<KeyPress>& keys, int rounds) {
   for (int r = 0; r < rounds; ++r) {
     HeadlessConsole con;
     Toolkit tk(con);
-    ScreenContext ctx = EditorContext(tk);
+    Start(tk);
+    const EditorOptions options = BenchOptions();
     for (const KeyPress& k : keys) con.Push(k);
     con.Push(keys::kEscape);
     std::vector<std::string> body = FullBody();
     const auto start = std::chrono::steady_clock::now();
-    EditText(tk, ctx, "File : BENCH   ", body, {"\x1b"});
+    EditText(tk, options, body);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   return seconds;

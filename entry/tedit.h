@@ -5,15 +5,29 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/screen_context.h"
 #include "toolkit/toolkit.h"
 
 namespace quirno {
 
-// Edits lines[1..N] (lines[0] unused; N = lines.size() - 1) inside the window
-// of ctx until one of the exit keys (key texts) is pressed. On return ctx.count
-// is the number of lines in use and ctx.scanCode tells which key ended the edit.
-void EditText(Toolkit& tk, ScreenContext& ctx, std::string_view title, std::vector<std::string>& lines,
-              const std::vector<std::string>& exitKeys);
+struct EditorOptions {
+  Rect window{};           // frame included; the text area lies inside it, the scroll bar on its right border
+  std::string_view title{};  // shown in the top border; may be empty
+  int wrapWidth = 0;       // right margin of word wrap; 0 = no word wrap
+  bool lineOutput = true;  // hand the lines back as shown; false = one string per paragraph
+  BoxLook look{};          // style 0 = no frame; border: title brackets and status; fill: the text
+  std::vector<std::string> exitKeys{};  // key texts, e.g. KeyText(Scan::F10), "\x1b"
+  bool keepScreen = false;            // leave the window on the screen rather than restore what it covered
+};
+
+struct EditorResult {
+  bool opened = false;  // false: the screen under the window could not be saved; nothing changed
+  std::string exitKey;  // the exit key that ended the edit; a right click gives Escape's
+  int lineCount = 0;    // lines in use
+};
+
+// Edits lines[1..N] (lines[0] unused; N = lines.size() - 1) until one of the
+// exit keys is pressed. The tab width, the title and cursor looks and the
+// click rules are the toolkit's defaults.
+EditorResult EditText(Toolkit& tk, const EditorOptions& options, std::vector<std::string>& lines);
 
 }  // namespace quirno

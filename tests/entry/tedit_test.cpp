@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "entry/text_buffer.h"
 #include "platform/headless_console.h"
 #include "platform/keys.h"
 #include "support/test_support.h"
@@ -20,40 +22,53 @@ constexpr int kLines = 50;
 
 std::string Rep(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
 
-// Pushes keys written as text with {Name} or {Name*n} for special keys.
-void Script(HeadlessConsole& con, std::string_view keys) {
-  struct Named {
-    std::string_view name;
-    KeyPress key;
-  };
-  static const Named kNamed[] = {
-      {"Up", keys::Ext(Scan::Up)},
-      {"Down", keys::Ext(Scan::Down)},
-      {"Left", keys::Ext(Scan::Left)},
-      {"Right", keys::Ext(Scan::Right)},
-      {"Home", keys::Ext(Scan::Home)},
-      {"End", keys::Ext(Scan::End)},
-      {"PgUp", keys::Ext(Scan::PgUp)},
-      {"PgDn", keys::Ext(Scan::PgDn)},
-      {"Ins", keys::Ext(Scan::Ins)},
-      {"Del", keys::Ext(Scan::Del)},
-      {"^Home", keys::Ext(Scan::CtrlHome)},
-      {"^End", keys::Ext(Scan::CtrlEnd)},
-      {"^Left", keys::Ext(Scan::CtrlLeft)},
-      {"^Right", keys::Ext(Scan::CtrlRight)},
-      {"BS", keys::kBackspace},
-      {"Enter", keys::kEnter},
-      {"Tab", keys::kTab},
-      {"Esc", keys::kEscape},
-      {"F10", keys::Ext(Scan::F10)},
-      {"^N", keys::Ctrl('N')},
-      {"^Y", keys::Ctrl('Y')},
-      {"^T", keys::Ctrl('T')},
-      {"NoScan", KeyPress{0, 'x', 0}},  // a character composed with Alt and the keypad
-  };
+using TextEdit = void (TextBuffer::*)();
+
+// A key of the scripts: what the keyboard sends, and what it does to the text
+// alone (none for the keys that move by the window's rows or end the edit).
+struct Named {
+  std::string_view name;
+  KeyPress key;
+  TextEdit edit;
+};
+const Named kNamed[] = {
+    {"Up", keys::Ext(Scan::Up), &TextBuffer::Up},
+    {"Down", keys::Ext(Scan::Down), &TextBuffer::Down},
+    {"Left", keys::Ext(Scan::Left), &TextBuffer::Left},
+    {"Right", keys::Ext(Scan::Right), &TextBuffer::Right},
+    {"Home", keys::Ext(Scan::Home), &TextBuffer::Home},
+    {"End", keys::Ext(Scan::End), &TextBuffer::End},
+    {"PgUp", keys::Ext(Scan::PgUp), nullptr},
+    {"PgDn", keys::Ext(Scan::PgDn), nullptr},
+    {"Ins", keys::Ext(Scan::Ins), &TextBuffer::ToggleInsert},
+    {"Del", keys::Ext(Scan::Del), &TextBuffer::Delete},
+    {"^Home", keys::Ext(Scan::CtrlHome), nullptr},
+    {"^End", keys::Ext(Scan::CtrlEnd), nullptr},
+    {"^Left", keys::Ext(Scan::CtrlLeft), &TextBuffer::WordLeft},
+    {"^Right", keys::Ext(Scan::CtrlRight), &TextBuffer::WordRight},
+    {"BS", keys::kBackspace, &TextBuffer::Backspace},
+    {"Enter", keys::kEnter, &TextBuffer::Enter},
+    {"Tab", keys::kTab, &TextBuffer::Tab},
+    {"Esc", keys::kEscape, nullptr},
+    {"F10", keys::Ext(Scan::F10), nullptr},
+    {"^N", keys::Ctrl('N'), &TextBuffer::OpenLine},
+    {"^Y", keys::Ctrl('Y'), &TextBuffer::DeleteLine},
+    {"^T", keys::Ctrl('T'), &TextBuffer::DeleteWord},
+    {"NoScan", KeyPress{0, 'x', 0}, nullptr},  // a character composed with Alt and the keypad
+};
+
+// One key of a script: a named key, or a typed character.
+struct Token {
+  const Named* named = nullptr;
+  char typed = 0;
+};
+
+// Keys written as text with {Name} or {Name*n} for special keys.
+std::vector<Token> Tokens(std::string_view keys) {
+  std::vector<Token> out;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (keys[i] != '{') {
-      con.Push(keys::Char(static_cast<std::uint8_t>(keys[i])));
+      out.push_back({nullptr, keys[i]});
       continue;
     }
     const std::size_t close = keys.find('}', i);
@@ -66,12 +81,20 @@ void Script(HeadlessConsole& con, std::string_view keys) {
     bool found = false;
     for (const Named& n : kNamed) {
       if (n.name == token) {
-        for (int t = 0; t < times; ++t) con.Push(n.key);
+        for (int t = 0; t < times; ++t) out.push_back({&n, 0});
         found = true;
       }
     }
     EXPECT_TRUE(found) << "unknown key " << token;
     i = close;
+  }
+  return out;
+}
+
+// Pushes the keys of a script.
+void Script(HeadlessConsole& con, std::string_view keys) {
+  for (const Token& t : Tokens(keys)) {
+    con.Push(t.named ? t.named->key : keys::Char(static_cast<std::uint8_t>(t.typed)));
   }
 }
 
@@ -96,21 +119,64 @@ struct Outcome {
   int errorSignals = 0;
 };
 
+// The keys of a script on the text alone, as the editor runs them: a word
+// wrap run when an edit asks for one, and Backspace's pending delete.
+Outcome EditTextAlone(const std::vector<std::string>& before, std::string_view keys) {
+  std::vector<std::string> body = Body(before);
+  TextBuffer text(body, {.wrapWidth = 78, .lineOutput = true, .tabWidth = 8, .shownWidth = 78});
+  Outcome o;
+  for (const Token& t : Tokens(keys)) {
+    if (t.named == nullptr) {
+      if (text.StartTyping()) {
+        text.Put(TextBuffer::Typed(t.typed));
+        text.StepPastTyped();
+      }
+    } else if (t.named->edit != nullptr) {
+      (text.*t.named->edit)();
+    } else {
+      ADD_FAILURE() << t.named->name << " needs the window";
+    }
+    if (text.WrapPending()) text.Wrap();
+    while (text.DeletePending()) {
+      text.CompleteBackspace();
+      if (text.WrapPending()) text.Wrap();
+    }
+    o.errorSignals += text.TakeEffects().signals;
+  }
+  o.row = text.Line();
+  o.col = text.Column();
+  o.count = std::move(text).Output(body);
+  o.all = body;
+  for (int i = 1; i <= o.count; ++i) o.lines.push_back(body[static_cast<std::size_t>(i)]);
+  return o;
+}
+
+// The toolkit started as the program starts it.
+void Start(Toolkit& tk) {
+  ScreenContext ctx;
+  tk.InitScreenContext(ctx);
+}
+
+const std::string kF10 = KeyText(Scan::F10);
+
 // The editor as the Bulletin Text command sets it up, on a headless console.
 class EditorTest : public ::testing::Test {
  protected:
   HeadlessConsole con;
   Toolkit tk{con};
-  ScreenContext ctx;
+  EditorResult result;
+  bool keepScreen = true;  // keep the window on the screen after the edit, so tests can read it
 
-  void SetUp() override {
-    tk.InitScreenContext(ctx);
-    ctx.SetRect(1, 1, 24, 80);
-    ctx.wrapWidth = -78;
-    ctx.mode = 1;  // keep the window on the screen after the edit, so tests can read it
-    ctx.borderAttr = 0x34;
-    ctx.textAttr = 0x30;
-    ctx.shadowAttr = 1;
+  void SetUp() override { Start(tk); }
+
+  EditorOptions Options(std::string_view title, std::vector<std::string> exitKeys) const {
+    return {.window = {1, 1, 24, 80},
+            .title = title,
+            .wrapWidth = 78,
+            .lineOutput = true,
+            .look = {.style = 1, .border = 0x34, .fill = 0x30, .shadow = 1},
+            .exitKeys = std::move(exitKeys),
+            .keepScreen = keepScreen};
   }
 
   // Line and column from the status line "Row r Col c" on the bottom border.
@@ -125,11 +191,11 @@ class EditorTest : public ::testing::Test {
     Script(con, keys);
     con.Push(keys::Ext(Scan::F10));
     std::vector<std::string> body = Body(before);
-    EditText(tk, ctx, "File : TEST    ", body, {std::string{'\0', 68}, "\x1b"});
+    result = EditText(tk, Options("File : TEST    ", {kF10, "\x1b"}), body);
     Outcome o;
     o.all = body;
-    o.count = ctx.count;
-    for (int i = 1; i <= ctx.count; ++i) o.lines.push_back(body[static_cast<std::size_t>(i)]);
+    o.count = result.lineCount;
+    for (int i = 1; i <= result.lineCount; ++i) o.lines.push_back(body[static_cast<std::size_t>(i)]);
     std::tie(o.row, o.col) = Status();
     for (const auto& s : con.sounds) o.errorSignals += s.size() == 2 && s[0].hz == 884 && s[1].hz == 702;
     return o;
@@ -139,9 +205,7 @@ class EditorTest : public ::testing::Test {
   void EditUntilIdle(const std::vector<std::string>& before, std::string_view keys) {
     Script(con, keys);
     std::vector<std::string> body = Body(before);
-    EXPECT_FALSE(test::RunUntilIdle([&] {
-      EditText(tk, ctx, "File : TEST    ", body, {std::string{'\0', 68}});
-    }));
+    EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk, Options("File : TEST    ", {kF10}), body); }));
   }
 };
 
@@ -154,7 +218,7 @@ struct WrapCase {
   int errorSignals = 0;
 };
 
-const std::string A70 = Rep('a', 70), A76 = Rep('a', 76), A77 = Rep('a', 77);
+const std::string A70 = Rep('a', 70), A75 = Rep('a', 75), A76 = Rep('a', 76), A77 = Rep('a', 77);
 
 const WrapCase kWrapCases[] = {
     {"TypingAtColumn78InsideAWordMovesTheWord", {A70 + " bcdefg"}, "{End}h", {A70 + " ", "bcdefgh"}, 2, 8},
@@ -245,14 +309,12 @@ const WrapCase kWrapCases[] = {
     {"TabInsertsBlanksToNextStop", {"ab"}, "{Right}{Ins}{Tab}x", {"a" + Rep(' ', 7) + "xb"}, 1, 10},
     {"EndOnEmptyLineLeavesOneBlank", {"a", "", "b"}, "{Down}{End}", {"a", " ", "b"}, 2, 1},
     {"InteriorEmptyLinesAreKept", {"a", "", "b"}, "", {"a", "", "b"}, 1, 1},
-    {"KeyWithScanCode0IsDiscarded", {}, "{NoScan}y", {"y"}, 1, 2},
 };
 
-class WordWrapTest : public EditorTest, public ::testing::WithParamInterface<WrapCase> {};
+// Test listings show a case by its name, not by its bytes.
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(WordWrapTest, LinesAndCursorAfterKeys) {
-  const WrapCase& c = GetParam();
-  const Outcome o = Edit(c.before, c.keys);
+void ExpectOutcome(const Outcome& o, const WrapCase& c) {
   EXPECT_EQ(o.lines, c.after);
   EXPECT_EQ(o.row, c.row);
   EXPECT_EQ(o.col, c.col);
@@ -261,7 +323,27 @@ TEST_P(WordWrapTest, LinesAndCursorAfterKeys) {
     EXPECT_EQ(o.all[static_cast<std::size_t>(i)], "") << "line " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Editor, WordWrapTest, ::testing::ValuesIn(kWrapCases),
+// The text alone, without a console.
+class WordWrapTest : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WordWrapTest, LinesAndCursorAfterKeys) {
+  const WrapCase& c = GetParam();
+  ExpectOutcome(EditTextAlone(c.before, c.keys), c);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextBuffer, WordWrapTest, ::testing::ValuesIn(kWrapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same keys through the editor: each key reaches its edit, and the status
+// line shows where the cursor is.
+class EditorKeysTest : public EditorTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(EditorKeysTest, LinesAndCursorAfterKeys) {
+  const WrapCase& c = GetParam();
+  ExpectOutcome(Edit(c.before, c.keys), c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, EditorKeysTest, ::testing::ValuesIn(kWrapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- the 50-line limits
@@ -316,6 +398,21 @@ TEST_F(EditorTest, WrapIntoLine50CutsItAndSoundsTheErrorSignal) {
   EXPECT_EQ(o.row, 50);
   EXPECT_EQ(o.col, 8);
   EXPECT_EQ(o.errorSignals, 1);
+}
+
+// A Tab at the end of line 49 moves the cursor to line 50, and the wrap that
+// follows opens a line after 49: line 50 is pushed out with the cursor on it.
+TEST_F(EditorTest, WrapThatPushesTheCursorsLineOutLeavesTheCursorOnLine50) {
+  std::vector<std::string> before = Full("last");
+  before[48] = A75;
+  const Outcome o = Edit(before, "{^End}{Up}{End}{Ins}{Tab}{^T}{End}");
+  std::vector<std::string> after = Numbered(48);
+  after.push_back(A75 + "   ");
+  after.push_back(" ");
+  EXPECT_EQ(o.lines, after);
+  EXPECT_EQ(o.row, 50);
+  EXPECT_EQ(o.col, 2);
+  EXPECT_EQ(o.errorSignals, 1);  // "last" is gone
 }
 
 // --- movement
@@ -395,40 +492,48 @@ TEST_F(EditorTest, FirstCharacterMakesCountOne) {
   EXPECT_EQ(o.lines, std::vector<std::string>{"x"});
 }
 
-TEST_F(EditorTest, EscapeEndsTheEditWithItsScanCode) {
+TEST_F(EditorTest, EscapeEndsTheEditWithItsKey) {
   Edit({"a"}, "{Esc}");
-  EXPECT_EQ(ctx.scanCode, 1);
+  EXPECT_EQ(result.exitKey, "\x1b");
+}
+
+TEST_F(EditorTest, KeyWithScanCode0IsDiscarded) {
+  const Outcome o = Edit({}, "{NoScan}y");
+  EXPECT_EQ(o.lines, std::vector<std::string>{"y"});
+  EXPECT_EQ(o.row, 1);
+  EXPECT_EQ(o.col, 2);
+  EXPECT_EQ(o.errorSignals, 0);
 }
 
 TEST_F(EditorTest, RightClickEndsTheEditAsEscape) {
   con.Click(10, 10, 2);
   con.Type("x");  // never read
   std::vector<std::string> body = Body({"hello"});
-  EditText(tk, ctx, "", body, {std::string{'\0', 68}, "\x1b"});
-  EXPECT_EQ(ctx.scanCode, 1);
-  EXPECT_EQ(ctx.asciiCode, 27);
+  result = EditText(tk, Options("", {kF10, "\x1b"}), body);
+  EXPECT_EQ(result.exitKey, "\x1b");  // Escape's key text
   EXPECT_EQ(body[1], "hello");
-  EXPECT_EQ(ctx.count, 1);
+  EXPECT_EQ(result.lineCount, 1);
   EXPECT_EQ(con.Pending(), 1u);
 }
 
 TEST_F(EditorTest, ScreenUnderTheWindowIsRestored) {
-  ctx.mode = 0;
+  keepScreen = false;
   for (int r = 1; r <= 25; ++r) tk.PrintAt(Rep(static_cast<char>('A' + r), 80), r, 1, r);
   const auto before = con.Cells();
   Edit({"some text"}, "typed");
   EXPECT_EQ(test::GridDiff(before, con.Cells()), "");
 }
 
-TEST_F(EditorTest, FailedScreenSaveReturns256AndChangesNothing) {
-  ctx.mode = 0;
+TEST_F(EditorTest, FailedScreenSaveOpensNothingAndChangesNothing) {
+  keepScreen = false;
   tk.SetRegionBudget(0);
-  ctx.count = 7;
+  const auto before = con.Cells();
   std::vector<std::string> body = Body({"a"});
-  EditText(tk, ctx, "", body, {"\x1b"});
-  EXPECT_EQ(ctx.asciiCode, 256);
-  EXPECT_EQ(ctx.count, 7);
+  result = EditText(tk, Options("", {"\x1b"}), body);
+  EXPECT_FALSE(result.opened);
   EXPECT_EQ(body[1], "a");
+  EXPECT_EQ(test::GridDiff(before, con.Cells()), "");
+  EXPECT_TRUE(con.sounds.empty());
 }
 
 TEST_F(EditorTest, FrameTitleStatusAndTextAreDrawn) {
@@ -437,7 +542,7 @@ TEST_F(EditorTest, FrameTitleStatusAndTextAreDrawn) {
             "\xb4"
             "File : TEST    "
             "\xc3");
-  EXPECT_EQ(con.Get(1, 4).attr, ctx.titleAttr);
+  EXPECT_EQ(con.Get(1, 4).attr, tk.Defaults().titleAttr);
   EXPECT_EQ(con.Get(1, 3).attr, 0x34);
   EXPECT_EQ(con.Text(24, 3, 13), "\xb4Row 2 Col 3\xc3");
   EXPECT_EQ(con.Text(2, 2, 6), "first\xff");
@@ -457,26 +562,27 @@ TEST_F(EditorTest, LongerStatusIsErasedByTheBorder) {
 
 TEST_F(EditorTest, InsertModeStartsFromTheConsoleFlagAndShapesTheCursor) {
   EditUntilIdle({"a"}, "");
-  EXPECT_EQ(con.CursorStart(), ctx.cursorStart);
-  EXPECT_EQ(con.CursorEnd(), ctx.cursorEnd);
+  EXPECT_EQ(con.CursorStart(), tk.Defaults().cursorStart);
+  EXPECT_EQ(con.CursorEnd(), tk.Defaults().cursorEnd);
 
   HeadlessConsole con2;
   Toolkit tk2(con2);
-  ScreenContext ctx2 = ctx;
+  Start(tk2);
   con2.SetShiftState(shift::kInsertOn);
   con2.Type("x");
   std::vector<std::string> body = Body({"ab"});
-  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk2, ctx2, "", body, {"\x1b"}); }));
+  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk2, Options("", {"\x1b"}), body); }));
   EXPECT_EQ(con2.Text(2, 2, 3), "xab");  // inserted, not typed over
-  EXPECT_EQ(con2.CursorStart(), ctx.insertCursorStart);
-  EXPECT_EQ(con2.CursorEnd(), ctx.insertCursorEnd);
+  EXPECT_EQ(con2.CursorStart(), tk.Defaults().insertCursorStart);
+  EXPECT_EQ(con2.CursorEnd(), tk.Defaults().insertCursorEnd);
 }
 
 TEST_F(EditorTest, ParagraphOutputGivesOneElementPerParagraph) {
-  ctx.wrapWidth = 78;
+  EditorOptions options = Options("", {kF10});
+  options.lineOutput = false;
   Script(con, "{F10}");
   std::vector<std::string> body = Body({A76 + " bb cccc", "next"});
-  EditText(tk, ctx, "", body, {std::string{'\0', 68}});
+  EditText(tk, options, body);
   EXPECT_EQ(body[1], A76 + " bb cccc");
   EXPECT_EQ(body[2], "next");
   EXPECT_EQ(body[3], "");
@@ -522,11 +628,14 @@ class ProbeConsole : public HeadlessConsole {
 std::vector<int> RowsWrittenByLastKey(const std::vector<std::string>& before, std::string_view keys) {
   ProbeConsole con;
   Toolkit tk(con);
-  ScreenContext ctx;
-  tk.InitScreenContext(ctx);
-  ctx.SetRect(1, 1, 24, 80);
-  ctx.wrapWidth = -78;
-  ctx.mode = 1;
+  Start(tk);
+  // The look the toolkit starts with.
+  const EditorOptions options{.window = {1, 1, 24, 80},
+                              .wrapWidth = 78,
+                              .lineOutput = true,
+                              .look = {.style = 1, .border = 0x34, .fill = 0x30, .shadow = 8},
+                              .exitKeys = {"\x1b"},
+                              .keepScreen = true};
   Script(con, keys);
   constexpr std::uint8_t kPaint = 0xEE;
   std::vector<int> written;
@@ -548,7 +657,7 @@ std::vector<int> RowsWrittenByLastKey(const std::vector<std::string>& before, st
     }
   };
   std::vector<std::string> body = Body(before);
-  test::RunUntilIdle([&] { EditText(tk, ctx, "", body, {"\x1b"}); });
+  test::RunUntilIdle([&] { EditText(tk, options, body); });
   written.pop_back();
   return written;
 }
@@ -605,7 +714,7 @@ TEST_F(EditorTest, WindowAlwaysShowsTheText) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     HeadlessConsole c;
     Toolkit t(c);
-    ScreenContext x = ctx;
+    Start(t);
     std::mt19937 rng(seed);
     std::vector<std::string> before;
     for (int i = 0; i < 30; ++i)
@@ -617,15 +726,15 @@ TEST_F(EditorTest, WindowAlwaysShowsTheText) {
     }
     c.Push(keys::Ext(Scan::F10));
     std::vector<std::string> body = Body(before);
-    EditText(t, x, "", body, {std::string{'\0', 68}});
-    ASSERT_LE(x.count, kLines);
+    const EditorResult x = EditText(t, Options("", {kF10}), body);
+    ASSERT_LE(x.lineCount, kLines);
     int line = 0, col = 0;
     std::sscanf(c.Text(24, 4, 20).c_str(), "Row %d Col %d", &line, &col);
     const int top = line - (c.CursorRow() - 2);
     const int offset = 2 + col - c.CursorCol();
     for (int r = 2; r <= 23; ++r) {
       const int i = top + r - 2;
-      std::string expect = i >= 1 && i <= x.count ? body[static_cast<std::size_t>(i)] : "";
+      std::string expect = i >= 1 && i <= x.lineCount ? body[static_cast<std::size_t>(i)] : "";
       expect = static_cast<int>(expect.size()) >= offset ? expect.substr(static_cast<std::size_t>(offset - 1))
                                                          : "";
       expect.resize(78, ' ');
@@ -637,7 +746,7 @@ TEST_F(EditorTest, WindowAlwaysShowsTheText) {
     }
     for (int i = 1; i <= kLines; ++i) {
       ASSERT_LE(body[static_cast<std::size_t>(i)].size(), 78u) << "seed " << seed << " line " << i;
-      if (i > x.count) {
+      if (i > x.lineCount) {
         ASSERT_EQ(body[static_cast<std::size_t>(i)], "") << "seed " << seed;
       }
     }

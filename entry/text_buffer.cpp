@@ -1,0 +1,560 @@
+// The body editor's text: lines with hard-return marks, word wrap, and the edits its keys make.
+#include "entry/text_buffer.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+namespace quirno {
+namespace {
+
+constexpr char kMark = TextBuffer::kMark;
+constexpr std::string_view kDelimiters = "(){}[];:?.,<> +=-*&^%!";
+const std::string kMarkLine(1, kMark);
+
+bool IsBreak(char c) { return c == ' ' || c == '-'; }
+bool IsDelimiter(char c) { return kDelimiters.find(c) != std::string_view::npos; }
+bool HasMark(const std::string& s) { return !s.empty() && s.back() == kMark; }
+int Len(const std::string& s) { return static_cast<int>(s.size()); }
+int TextLength(const std::string& s) { return Len(s) - (HasMark(s) ? 1 : 0); }
+bool IsEmptyLine(const std::string& s) { return TextLength(s) == 0; }
+std::size_t At(int col) { return static_cast<std::size_t>(col - 1); }  // a 1-based column as an index
+
+// The line padded with blanks so that its last character (the mark, if it has
+// one) sits at column `col`.
+std::string Padded(std::string s, int col) {
+  if (HasMark(s)) {
+    s.pop_back();
+    if (Len(s) < col - 1) s.resize(At(col), ' ');
+    s.push_back(kMark);
+  } else if (Len(s) < col) {
+    s.resize(static_cast<std::size_t>(col), ' ');
+  }
+  return s;
+}
+
+}  // namespace
+
+TextBuffer::TextBuffer(const std::vector<std::string>& lines, const TextOptions& options)
+    : n_(static_cast<int>(lines.size()) - 1),
+      wrap_(options.wrapWidth),
+      lineOutput_(options.lineOutput),
+      tabWidth_(std::max(1, options.tabWidth)),
+      shown_(options.shownWidth),
+      insert_(options.insert) {
+  lines_.assign(static_cast<std::size_t>(n_ + 1), std::string());
+  dirty_.assign(static_cast<std::size_t>(n_ + 1), false);
+  for (int i = 1; i <= n_; ++i) {
+    if (!lines[static_cast<std::size_t>(i)].empty()) used_ = i;
+    L(i) = lines[static_cast<std::size_t>(i)] + kMark;
+  }
+  entryRun_ = true;
+  Wrap();
+  entryRun_ = false;
+}
+
+void TextBuffer::ForgetChanges() {
+  if (!anyDirty_) return;
+  std::fill(dirty_.begin(), dirty_.end(), false);
+  anyDirty_ = false;
+}
+
+TextEffects TextBuffer::TakeEffects() { return std::exchange(effects_, TextEffects{}); }
+
+// --- the lines; every change marks the lines whose rows must be redrawn
+
+void TextBuffer::MarkDirty(int from, int to) {
+  for (int i = std::max(from, 1); i <= std::min(to, n_); ++i) dirty_[static_cast<std::size_t>(i)] = true;
+  anyDirty_ = true;
+}
+
+void TextBuffer::Set(int i, std::string s) {
+  L(i) = std::move(s);
+  MarkDirty(i, i);
+}
+
+// Opens line k holding s; later lines move down and line N drops out.
+void TextBuffer::InsertLine(int k, std::string s) {
+  const bool lost = TextLength(L(n_)) > 0;
+  for (int j = n_; j > k; --j) L(j) = std::move(L(j - 1));
+  L(k) = std::move(s);
+  used_ = std::min(n_, std::max(used_ + 1, k));
+  MarkDirty(k, used_);  // rows below the text stay blank
+  if (lost) Signal();   // the text of the last line is gone: never silently
+}
+
+// Removes line k; later lines move up and an empty line comes in at the end.
+void TextBuffer::RemoveLine(int k) {
+  for (int j = k; j < n_; ++j) L(j) = std::move(L(j + 1));
+  L(n_) = kMarkLine;
+  MarkDirty(k, std::max(k, used_));
+  if (k <= used_) --used_;
+}
+
+// Puts s in front of line k; an empty line is replaced and keeps its hard return.
+void TextBuffer::Prepend(int k, const std::string& s) {
+  if (IsEmptyLine(L(k))) {
+    Set(k, HasMark(s) ? s : s + kMark);
+  } else {
+    Set(k, s + L(k));
+  }
+  if (k > used_) used_ = k;
+}
+
+// --- the cursor
+
+void TextBuffer::MoveTo(int line, int col) {
+  cur_ = line;
+  col_ = col;
+}
+
+void TextBuffer::Up() {
+  if (cur_ > 1) {
+    --cur_;
+    Step(-1);
+  } else {
+    Signal();
+  }
+}
+
+// One line down, into the empty lines below the text too (the count follows).
+void TextBuffer::StepDown() {
+  if (cur_ < n_) {
+    ++cur_;
+    if (cur_ > used_) {
+      used_ = cur_;
+      MarkDirty(cur_, cur_);
+    }
+    Step(1);
+  } else {
+    Signal();
+  }
+}
+
+void TextBuffer::Down() {
+  if (cur_ < used_) {
+    StepDown();
+  } else {
+    Signal();
+  }
+}
+
+void TextBuffer::Left() {
+  if (col_ > 1) {
+    --col_;
+  } else if (cur_ > 1) {
+    Up();
+    End();
+    if (wrap_ == 0) effects_.wholeWindow = true;
+  } else {
+    Signal();
+  }
+}
+
+void TextBuffer::Right() {
+  if (wrap_ == 0 || (col_ < wrap_ && col_ < Len(L(cur_)))) {
+    ++col_;
+  } else if (cur_ < used_) {
+    col_ = 1;
+    StepDown();
+  } else {
+    Signal();
+  }
+}
+
+void TextBuffer::WordLeft() {
+  if (col_ == 1) {
+    if (cur_ == 1) return Signal();
+    do {
+      Up();
+    } while (Len(L(cur_)) <= 1 && cur_ > 1);
+    col_ = std::max(1, Len(L(cur_)));
+  }
+  const std::string& s = L(cur_);
+  int pos = std::min(col_, Len(s)) - 1;  // the character before the cursor
+  while (pos >= 1 && s[At(pos)] == ' ') --pos;
+  while (pos >= 1 && s[At(pos)] != ' ') --pos;
+  col_ = pos + 1;
+}
+
+void TextBuffer::WordRight() {
+  const std::string& s = L(cur_);
+  const std::size_t blank = col_ <= Len(s) ? s.find(' ', At(col_)) : std::string::npos;
+  if (blank != std::string::npos) {
+    const std::size_t word = s.find_first_not_of(' ', blank);
+    if (word != std::string::npos) {
+      col_ = static_cast<int>(word) + 1;
+      return;
+    }
+  }
+  col_ = 1;
+  StepDown();
+}
+
+// Column 1, or a window's width back when the view is scrolled sideways.
+void TextBuffer::Home() {
+  if (col_ > shown_) {
+    col_ -= shown_ - 1;
+  } else {
+    col_ = 1;
+  }
+}
+
+void TextBuffer::End() {
+  const std::string& s = L(cur_);
+  if (Len(s) <= 1) {
+    col_ = 1;
+    if (s == kMarkLine && cur_ <= used_) Set(cur_, std::string(" ") + kMark);
+    return;
+  }
+  const int before = col_;
+  col_ = lineOutput_ ? TextLength(s) + 1 : std::min(Len(s), shown_);
+  if (before >= shown_) {
+    if (Len(s) > before + shown_ + 2) {
+      col_ = before + shown_;
+    } else {
+      col_ = Len(s);
+      if (wrap_ > 0) col_ = std::min(col_, wrap_);
+    }
+  }
+}
+
+// --- typing
+
+bool TextBuffer::StartTyping() {
+  if (used_ == 0) {
+    used_ = 1;
+    MarkDirty(1, 1);
+  }
+  if (cur_ > used_) return false;
+  if (insert_ && wrap_ > 0 && cur_ == n_ && Len(L(cur_)) >= wrap_) {
+    Signal();
+    return false;
+  }
+  return true;
+}
+
+void TextBuffer::Put(char c) {
+  std::string s = L(cur_);
+  // On a soft line's last character insert mode still inserts; only the mark is typed over.
+  const bool before = col_ < Len(s) || (col_ == Len(s) && !HasMark(s));
+  if (insert_ && before) {
+    s.insert(At(col_), 1, c);
+  } else {
+    s = Padded(std::move(s), col_);
+    const bool wasMark = s[At(col_)] == kMark;
+    s[At(col_)] = c;
+    if (wasMark) s.push_back(kMark);
+  }
+  Set(cur_, std::move(s));
+  Wrap();
+}
+
+void TextBuffer::StepPastTyped() {
+  if (wrap_ == 0) {
+    ++col_;
+  } else if (col_ >= wrap_) {
+    col_ = 1;
+    StepDown();
+  } else if (L(cur_).empty() || L(cur_)[0] != kMark) {
+    ++col_;  // not when word wrap has put the cursor on an empty line
+  }
+}
+
+// --- edits
+
+void TextBuffer::Enter() {
+  if (!insert_) {
+    col_ = 1;
+    return StepDown();
+  }
+  if (used_ >= n_) return Signal();
+  if (cur_ > used_) {  // nothing to split below the text
+    col_ = 1;
+    return StepDown();
+  }
+  const std::string s = Padded(L(cur_), col_);
+  const std::string tail = s.substr(At(col_));
+  Set(cur_, s.substr(0, At(col_)) + kMark);
+  if (!HasMark(tail)) {
+    Prepend(cur_ + 1, tail);
+    rewrap_ = true;
+  } else {
+    InsertLine(cur_ + 1, tail);
+  }
+  col_ = 1;
+  StepDown();
+}
+
+void TextBuffer::Backspace() {
+  if (col_ > 1) {
+    --col_;
+    pendingDelete_ = fromBackspace_ = true;
+  } else if (cur_ > 1) {
+    if (IsEmptyLine(L(cur_ - 1))) {
+      RemoveLine(cur_ - 1);
+      --cur_;
+      Step(-1);
+    } else {
+      Up();
+      col_ = Len(L(cur_));
+      pendingDelete_ = fromBackspace_ = true;
+    }
+  } else {
+    Signal();
+  }
+}
+
+void TextBuffer::CompleteBackspace() { DeleteAtCursor(); }
+
+void TextBuffer::Tab() {
+  int step = tabWidth_ - (col_ % tabWidth_) + 1;
+  while (step > tabWidth_) step -= tabWidth_;
+  if (insert_ && cur_ <= used_) {
+    std::string s = Padded(L(cur_), col_);
+    // Line N has no line below to wrap into: blanks that would push text off it are refused.
+    if (wrap_ > 0 && cur_ == n_ && Len(s) + step > wrap_) return Signal();
+    s.insert(At(col_), static_cast<std::size_t>(step), ' ');
+    Set(cur_, std::move(s));
+  }
+  col_ += step;
+  if (wrap_ > 0 && col_ >= wrap_) {
+    col_ = 1;
+    StepDown();
+  }
+  rewrap_ = true;
+}
+
+void TextBuffer::Delete() {
+  fromBackspace_ = false;
+  DeleteAtCursor();
+}
+
+// Del, and the second half of Backspace.
+void TextBuffer::DeleteAtCursor() {
+  pendingDelete_ = false;
+  std::string s = L(cur_);
+  if (col_ >= Len(s)) return DeleteAtLineEnd(std::move(s));
+  s.erase(At(col_), 1);
+  if (IsEmptyLine(s)) {
+    const bool last = cur_ == used_;
+    if (last) {
+      Set(cur_, kMarkLine);
+      --used_;
+    } else {
+      RemoveLine(cur_);
+    }
+    if (last || fromBackspace_) {
+      if (cur_ > 1) {
+        Up();
+        if (!HasMark(L(cur_))) Set(cur_, L(cur_) + kMark);
+        End();
+      } else {
+        Signal();
+      }
+    }
+  } else {
+    Set(cur_, std::move(s));
+  }
+  rewrap_ = true;
+}
+
+// On or past the line's last character: an empty line goes, otherwise the next line joins it.
+void TextBuffer::DeleteAtLineEnd(std::string s) {
+  if (cur_ >= used_) return Signal();
+  if (IsEmptyLine(s)) {
+    RemoveLine(cur_);
+    col_ = 1;
+    return;
+  }
+  s = Padded(std::move(s), col_);
+  s.erase(At(col_), 1);
+  Set(cur_, s + L(cur_ + 1));
+  RemoveLine(cur_ + 1);
+  rewrap_ = true;
+}
+
+// Ctrl+N.
+void TextBuffer::OpenLine() {
+  if (cur_ > used_) return;  // below the text every line is empty already
+  // With all lines in use the last one would drop out: refuse rather than lose it.
+  if (TextLength(L(n_)) > 0) return Signal();
+  InsertLine(cur_, kMarkLine);
+  if (cur_ > 1 && !HasMark(L(cur_ - 1))) Set(cur_ - 1, L(cur_ - 1) + kMark);
+}
+
+// Ctrl+Y.
+void TextBuffer::DeleteLine() {
+  if (cur_ > used_) return Signal();
+  if (cur_ < used_) return RemoveLine(cur_);
+  Set(cur_, kMarkLine);
+  --used_;
+  MarkDirty(cur_, cur_);
+  if (cur_ > 1) {
+    Up();
+    col_ = TextLength(L(cur_)) + 1;
+  } else {
+    col_ = 1;
+  }
+}
+
+// Ctrl+T.
+void TextBuffer::DeleteWord() {
+  std::string s = L(cur_);
+  const int text = TextLength(s);
+  if (col_ <= text && IsDelimiter(s[At(col_)])) {
+    s.erase(At(col_), 1);
+  } else {
+    int start = std::min(col_, text + 1);
+    while (start > 1 && !IsDelimiter(s[At(start - 1)])) --start;
+    int end = col_ + 1;
+    while (end <= text && !IsDelimiter(s[At(end)])) ++end;
+    if (end <= text) {
+      if (s[At(end)] != ' ') --end;  // other delimiters stay
+    } else {
+      end = text;  // never the hard return
+    }
+    if (end >= start) s.erase(At(start), static_cast<std::size_t>(end - start + 1));
+    col_ = start;
+  }
+  if (IsEmptyLine(s)) {
+    Set(cur_, kMarkLine);
+  } else {
+    Set(cur_, std::move(s));
+    rewrap_ = true;
+  }
+}
+
+// --- word wrap
+
+// Breaks lines longer than the wrap width and fills soft lines from the next
+// line, from the line before the cursor to the end of the paragraph group (the
+// next empty line); the run as the editor opens covers the whole text.
+void TextBuffer::Wrap() {
+  rewrap_ = false;
+  if (wrap_ <= 0) return;
+  int start = cur_ > 1 ? cur_ - 1 : 1;
+  if (IsEmptyLine(L(start))) ++start;
+  for (int i = start; i <= n_ && i <= used_; ++i) {
+    if (!entryRun_ && IsEmptyLine(L(i))) break;
+    const int text = TextLength(L(i));
+    if (text > wrap_ || (i == cur_ && col_ >= wrap_)) {
+      if (!BreakLine(i)) break;
+    } else if (i < n_) {
+      const char last = L(i).empty() ? kMark : L(i).back();
+      if (last != kMark && last != ':' && last != '_') PullUp(i);
+    }
+  }
+  used_ = std::min(used_, n_);
+}
+
+// The last blank or hyphen within the wrap width (it stays on the line), else the wrap width.
+int TextBuffer::BreakPosition(const std::string& s) const {
+  for (int q = std::min(wrap_, TextLength(s)); q >= 1; --q) {
+    if (IsBreak(s[At(q)])) return q;
+  }
+  return wrap_;
+}
+
+// False when the run must end (line N was cut).
+bool TextBuffer::BreakLine(int i) {
+  const std::string s = L(i);
+  if (i == n_) {
+    Set(i, s.substr(0, static_cast<std::size_t>(std::min(TextLength(s), wrap_))) + kMark);
+    Signal();
+    return false;
+  }
+  const int p = BreakPosition(s);
+  if (p >= Len(s)) return true;  // nothing after the break
+  std::string tail = s.substr(static_cast<std::size_t>(p));
+  const bool follow = i == cur_ && p <= col_;
+  bool keepsText = true;  // the cursor's line is still in the text
+  Set(i, s.substr(0, static_cast<std::size_t>(p)));
+  if (HasMark(tail)) {
+    InsertLine(i + 1, kMarkLine);
+    if (cur_ > i && cur_ < n_) {
+      ++cur_;
+      Step(1);
+    } else if (cur_ > i) {
+      // Its line was pushed out of the last line: the cursor stays there, never below the text.
+      col_ = 1;
+      keepsText = false;
+    }
+  } else if (Len(tail) > 1 && !IsBreak(tail.back())) {
+    tail.push_back(' ');
+  }
+  if (cur_ == i + 1 && keepsText) col_ += Len(tail);  // the text under the cursor stays under it
+  Prepend(i + 1, tail);
+  if (follow) {
+    cur_ = i + 1;
+    col_ = std::max(1, col_ - p);
+    Step(1);
+  }
+  return true;
+}
+
+// How much of `next` fits into `room` columns: all of it, or the longest
+// prefix of at most room + 1 characters that ends on a break before a word.
+int TextBuffer::PullUpLength(const std::string& next, int room) const {
+  if (TextLength(next) <= room) return Len(next);
+  for (int k = std::min(room + 1, Len(next) - 1); k >= 1; --k) {
+    if (IsBreak(next[At(k)]) && !IsBreak(next[static_cast<std::size_t>(k)])) return k;
+  }
+  return 0;
+}
+
+void TextBuffer::PullUp(int i) {
+  const std::string s = L(i);
+  const std::string next = L(i + 1);
+  int room = wrap_ - Len(s) - 1;
+  const bool separate = !IsBreak(s.back());
+  if (separate) --room;
+  if (room <= 0) return;
+  const int take = PullUpLength(next, room);
+  if (take == 0) return;
+  const std::string part = next.substr(0, static_cast<std::size_t>(take));
+  const int gap = separate && part != kMarkLine ? 1 : 0;  // a lone hard return needs no blank
+  Set(i, s + (gap ? " " : "") + part);
+  const std::string rest = next.substr(static_cast<std::size_t>(take));
+  if (rest.empty()) {
+    RemoveLine(i + 1);
+  } else {
+    Set(i + 1, rest);
+  }
+  if (cur_ == i + 1) {
+    if (col_ <= take || rest.empty()) {
+      cur_ = i;
+      col_ += Len(s) + gap;
+      Step(-1);
+    } else {
+      col_ -= take;
+    }
+  } else if (cur_ > i + 1 && rest.empty()) {
+    --cur_;
+    Step(-1);
+  }
+}
+
+// --- what the editor hands back
+
+int TextBuffer::Output(std::vector<std::string>& lines) && {
+  std::vector<std::string> out = std::move(lines_);
+  auto line = [&out](int i) -> std::string& { return out[static_cast<std::size_t>(i)]; };
+  int count = used_;
+  for (int i = 1; i <= n_; ++i) {
+    // One element per paragraph: soft lines are joined to the line after them.
+    while (!lineOutput_ && i < count && !line(i).empty() && !HasMark(line(i))) {
+      const std::string next = line(i + 1);
+      if (line(i).back() != ' ' && next != kMarkLine) line(i).push_back(' ');
+      line(i) += next;
+      out.erase(out.begin() + i + 1);
+      out.push_back(kMarkLine);
+      --count;
+    }
+    if (HasMark(line(i))) line(i).pop_back();
+  }
+  for (int i = 1; i <= n_; ++i) lines[static_cast<std::size_t>(i)] = std::move(line(i));
+  return count;
+}
+
+}  // namespace quirno
