@@ -131,13 +131,11 @@ class Picker {
       DrawList();
     } else {
       Paint(old, p_.theme.normal);
-      Paint(selection_, Defaults().highlightAttr);
+      Paint(selection_, tk_.Highlight());
       tk_.WaitMouseRelease();
     }
     DrawBar();
   }
-
-  const ScreenContext& Defaults() const { return tk_.Defaults(); }
 
   void DrawList() {
     lastDrawn_ = first_ - 1;
@@ -148,7 +146,7 @@ class Picker {
       if (entry >= 1 && entry <= count_) {
         const std::string& name = p_.files[static_cast<std::size_t>(entry - 1)].shown;
         text.replace(0, name.size(), name);
-        if (entry == selection_) attr = Defaults().highlightAttr;
+        if (entry == selection_) attr = tk_.Highlight();
         lastDrawn_ = entry;
       }
       tk_.PrintAt(text, kTop + 1 + r, kListColumn, attr);

@@ -27,7 +27,6 @@ struct Program {
   Console& console;
   Toolkit tk;
   FileSystem& fs;
-  ScreenContext ctx;
 
   BulletinForm current;  // the bulletin being edited
   BulletinForm blank;    // never changed

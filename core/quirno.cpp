@@ -143,7 +143,7 @@ void StartUp(Program& p) {
   for (std::string& line : p.messageLines) line.clear();
   p.quit = false;
 
-  p.tk.InitScreenContext(p.ctx);
+  p.tk.Start();
   if (p.tk.LastScreenError() != screen_error::kNone) {
     p.quit = true;
     return;

@@ -53,11 +53,16 @@ int ExitIfAllowed(std::int16_t exitMask, int bit) {
   return BitIsSet(exitMask, bit) ? ExitCodeOfBit(bit) : 0;
 }
 
+// A key: its text and whether it was typed as a character without a key of its own.
+struct FieldKey {
+  std::string text;
+  bool typed = false;
+};
+
 // Reads until a key arrives; mouse events are of no interest here.
-std::string ReadKey(Toolkit& tk, ScreenContext& ctx) {
-  std::string key;
-  while (key.empty()) tk.GetKeyOrMouse(ctx, key);
-  return key;
+FieldKey ReadKey(Toolkit& tk) {
+  InputEvent e = tk.NextKey();
+  return {std::move(e.keyText), IsKey(e.scan, Scan::Typed)};
 }
 
 void ShowCursor(Toolkit& tk, int row, int col, int start, int end) {
@@ -137,8 +142,6 @@ namespace {
 void EditFieldIn(Toolkit& tk, std::int16_t exitMask, int width, std::string& value, int column, int row,
                int caseMode, int& exitCode, int editFg, int editBg, int normalFg, int normalBg,
                const HelpText* help) {
-  ScreenContext ctx;
-  tk.InitScreenContext(ctx);
   width = std::max(width, 1);
 
   std::replace(value.begin(), value.end(), '\0', ' ');
@@ -164,7 +167,8 @@ void EditFieldIn(Toolkit& tk, std::int16_t exitMask, int width, std::string& val
     } else {
       ShowCursor(tk, row, column + cursor - 1, kLineScan, kLineScan);
     }
-    const std::string key = ReadKey(tk, ctx);
+    const FieldKey read = ReadKey(tk);
+    const std::string& key = read.text;
     HideCursor(tk);
     if (help != nullptr && key == KeyText(Scan::F1)) {
       ShowHelp(tk, Theme{}, *help);
@@ -196,7 +200,7 @@ void EditFieldIn(Toolkit& tk, std::int16_t exitMask, int width, std::string& val
     };
     // A character typed on the terminal without a key of its own: any code
     // page 437 character, the PC's symbols 1-31 too, never a control key.
-    if (IsKey(ctx.scanCode, Scan::Typed) && key.size() == 1) {
+    if (read.typed && key.size() == 1) {
       typeAsKey(static_cast<unsigned char>(key[0]));
       continue;
     }
@@ -312,8 +316,6 @@ void EditFieldIn(Toolkit& tk, std::int16_t exitMask, int width, std::string& val
 FixedPoint EditNumberIn(Toolkit& tk, std::int16_t exitMask, int width, int decimals, FixedPoint maximum,
                       FixedPoint minimum, FixedPoint& value, int row, int column, int& exitCode, int editFg,
                       int editBg, int normalFg, int normalBg, const HelpText* help) {
-  ScreenContext ctx;
-  tk.InitScreenContext(ctx);
   width = std::max(width, 1);
   // Four decimal places are all the number type holds.
   decimals = std::clamp(decimals, 0, 4);
@@ -348,22 +350,19 @@ FixedPoint EditNumberIn(Toolkit& tk, std::int16_t exitMask, int width, int decim
   const long long entry = scaled;
   exitCode = 0;
 
-  ctx.textAttr = Toolkit::MakeAttribute(editFg, editBg);
-  ctx.numberFill = ' ';
-  ctx.top = static_cast<std::int16_t>(row);
-  ctx.left = static_cast<std::int16_t>(column);
-
+  const TextAttribute editAttr = Toolkit::MakeAttribute(editFg, editBg);
   while (exitCode == 0) {
-    tk.PrintNumber(ctx, DecimalText(scaled, decimals), mask);
+    tk.PrintNumberAt(row, column, DecimalText(scaled, decimals), mask, editAttr, ' ');
     ShowCursor(tk, row, column + width - 1, kLineScan, kLineScan);
-    const std::string key = ReadKey(tk, ctx);
+    const FieldKey read = ReadKey(tk);
+    const std::string& key = read.text;
     HideCursor(tk);
     if (help != nullptr && key == KeyText(Scan::F1)) {
       ShowHelp(tk, Theme{}, *help);
       continue;
     }
     // A number takes digits only: a typed symbol (♪ is code 13, not Enter) or a paste is refused.
-    if (IsKey(ctx.scanCode, Scan::Typed) || key == KeyText(Scan::Paste)) {
+    if (read.typed || key == KeyText(Scan::Paste)) {
       if (key == KeyText(Scan::Paste)) tk.console().TakePaste();
       tk.Beep();
       continue;
@@ -418,8 +417,7 @@ FixedPoint EditNumberIn(Toolkit& tk, std::int16_t exitMask, int width, int decim
   }
 
   value = toValue(scaled);
-  ctx.textAttr = Toolkit::MakeAttribute(normalFg, normalBg);
-  tk.PrintNumber(ctx, DecimalText(scaled, decimals), mask);
+  tk.PrintNumberAt(row, column, DecimalText(scaled, decimals), mask, Toolkit::MakeAttribute(normalFg, normalBg), ' ');
   HideCursor(tk);
   return value;
 }

@@ -63,10 +63,17 @@ class Toolkit {
 
   // --- start-up and errors
   void InitScreenContext(ScreenContext& ctx);
+  // InitScreenContext on a context of its own: the toolkit keeps the defaults.
+  void Start() {
+    ScreenContext ctx;
+    InitScreenContext(ctx);
+  }
   std::int16_t LastScreenError() const { return error_; }
   // The context as the last InitScreenContext left it: the screen facts and
   // the colour scheme that the typed calls start from.
   const ScreenContext& Defaults() const { return defaults_; }
+  // The colour scheme's highlight: the selected entry of a list.
+  TextAttribute Highlight() const { return static_cast<TextAttribute>(defaults_.highlightAttr); }
   void SetLastError(std::int16_t e) { error_ = e; }
 
   static TextAttribute MakeAttribute(int foreground, int background);

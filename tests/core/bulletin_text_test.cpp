@@ -33,9 +33,7 @@ class BulletinTextTest : public ::testing::Test {
 
   void Open(const std::vector<std::string>& body) {
     s.dir.Write("NEWS.FRM", Bytes(NewsForm(body)));
-    p.tk.InitScreenContext(p.ctx);
-    test::UseMainLoopBoxSettings(p);
-    p.ctx.shadowAttr = 1;
+    p.tk.Start();
     LoadFileList(p);
     ASSERT_EQ(FileCount(p), 1);
     p.selection = 1;

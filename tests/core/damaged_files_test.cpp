@@ -47,7 +47,7 @@ TEST(DamagedFiles, RandomFormsNeverFaultAnyCommand) {
     SCOPED_TRACE(round);
     test::Session s;
     Program& p = s.p();
-    p.tk.InitScreenContext(p.ctx);
+    p.tk.Start();
     p.config = ProgramConfig::Defaults();
     const BulletinForm form = RandomForm(rng);
     s.dir.Write("RANDOM.FRM", std::string(form.Bytes().begin(), form.Bytes().end()));
@@ -89,7 +89,7 @@ TEST(DamagedFiles, RandomConfigurationsNeverFaultTheScreensThatUseThem) {
 
     test::Session t;
     t.dir.Write("Quirno.Cfg", cfg);
-    t.p().tk.InitScreenContext(t.p().ctx);
+    t.p().tk.Start();
     t.p().config = ProgramConfig::Defaults();
     std::copy(cfg.begin(), cfg.end(), t.p().config.Bytes().begin());
     t.p().current = MakeNewForm(t.p().config);

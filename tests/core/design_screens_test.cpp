@@ -65,7 +65,7 @@ BulletinForm DistinctForm() {
 class DesignScreens : public testing::Test {
  protected:
   DesignScreens() {
-    p().tk.InitScreenContext(p().ctx);
+    p().tk.Start();
     p().config = ProgramConfig::Defaults();
     p().current = DistinctForm();
     // Something to be put back when the screen closes.
@@ -174,7 +174,7 @@ constexpr std::array<std::array<int, 2>, 21> kEditCursor{{
 TEST_F(DesignScreens, DownVisitsTheFieldsInOrder) {
   for (int i = 0; i < 21; ++i) {
     test::Session fresh;
-    fresh.p().tk.InitScreenContext(fresh.p().ctx);
+    fresh.p().tk.Start();
     fresh.p().current = DistinctForm();
     for (int k = 0; k < i; ++k) fresh.console.Push(k % 2 ? kDown : kEnter);
     EXPECT_FALSE(test::RunUntilIdle([&] { CmdHeaderFooter(fresh.p()); }));
@@ -198,7 +198,7 @@ TEST_F(DesignScreens, UpAndDownWrapAround) {
   };
   for (const Case& c : cases) {
     test::Session fresh;
-    fresh.p().tk.InitScreenContext(fresh.p().ctx);
+    fresh.p().tk.Start();
     fresh.p().current = DistinctForm();
     for (const KeyPress& k : c.keys) fresh.console.Push(k);
     EXPECT_FALSE(test::RunUntilIdle([&] { CmdHeaderFooter(fresh.p()); }));
@@ -238,7 +238,7 @@ TEST_F(DesignScreens, PreviewShowsEveryBoxType) {
   };
   for (const Case& c : cases) {
     test::Session fresh;
-    fresh.p().tk.InitScreenContext(fresh.p().ctx);
+    fresh.p().tk.Start();
     fresh.p().current = DistinctForm();
     fresh.p().current.SetBoxType(static_cast<std::int16_t>(c.type));
     EXPECT_FALSE(test::RunUntilIdle([&] { CmdHeaderFooter(fresh.p()); }));
@@ -389,7 +389,7 @@ TEST_F(DesignScreens, ConfigureEditsTheDefaultsAndKeepsTheBulletin) {
   // Escape after changes: the defaults change in memory only.
   test::Session fresh;
   Program& q = fresh.p();
-  q.tk.InitScreenContext(q.ctx);
+  q.tk.Start();
   q.config = ProgramConfig::Defaults();
   q.current = DistinctForm();
   fresh.console.Push(keys::Alt('D'));
@@ -447,7 +447,7 @@ TEST_F(DesignScreens, BbsDataMovesThroughAllFieldsAndWraps) {
   };
   for (int i = 0; i <= 38; ++i) {
     test::Session fresh;
-    fresh.p().tk.InitScreenContext(fresh.p().ctx);
+    fresh.p().tk.Start();
     fresh.p().config = ProgramConfig::Defaults();
     for (int k = 0; k < i; ++k) fresh.console.Push(k % 2 ? kDown : kEnter);
     EXPECT_FALSE(test::RunUntilIdle([&] { CmdBbsDataConfigure(fresh.p()); }));

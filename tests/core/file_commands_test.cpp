@@ -36,11 +36,7 @@ using test::Bytes;
 class FileCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    p.tk.InitScreenContext(p.ctx);
-    p.ctx.boxStyle = 1;
-    p.ctx.borderAttr = 0x34;
-    p.ctx.textAttr = 0x30;
-    p.ctx.shadowAttr = 1;
+    p.tk.Start();
     p.config = ProgramConfig::Defaults();
     p.tk.PrintAt(std::string(2000, static_cast<char>(176)), 1, 1, 0x13);
   }

@@ -71,7 +71,6 @@ class FileInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartUp(p());
-    test::UseMainLoopBoxSettings(p());
     std::filesystem::create_directory(s.dir.path() / "BBS");
   }
 

@@ -22,7 +22,6 @@ class FormFileIdentity : public ::testing::Test {
  protected:
   void SetUp() override {
     StartUp(p());
-    test::UseMainLoopBoxSettings(p());
     std::filesystem::create_directory(s.dir.path() / "BBS");
   }
   Program& p() { return s.p(); }

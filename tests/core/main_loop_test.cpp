@@ -172,14 +172,10 @@ TEST_F(MainLoopTest, AfterTheWarningTheMenuShowsAgainWhereItWas) {
 TEST_F(MainLoopTest, ScreenIsByteIdenticalAfterTheWarning) {
   StartUp(p());
   const test::Grid before = con().Cells();
-  const ScreenContext ctx = p().ctx;
   con().Push(keys::Char('x'));
   Dispatch(p(), 2, 3);
   EXPECT_EQ(con().bells, 1);
   EXPECT_EQ(GridDiff(before, con().Cells()), "");
-  EXPECT_EQ(p().ctx.borderAttr, ctx.borderAttr);
-  EXPECT_EQ(p().ctx.textAttr, ctx.textAttr);
-  EXPECT_EQ(p().ctx.shadowAttr, ctx.shadowAttr);
   EXPECT_EQ(p().tk.RegionCount(), 0u);
 }
 

@@ -17,10 +17,7 @@ using test::RunUntilIdle;
 class MessagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    p.tk.InitScreenContext(p.ctx);
-    p.ctx.borderAttr = 0x34;
-    p.ctx.textAttr = 0x30;
-    p.ctx.shadowAttr = 1;
+    p.tk.Start();
     // Every cell different, so any cell left changed shows.
     for (int r = 1; r <= 25; ++r) {
       for (int c = 1; c <= 80; ++c) {
@@ -60,13 +57,6 @@ class MessagesTest : public ::testing::Test {
   }
   void ExpectRestored() {
     EXPECT_EQ(GridDiff(before, s.console.Cells()), "");
-    EXPECT_EQ(p.ctx.borderAttr, 0x34);
-    EXPECT_EQ(p.ctx.textAttr, 0x30);
-    EXPECT_EQ(p.ctx.shadowAttr, 1);
-    EXPECT_EQ(p.ctx.top, 1);
-    EXPECT_EQ(p.ctx.left, 1);
-    EXPECT_EQ(p.ctx.bottom, 25);
-    EXPECT_EQ(p.ctx.right, 80);
     EXPECT_EQ(p.tk.RegionCount(), 0u);
   }
 

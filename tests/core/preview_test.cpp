@@ -124,7 +124,7 @@ struct Fixture {
   test::Grid before{};
   explicit Fixture(int keys = 0) {
     Program& p = s.p();
-    p.tk.InitScreenContext(p.ctx);
+    p.tk.Start();
     p.config = ProgramConfig::Defaults();
     for (int r = 1; r <= Console::kRows; ++r) {
       for (int c = 1; c <= Console::kCols; ++c) {

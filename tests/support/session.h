@@ -21,12 +21,4 @@ struct Session {
 // A form's 4188 bytes, as a file holds them.
 inline std::string Bytes(const BulletinForm& f) { return {f.Bytes().begin(), f.Bytes().end()}; }
 
-// The box settings the main loop leaves in the context for every dialog:
-// single line, AccentAttr frame, NormalAttr fill.
-inline void UseMainLoopBoxSettings(Program& p) {
-  p.ctx.boxStyle = 1;
-  p.ctx.borderAttr = p.theme.accent;
-  p.ctx.textAttr = p.theme.normal;
-}
-
 }  // namespace quirno::test
