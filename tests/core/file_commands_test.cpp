@@ -1,6 +1,11 @@
 #include "core/file_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <filesystem>
@@ -375,6 +380,32 @@ TEST_F(FileCommandsTest, FailedSaveWarnsAndKeepsFormAndFile) {
   EXPECT_EQ(s.console.bells, 1);
   EXPECT_EQ(p.current, work);
   EXPECT_EQ(s.dir.Read("A.FRM"), Bytes(MakeForm("A")));
+}
+
+// Under a file-size limit the save fails as a full disk does: SIGXFSZ is
+// ignored (the terminal console does so), the write gets EFBIG.
+TEST_F(FileCommandsTest, SaveBeyondTheFileSizeLimitWarnsAndKeepsEverything) {
+  Forms({"A"});
+  Open(1);
+  p.current.SetHeaderText("unsaved work");
+  const BulletinForm work = p.current;
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool stopped = !RunUntilIdle([&] { CmdSaveCurrentFile(p); });
+    const bool ok = stopped && Shows("The bulletin could not be saved:") && Shows("A.FRM: file too large") &&
+                    p.current == work;
+    _exit(ok ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the save killed the process";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "no warning, or the form changed";
+  EXPECT_EQ(s.dir.Read("A.FRM"), Bytes(MakeForm("A")));
+  EXPECT_EQ(s.dir.Names(), std::vector<std::string>{"A.FRM"});  // no temporary file left
 }
 
 TEST_F(FileCommandsTest, DeleteAnsweredNoChangesNothing) {
