@@ -139,179 +139,181 @@ std::string DecimalText(long long scaled, int decimals) {
 
 namespace {
 
-void EditFieldIn(Toolkit& tk, std::int16_t exitMask, int width, std::string& value, int column, int row,
-               int caseMode, int& exitCode, int editFg, int editBg, int normalFg, int normalBg,
-               const HelpText* help) {
-  width = std::max(width, 1);
+// One text field while it is edited: the value (always `width` long), the
+// cursor, insert mode and the past-the-end flag.
+class TextField {
+ public:
+  TextField(Toolkit& tk, const FieldOptions& o, std::string value)
+      : tk_(tk), o_(o), width_(std::max(o.width, 1)), value_(std::move(value)) {
+    std::replace(value_.begin(), value_.end(), '\0', ' ');
+    Fit(value_, width_);
+    entry_ = value_;
+  }
 
-  std::replace(value.begin(), value.end(), '\0', ' ');
-  Fit(value, width);
-  const std::string entry = value;
-  int cursor = 1;
-  bool insert = false;
-  exitCode = 0;
-  const TextAttribute editAttr = Toolkit::MakeAttribute(editFg, editBg);
-
-  while (exitCode == 0) {
-    bool pastEnd = false;
-    if (cursor > width) {
-      pastEnd = true;
-      cursor = width;
-    }
-    if (cursor < 1) cursor = 1;
-
-    Fit(value, width);
-    tk.PrintAt(value, row, column, editAttr);
-    if (insert) {
-      ShowCursor(tk, row, column + cursor - 1, kInsertStart, kInsertEnd);
-    } else {
-      ShowCursor(tk, row, column + cursor - 1, kLineScan, kLineScan);
-    }
-    const FieldKey read = ReadKey(tk);
-    const std::string& key = read.text;
-    HideCursor(tk);
-    if (help != nullptr && key == KeyText(Scan::F1)) {
-      ShowHelp(tk, Theme{}, *help);
-      continue;
-    }
-
-    // Types one character as the printable keys do; the cursor stops past the end.
-    auto type = [&](char ch) {
-      const bool full = cursor > width;
-      cursor = std::min(cursor, width);
-      const auto at = static_cast<std::size_t>(cursor - 1);
-      if (insert) {
-        if (cursor == width) {
-          value[at] = ch;
-        } else {
-          value.insert(at, 1, ch);
-          value.pop_back();
-        }
-      } else if (!full && !pastEnd) {
-        value[at] = ch;
-      }
-      pastEnd = false;
-      ++cursor;
-    };
-    auto typeAsKey = [&](unsigned char c) {
-      std::array<std::int16_t, 8> shiftKeys{};
-      tk.ReadShiftKeys(shiftKeys);
-      type(ApplyCase(static_cast<char>(c), caseMode, shiftKeys[1] != 0));
-    };
-    // A character typed on the terminal without a key of its own: any code
-    // page 437 character, the PC's symbols 1-31 too, never a control key.
-    if (read.typed && key.size() == 1) {
-      typeAsKey(static_cast<unsigned char>(key[0]));
-      continue;
-    }
-    if (key == KeyText(Scan::Unmappable)) {
-      tk.Beep();
-      continue;
-    }
-    if (key == KeyText(Scan::Paste)) {
-      // Up to the field's width; a line end ends it. One bell for what code page 437 could not show.
-      const PastedText paste = tk.console().TakePaste();
-      for (const char ch : paste.cp437) {
-        if (ch == '\r' || cursor > width) break;
-        typeAsKey(static_cast<unsigned char>(ch == '\t' ? ' ' : ch));
-      }
-      if (paste.dropped > 0) tk.Beep();
-      continue;
-    }
-    if (ExtExitBit(Code(Scan::F2)) < 0 || !BitIsSet(exitMask, ExtExitBit(Code(Scan::F2)))) {
-      if (key == KeyText(Scan::F2)) {
-        if (const auto c = ChooseCharacter(tk, Theme{}, ErrorSignal::kBell)) typeAsKey(*c);
-        continue;
-      }
-      if (key == KeyText(Scan::ShiftF2)) {
-        typeAsKey(tk.LastCharacter());
-        continue;
-      }
-    }
-
-    const auto at = static_cast<std::size_t>(cursor - 1);
-    if (key.size() == 1) {
-      const auto c = static_cast<unsigned char>(key[0]);
-      if (c >= 32 && c <= 126) {
-        typeAsKey(c);
-      } else if (c == 8 || c == 127) {
-        if (cursor > 1) {
-          value.erase(at - 1, 1);
-          value.push_back(' ');
-          --cursor;
-        }
-      } else if (CharExitBit(c) >= 0) {
-        exitCode = ExitIfAllowed(exitMask, CharExitBit(c));
+  FieldResult Run() {
+    const TextAttribute editAttr = Toolkit::MakeAttribute(o_.colors.editFg, o_.colors.editBg);
+    while (exit_ == 0) {
+      pastEnd_ = cursor_ > width_;
+      cursor_ = std::clamp(cursor_, 1, width_);
+      Fit(value_, width_);
+      tk_.PrintAt(value_, o_.row, o_.col, editAttr);
+      if (insert_) {
+        ShowCursor(tk_, o_.row, o_.col + cursor_ - 1, kInsertStart, kInsertEnd);
       } else {
-        tk.Beep();
+        ShowCursor(tk_, o_.row, o_.col + cursor_ - 1, kLineScan, kLineScan);
       }
-      continue;
+      const FieldKey key = ReadKey(tk_);
+      HideCursor(tk_);
+      Handle(key);
     }
+    Fit(value_, width_);
+    tk_.PrintAt(value_, o_.row, o_.col, Toolkit::MakeAttribute(o_.colors.normalFg, o_.colors.normalBg));
+    HideCursor(tk_);
+    return {static_cast<Exit>(exit_), value_};
+  }
 
-    const auto scan = static_cast<std::uint8_t>(key.size() > 1 ? key[1] : 0);
-    if (ExtExitBit(scan) >= 0) {
-      exitCode = ExitIfAllowed(exitMask, ExtExitBit(scan));
-      continue;
-    }
-    switch (static_cast<Scan>(scan)) {
-      case Scan::Left:
-        --cursor;
-        break;
-      case Scan::Right:
-        ++cursor;
-        break;
-      case Scan::Home:
-        cursor = 1;
-        break;
-      case Scan::End: {
-        const auto last = value.find_last_not_of(' ');
-        cursor = last == std::string::npos ? 1 : static_cast<int>(last) + 2;
-        break;
+ private:
+  void Handle(const FieldKey& key) {
+    const std::string& text = key.text;
+    if (o_.help != nullptr && text == KeyText(Scan::F1)) {
+      ShowHelp(tk_, Theme{}, *o_.help);
+    } else if (key.typed && text.size() == 1) {
+      // A character typed on the terminal without a key of its own: any code
+      // page 437 character, the PC's symbols 1-31 too, never a control key.
+      TypeKey(static_cast<unsigned char>(text[0]));
+    } else if (text == KeyText(Scan::Unmappable)) {
+      tk_.Beep();
+    } else if (text == KeyText(Scan::Paste)) {
+      Paste(tk_.console().TakePaste());
+    } else if (CharacterMapKey(text)) {
+      if (text == KeyText(Scan::ShiftF2)) {
+        TypeKey(tk_.LastCharacter());
+      } else if (const auto c = ChooseCharacter(tk_, Theme{}, ErrorSignal::kBell)) {
+        TypeKey(*c);
       }
-      case Scan::Ins:
-        insert = !insert;
-        break;
-      case Scan::Del:
-        value.erase(at, 1);
-        value.push_back(' ');
-        break;
-      case Scan::C: {
-        const std::string text(Strip(value));
-        const int front = HalfToEven(width - static_cast<int>(text.size()));
-        value = std::string(static_cast<std::size_t>(front), ' ') + text;
-        cursor = front + static_cast<int>(text.size());
-        break;
-      }
-      case Scan::D:
-        value.assign(static_cast<std::size_t>(width), ' ');
-        cursor = 1;
-        break;
-      case Scan::L: {
-        const std::string text(Strip(value));
-        value = text;
-        cursor = static_cast<int>(text.size());
-        break;
-      }
-      case Scan::R: {
-        const std::string text(Strip(value));
-        value = std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-        cursor = width;
-        break;
-      }
-      case Scan::B:
-        value = entry;
-        cursor = 1;
-        break;
-      default:
-        tk.Beep();
-        break;
+    } else if (text.size() == 1) {
+      Character(static_cast<unsigned char>(text[0]));
+    } else {
+      Extended(static_cast<std::uint8_t>(text.size() > 1 ? text[1] : 0));
     }
   }
 
-  Fit(value, width);
-  tk.PrintAt(value, row, column, Toolkit::MakeAttribute(normalFg, normalBg));
-  HideCursor(tk);
-}
+  // F2 opens the character map and Shift+F2 types its last choice, unless F2 ends the edit.
+  bool CharacterMapKey(const std::string& text) const {
+    if (text != KeyText(Scan::F2) && text != KeyText(Scan::ShiftF2)) return false;
+    return !BitIsSet(o_.exits.Mask(), ExtExitBit(Code(Scan::F2)));
+  }
+
+  // Types one character as the printable keys do; the cursor stops past the end.
+  void Type(char ch) {
+    const bool full = cursor_ > width_;
+    cursor_ = std::min(cursor_, width_);
+    const auto at = static_cast<std::size_t>(cursor_ - 1);
+    if (insert_) {
+      if (cursor_ == width_) {
+        value_[at] = ch;
+      } else {
+        value_.insert(at, 1, ch);
+        value_.pop_back();
+      }
+    } else if (!full && !pastEnd_) {
+      value_[at] = ch;
+    }
+    pastEnd_ = false;
+    ++cursor_;
+  }
+
+  void TypeKey(unsigned char c) {
+    std::array<std::int16_t, 8> shiftKeys{};
+    tk_.ReadShiftKeys(shiftKeys);
+    Type(ApplyCase(static_cast<char>(c), static_cast<int>(o_.letterCase), shiftKeys[1] != 0));
+  }
+
+  // Up to the field's width; a line end ends it. One bell for what code page 437 could not show.
+  void Paste(const PastedText& paste) {
+    for (const char ch : paste.cp437) {
+      if (ch == '\r' || cursor_ > width_) break;
+      TypeKey(static_cast<unsigned char>(ch == '\t' ? ' ' : ch));
+    }
+    if (paste.dropped > 0) tk_.Beep();
+  }
+
+  void Character(unsigned char c) {
+    if (c >= 32 && c <= 126) {
+      TypeKey(c);
+    } else if (c == 8 || c == 127) {
+      if (cursor_ > 1) {
+        value_.erase(static_cast<std::size_t>(cursor_ - 2), 1);
+        value_.push_back(' ');
+        --cursor_;
+      }
+    } else if (CharExitBit(c) >= 0) {
+      exit_ = ExitIfAllowed(o_.exits.Mask(), CharExitBit(c));
+    } else {
+      tk_.Beep();
+    }
+  }
+
+  void Extended(std::uint8_t scan) {
+    if (ExtExitBit(scan) >= 0) {
+      exit_ = ExitIfAllowed(o_.exits.Mask(), ExtExitBit(scan));
+      return;
+    }
+    switch (static_cast<Scan>(scan)) {
+      case Scan::Left: --cursor_; break;
+      case Scan::Right: ++cursor_; break;
+      case Scan::Home: cursor_ = 1; break;
+      case Scan::End: {
+        const auto last = value_.find_last_not_of(' ');
+        cursor_ = last == std::string::npos ? 1 : static_cast<int>(last) + 2;
+        break;
+      }
+      case Scan::Ins: insert_ = !insert_; break;
+      case Scan::Del:
+        value_.erase(static_cast<std::size_t>(cursor_ - 1), 1);
+        value_.push_back(' ');
+        break;
+      case Scan::C: {  // centre
+        const std::string text(Strip(value_));
+        const int front = HalfToEven(width_ - static_cast<int>(text.size()));
+        value_ = std::string(static_cast<std::size_t>(front), ' ') + text;
+        cursor_ = front + static_cast<int>(text.size());
+        break;
+      }
+      case Scan::D:  // clear
+        value_.assign(static_cast<std::size_t>(width_), ' ');
+        cursor_ = 1;
+        break;
+      case Scan::L: {  // left-justify
+        const std::string text(Strip(value_));
+        value_ = text;
+        cursor_ = static_cast<int>(text.size());
+        break;
+      }
+      case Scan::R: {  // right-justify
+        const std::string text(Strip(value_));
+        value_ = std::string(static_cast<std::size_t>(width_) - text.size(), ' ') + text;
+        cursor_ = width_;
+        break;
+      }
+      case Scan::B:  // back to the value at entry
+        value_ = entry_;
+        cursor_ = 1;
+        break;
+      default: tk_.Beep(); break;
+    }
+  }
+
+  Toolkit& tk_;
+  const FieldOptions& o_;
+  const int width_;
+  std::string value_;
+  std::string entry_;
+  int cursor_ = 1;
+  bool insert_ = false;  // the editor starts in overwrite mode
+  bool pastEnd_ = false;
+  int exit_ = 0;
+};
 
 FixedPoint EditNumberIn(Toolkit& tk, std::int16_t exitMask, int width, int decimals, FixedPoint maximum,
                       FixedPoint minimum, FixedPoint& value, int row, int column, int& exitCode, int editFg,
@@ -445,10 +447,7 @@ constexpr std::string_view kNumberFieldLines[] = {
 const HelpText kNumberFieldHelp{"Number keys", kNumberFieldLines};
 
 FieldResult EditField(Toolkit& tk, const FieldOptions& o, std::string value) {
-  int exitCode = 0;
-  EditFieldIn(tk, o.exits.Mask(), o.width, value, o.col, o.row, static_cast<int>(o.letterCase), exitCode,
-              o.colors.editFg, o.colors.editBg, o.colors.normalFg, o.colors.normalBg, o.help);
-  return {static_cast<Exit>(exitCode), std::move(value)};
+  return TextField(tk, o, std::move(value)).Run();
 }
 
 NumberResult EditNumber(Toolkit& tk, const NumberOptions& o, FixedPoint value) {
