@@ -186,6 +186,25 @@ void CallerCursor::ColumnOne() {
   col_ = 1;
 }
 
+bool PlayDisplayLine(CallerCursor& out, std::string_view line, const ProgramConfig& config, ColorPair& last) {
+  bool pause = false;
+  for (const PreviewAction& a : ScanPreviewLine(line, config)) {
+    switch (a.kind) {
+      case PreviewAction::kText:
+        out.Write(a.text);
+        break;
+      case PreviewAction::kColor:
+        out.SetColor(a.foreground, a.background);
+        last = {a.foreground, a.background};
+        break;
+      case PreviewAction::kPause:
+        pause = true;
+        break;
+    }
+  }
+  return pause;
+}
+
 CallersView ComputeCallersView(std::string_view displayFile, const ProgramConfig& config) {
   GrowingSurface screen;
   CallerCursor out(screen, 0);
@@ -193,29 +212,14 @@ CallersView ComputeCallersView(std::string_view displayFile, const ProgramConfig
   out.Home();
 
   const std::vector<std::string_view> lines = PreviewLines(displayFile);
-  int lastForeground = 0, lastBackground = 0;
+  ColorPair last;
   for (std::string_view line : lines) {
-    bool pauseRequested = false;
-    for (const PreviewAction& a : ScanPreviewLine(line, config)) {
-      switch (a.kind) {
-        case PreviewAction::kText:
-          out.Write(a.text);
-          break;
-        case PreviewAction::kColor:
-          out.SetColor(a.foreground, a.background);
-          lastForeground = a.foreground;
-          lastBackground = a.background;
-          break;
-        case PreviewAction::kPause:
-          pauseRequested = true;
-          break;
-      }
-    }
+    const bool pauseRequested = PlayDisplayLine(out, line, config, last);
     if (pauseRequested) {
       // What the preview leaves once the caller has answered "@PAUSE@": the
       // row blanked in the last colour code's pair, and output on the next row.
       out.ColumnOne();
-      out.SetColor(lastForeground, lastBackground);
+      out.SetColor(last.foreground, last.background);
       out.Write(std::string(CallerCursor::kCols - 1, ' '));
     }
     out.NewLine();

@@ -97,6 +97,16 @@ class CallerCursor {
   bool blink_ = false;
 };
 
+// The last colour code a line set, which a caller's blanked pause row keeps.
+struct ColorPair {
+  int foreground = 0, background = 0;
+};
+
+// Writes one display-file line (without its CR LF) at the cursor with the
+// configuration's sample values, as the preview and the caller's view both
+// do; true when it asks for a pause ("@PAUSE@"). The line end is the caller's.
+bool PlayDisplayLine(CallerCursor& out, std::string_view line, const ProgramConfig& config, ColorPair& last);
+
 // The whole bulletin as View Bulletin shows it to the caller, with the sample
 // values, on a screen as tall as needed: one row per line of the display file
 // (more where a line wraps), no page prompts and no scrolling.

@@ -30,6 +30,7 @@ class PlainConsole {
   // Moves the console's text cursor to where the next character goes.
   void PlaceCursor() { screen_.console.SetCursorPos(cursor_.Row(), cursor_.Col()); }
 
+  CallerCursor& Cursor() { return cursor_; }
   int Row() const { return cursor_.Row(); }
   // 80 also while a wrap is pending after the last column was written.
   int Col() const { return cursor_.Col(); }

@@ -38,23 +38,11 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
 
   int lineCounter = 0;
   bool pauseRequested = false;
-  int lastForeground = 0, lastBackground = 0;
+  ColorPair last;
   for (std::string_view line : PreviewLines(fileBytes)) {
-    for (const PreviewAction& a : ScanPreviewLine(line, config)) {
-      switch (a.kind) {
-        case PreviewAction::kText:
-          out.Write(a.text);
-          break;
-        case PreviewAction::kColor:
-          out.SetColor(a.foreground, a.background);
-          lastForeground = a.foreground;
-          lastBackground = a.background;
-          break;
-        case PreviewAction::kPause:
-          lineCounter = kLinesPerPage + 1;
-          pauseRequested = true;
-          break;
-      }
+    if (PlayDisplayLine(out.Cursor(), line, config, last)) {
+      lineCounter = kLinesPerPage + 1;
+      pauseRequested = true;
     }
     if (!pauseRequested) out.NewLine();
     if (++lineCounter > kLinesPerPage) {
@@ -62,7 +50,7 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
       out.Write(kPausePrompt);
       waitForKey(true);  // every key continues: C, N and S mean nothing here
       out.ColumnOne();
-      out.SetColor(lastForeground, lastBackground);
+      out.SetColor(last.foreground, last.background);
       out.Write(std::string(79, ' '));
       if (pauseRequested) out.NewLine();
       out.ColumnOne();

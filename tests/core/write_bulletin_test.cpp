@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/session.h"
+#include "support/form_fixture.h"
 #include "support/test_support.h"
 
 namespace quirno {
@@ -19,13 +20,7 @@ namespace fs = std::filesystem;
 
 using test::Fixture;
 
-BulletinForm Welcome() {
-  BulletinForm f;
-  const std::string bytes = Fixture("welcome.frm");
-  EXPECT_EQ(bytes.size(), BulletinForm::kSize);
-  std::copy(bytes.begin(), bytes.end(), f.Bytes().begin());
-  return f;
-}
+BulletinForm Welcome() { return test::FormFixture("welcome.frm"); }
 
 std::string Screen(const HeadlessConsole& c) {
   std::string s;
