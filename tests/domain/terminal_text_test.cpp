@@ -7,8 +7,8 @@
 #include <string>
 
 #include "domain/bulletin_writer.h"
-#include "domain/export/vga_palette.h"
 #include "domain/export_test_forms.h"
+#include "domain/terminal_check.h"
 #include "platform/codepage.h"
 #include "support/vterm_screen.h"
 
@@ -73,16 +73,6 @@ std::vector<ShownCase> ShownCases() {
 
 class TerminalTextOf : public ::testing::TestWithParam<ShownCase> {};
 
-// A palette index or an RGB value back to the PC colour; -1 for the terminal's own colour.
-int PcColor(const test::TermColor& c) {
-  if (c.is_default) return -1;
-  if (c.indexed) return ((c.index & 1) << 2) | (c.index & 2) | ((c.index & 4) >> 2) | (c.index & 8);
-  for (int i = 0; i < 16; ++i) {
-    if (vga::kPalette[static_cast<std::size_t>(i)] == vga::Rgb{std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)}) return i;
-  }
-  return -2;
-}
-
 // The tty turns each line feed into CR LF.
 std::string AsTtySends(const std::string& text) {
   std::string out;
@@ -102,29 +92,7 @@ TEST_P(TerminalTextOf, ShowsTheCallersViewOnAnIndependentTerminal) {
   EXPECT_EQ(vt.scrolled_lines, 0);
   EXPECT_EQ(vt.CursorRow(), view.rows + 1);
 
-  int wrong = 0;
-  for (int row = 1; row <= view.rows && wrong < 5; ++row) {
-    for (int col = 1; col <= 80 && wrong < 5; ++col) {
-      const Cell c = view.At(row, col);
-      const std::uint8_t attr = view.BoardAttr(row, col);
-      const test::TermCell t = vt.Cell(row, col);
-      const int fg = PcColor(t.fg), bg = PcColor(t.bg);
-      bool ok = t.ch == codepage::ToUnicode(c.ch);
-      if (colors == TerminalColors::kNone) {
-        ok = ok && fg == -1 && bg == -1 && !t.blink;
-      } else if (bg == -1) {  // a blank on black left out at the end of the row
-        ok = ok && t.ch == U' ' && (attr & 0x70) == 0;
-      } else {
-        ok = ok && fg == (attr & 15) && bg == ((attr >> 4) & 7) && t.blink == ((attr & 0x80) != 0) && !t.bold;
-      }
-      if (!ok) {
-        ++wrong;
-        ADD_FAILURE() << "row " << row << ", column " << col << ": want code " << int(c.ch) << " attr "
-                      << int(attr) << ", got U+" << std::hex << int(t.ch) << std::dec << " fg " << fg << " bg "
-                      << bg << " blink " << t.blink;
-      }
-    }
-  }
+  EXPECT_EQ(test::CellsNotShown(vt, view, colors != TerminalColors::kNone), "");
 
   // Without colours no escape at all; with them one SGR where a row starts
   // and one at each change of attribute, and SGR 0 at the end of each line.
