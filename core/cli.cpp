@@ -179,6 +179,7 @@ class ExportCommand {
   int Run(Context& c) {
     const bool toOutput = sub_->count("--output") > 0;
     if (toOutput && names_.size() != 1) return c.UsageError("--output names the file of one NAME only");
+    if (toOutput && output_.empty()) return c.UsageError("--output needs a file name, or - for standard output");
     const ExportFormat format = *ExportFormatNamed(formatName_);
     for (const std::string& name : names_) {
       std::string file;

@@ -372,6 +372,7 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
       {{"export", "--format", "ans"}, "quirno: NAME is required"},
       {{"export", "--format", "ans", "--output", "-", "A", "B"}, "quirno: --output names the file of one NAME only"},
       {{"export", "--format", "png", "--output", "x.png", "A", "B"}, "quirno: --output names the file of one NAME only"},
+      {{"export", "--format", "png", "--output", "", "A"}, "quirno: --output needs a file name, or - for standard output"},
       {{"show", "--color=sometimes", "A"}, "quirno: --color: auto, always or never, not sometimes"},
       {{"show", "A", "B"}, "quirno: The following argument was not expected: B"},
       {{"show"}, "quirno: NAME is required"},
