@@ -1,7 +1,9 @@
 // The command line against the file work it cannot avoid: `quirno write` of
 // many forms and `quirno import` of many display files, each in one call,
 // next to the same durable work done bare (read, temporary file, fsync,
-// rename, fsync of the directory) in C++ and in a short Python script.
+// rename, fsync of the directory) in C++ and in a short Python script; and
+// `quirno export` of as many forms as .ANS and .PNG next to the bare durable
+// writing of bytes exported beforehand.
 // Prints figures, asserts nothing.
 //
 //   cli_bench [path/to/quirno] [count] [rounds]
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "domain/bulletin_writer.h"
+#include "domain/export/export.h"
 #include "domain/program_config.h"
 
 extern char** environ;
@@ -165,7 +168,7 @@ int main(int argc, char** argv) {
 
   // Forms of every size, with their display files for the import.
   std::mt19937 rng(17);
-  std::vector<std::string> names, bbsFiles, bbsBytes;
+  std::vector<std::string> names, bbsFiles, bbsBytes, ansBytes, pngBytes;
   for (int i = 0; i < count; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "B%05d", i);
@@ -179,6 +182,9 @@ int main(int argc, char** argv) {
     WriteFile(forms / (std::string(name) + ".FRM"),
               std::string(reinterpret_cast<const char*>(f.Bytes().data()), f.Bytes().size()));
     bbsBytes.push_back(quirno::BulletinText(f));
+    const quirno::ProgramConfig config = quirno::ProgramConfig::Defaults();
+    ansBytes.push_back(quirno::ExportBulletin(quirno::ExportFormat::kAnsiArt, f, config, "20250102").bytes);
+    pngBytes.push_back(quirno::ExportBulletin(quirno::ExportFormat::kPicture, f, config, "20250102").bytes);
     WriteFile(imports / (std::string(name) + ".BBS"), bbsBytes.back());
     names.push_back(name);
     bbsFiles.push_back((imports / (std::string(name) + ".BBS")).string());
@@ -196,6 +202,9 @@ int main(int argc, char** argv) {
   importArgs.insert(importArgs.end(), bbsFiles.begin(), bbsFiles.end());
   std::vector<std::string> pyImport{"python3", (root / "import.py").string()};
   pyImport.insert(pyImport.end(), bbsFiles.begin(), bbsFiles.end());
+  std::vector<std::string> exportAns{binary, "export", "--format", "ans"}, exportPng{binary, "export", "--format", "png"};
+  exportAns.insert(exportAns.end(), names.begin(), names.end());
+  exportPng.insert(exportPng.end(), names.begin(), names.end());
   const stdfs::path bare = root / "bare";
 
   const auto bareWrite = [&] {
@@ -215,7 +224,19 @@ int main(int argc, char** argv) {
     }
     return ok;
   };
+  const auto bareExport = [&](const std::vector<std::string>& bytes, const std::string& extension) {
+    bool ok = true;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string form = ReadFile(forms / (names[i] + ".FRM"));
+      ok = !form.empty() && DurableReplace(out.string(), names[i] + extension, bytes[i]) && ok;
+    }
+    return ok;
+  };
   const auto clearOut = [&] { ClearFiles(out, ".BBS"); };
+  const auto clearExports = [&] {
+    ClearFiles(out, ".ANS");
+    ClearFiles(out, ".PNG");
+  };
   const auto clearForms = [&] { ClearFiles(bare, ".FRM"); };
   const auto nothing = [] {};
 
@@ -227,6 +248,7 @@ int main(int argc, char** argv) {
   };
   const std::string w = "write " + std::to_string(count) + " forms";
   const std::string im = "import " + std::to_string(count) + " display files";
+  const std::string ex = "export " + std::to_string(count) + " forms";
   std::vector<Variant> variants = {
       {w + " (fresh display files)", "quirno write", clearOut, [&] { return Spawn(forms.string(), writeArgs) == 0; }},
       {w + " (fresh display files)", "bare durable work (C++)", clearOut, bareWrite},
@@ -238,6 +260,12 @@ int main(int argc, char** argv) {
       {im + " (forms already there, --force)", "quirno import", nothing,
        [&] { return Spawn(bare.string(), importArgs) == 0; }},
       {im + " (forms already there, --force)", "bare durable work (C++)", nothing, bareImport},
+      {ex + " as .ANS (fresh files)", "quirno export --format ans", clearExports,
+       [&] { return Spawn(forms.string(), exportAns) == 0; }},
+      {ex + " as .ANS (fresh files)", "bare durable work (C++)", clearExports, [&] { return bareExport(ansBytes, ".ANS"); }},
+      {ex + " as .PNG (fresh files)", "quirno export --format png", clearExports,
+       [&] { return Spawn(forms.string(), exportPng) == 0; }},
+      {ex + " as .PNG (fresh files)", "bare durable work (C++)", clearExports, [&] { return bareExport(pngBytes, ".PNG"); }},
   };
   if (python) {
     variants.insert(variants.begin() + 2, {w + " (fresh display files)", "the same as a python3 script", clearOut,
@@ -246,8 +274,8 @@ int main(int argc, char** argv) {
                                            nothing, [&] { return Spawn(forms.string(), pyWrite) == 0; }});
     variants.insert(variants.begin() + 8, {im + " (fresh forms)", "the same as a python3 script", clearForms,
                                            [&] { return Spawn(bare.string(), pyImport) == 0; }});
-    variants.push_back({im + " (forms already there, --force)", "the same as a python3 script", nothing,
-                        [&] { return Spawn(bare.string(), pyImport) == 0; }});
+    variants.insert(variants.begin() + 11, {im + " (forms already there, --force)", "the same as a python3 script",
+                                            nothing, [&] { return Spawn(bare.string(), pyImport) == 0; }});
   }
   // Each "already there" variant follows its fresh one, so its files exist.
   for (int r = 0; r < rounds; ++r) {

@@ -7,7 +7,11 @@
 // Write Bulletin and the File menu find them.
 #include "core/cli.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -17,6 +21,9 @@
 #include "core/file_commands.h"
 #include "domain/bulletin_import.h"
 #include "domain/bulletin_writer.h"
+#include "domain/callers_view.h"
+#include "domain/export/export.h"
+#include "domain/export/terminal_text.h"
 #include "domain/form_files.h"
 #include "domain/record_bytes.h"
 
@@ -51,9 +58,12 @@ std::string Plural(int n, std::string_view word) {
 // What a running subcommand works with.
 struct Context {
   FileSystem& fs;
+  std::ostream& out;
   std::ostream& err;
+  const CommandLineSurroundings& surroundings;
   std::string usage;  // the subcommand's help, for a usage error found after parsing
   int status = kExitOk;
+  std::optional<ConfigurationRead> config{};  // read once, when the first form needs it
 
   // A file that could not be read or written: one line, naming the file first.
   void Fail(std::string_view file, std::string_view reason) {
@@ -77,6 +87,14 @@ struct Context {
     err << "quirno: " << message << '\n' << usage;
     return kExitUsage;
   }
+  // Quirno.Cfg's settings (the built-in ones without it), or nothing (the
+  // reason reported against the form that needed them).
+  const ProgramConfig* Configuration(std::string_view file, std::string_view purpose) {
+    if (!config) config = ReadConfiguration(fs);
+    if (config->result) return &config->config;
+    Fail(file, std::string(purpose) + " cannot be read: " + config->result.error);
+    return nullptr;
+  }
 };
 
 // The form that a NAME or NAME.FRM argument names in the current directory,
@@ -93,6 +111,22 @@ std::optional<BulletinForm> OpenForm(Context& c, std::string_view argument, std:
     return std::nullopt;
   }
   return read.form;
+}
+
+// Write Bulletin's tests of where a form's bulletin goes: a bulletin name and
+// an existing bulletin directory, or the reason reported.
+bool HasBulletinDirectory(Context& c, const std::string& file, const BulletinForm& form) {
+  if (!form.IsOpen() || Shown(form.BulletinName()).empty()) {
+    c.Fail(file, "the form has no bulletin name; give it one with EDIT - FILE INFO");
+    return false;
+  }
+  const std::string_view path = record::TrimRight(form.BulletinPath());
+  if (!BulletinDirectoryExists(c.fs, path)) {
+    c.Fail(file, "Directory " + Shown(path) +
+                     " does not exist! Please select: EDIT - FILE INFO and change the BULLETIN PATH.");
+    return false;
+  }
+  return true;
 }
 
 class WriteCommand {
@@ -114,22 +148,115 @@ class WriteCommand {
 
  private:
   static void Write(Context& c, const std::string& file, const BulletinForm& form) {
-    if (!form.IsOpen() || Shown(form.BulletinName()).empty()) {
-      c.Fail(file, "the form has no bulletin name; give it one with EDIT - FILE INFO");
-      return;
-    }
-    const std::string_view path = record::TrimRight(form.BulletinPath());
-    if (!BulletinDirectoryExists(c.fs, path)) {
-      c.Fail(file, "Directory " + Shown(path) +
-                       " does not exist! Please select: EDIT - FILE INFO and change the BULLETIN PATH.");
-      return;
-    }
+    if (!HasBulletinDirectory(c, file, form)) return;
     const FsResult r = WriteBulletin(c.fs, form, form.BulletinPath(), form.BulletinName());
     if (!r) c.Fail(file, "the bulletin could not be written: " + r.error);
   }
 
   CLI::App* sub_ = nullptr;
   std::vector<std::string> names_;
+};
+
+class ExportCommand {
+ public:
+  void Add(CLI::App& app) {
+    sub_ = app.add_subcommand("export", "Export each form's bulletin for other boards, the web or as a picture");
+    sub_->add_option("--format", formatName_,
+                     "ans ANSI art, pcb PCBoard, pip pipe codes, msg Synchronet, htm web page, png picture")
+        ->required()
+        ->type_name("FORMAT")
+        ->check(CLI::Validator(
+            [](const std::string& s) {
+              return ExportFormatNamed(s) ? std::string() : "ans, pcb, pip, msg, htm or png, not " + Shown(s);
+            },
+            ""));
+    sub_->add_option("--output", output_, "Write this file instead (one NAME only); - is standard output")
+        ->type_name("FILE");
+    sub_->add_option("NAME", names_, "A form here: NAME or NAME.FRM, in any case")->required()->type_name("");
+  }
+  CLI::App* Sub() const { return sub_; }
+
+  int Run(Context& c) {
+    const bool toOutput = sub_->count("--output") > 0;
+    if (toOutput && names_.size() != 1) return c.UsageError("--output names the file of one NAME only");
+    if (toOutput && output_.empty()) return c.UsageError("--output needs a file name, or - for standard output");
+    const ExportFormat format = *ExportFormatNamed(formatName_);
+    for (const std::string& name : names_) {
+      std::string file;
+      const auto form = OpenForm(c, name, file);
+      if (form) Export(c, format, file, *form, toOutput);
+    }
+    return c.status;
+  }
+
+ private:
+  void Export(Context& c, ExportFormat format, const std::string& file, const BulletinForm& form, bool toOutput) {
+    if (!toOutput && !HasBulletinDirectory(c, file, form)) return;
+    const ProgramConfig* config = c.Configuration(file, "the sample values");
+    if (!config) return;
+    const Exported e = ExportBulletin(format, form, *config, c.surroundings.today);
+    const FsResult r = e.ok() ? Deliver(c, format, form, e.bytes, toOutput) : FsResult::Fail(e.error);
+    if (!r) {
+      c.Fail(file, "the bulletin could not be exported: " + r.error);
+      return;
+    }
+    if (!e.leftOut.empty()) {
+      std::string codes;
+      for (const std::string& code : e.leftOut) codes += " " + code;
+      c.Note(file, "left out, the target has no such code:" + codes);
+    }
+  }
+
+  // Into the bulletin's directory as the Edit menu writes it, to standard
+  // output, or into the file named; a file whole or not at all.
+  FsResult Deliver(Context& c, ExportFormat format, const BulletinForm& form, std::string_view bytes, bool toOutput) {
+    if (!toOutput) return WriteBulletinFile(c.fs, form.BulletinPath(), form.BulletinName(), ExportExtension(format), bytes);
+    if (output_ != "-") return c.fs.WriteFile(output_, bytes);
+    c.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return FsResult::Ok();
+  }
+
+  CLI::App* sub_ = nullptr;
+  std::string formatName_;
+  std::string output_;
+  std::vector<std::string> names_;
+};
+
+class ShowCommand {
+ public:
+  void Add(CLI::App& app) {
+    sub_ = app.add_subcommand("show", "Print a form's bulletin as the caller sees it, in the terminal's colours");
+    sub_->add_option("--color", color_, "auto (colours on a terminal only), always or never")
+        ->type_name("WHEN")
+        ->check(CLI::Validator(
+            [](const std::string& s) {
+              return s == "auto" || s == "always" || s == "never" ? std::string()
+                                                                  : "auto, always or never, not " + Shown(s);
+            },
+            ""));
+    sub_->add_option("NAME", name_, "A form here: NAME or NAME.FRM, in any case")->required()->type_name("");
+  }
+  CLI::App* Sub() const { return sub_; }
+
+  int Run(Context& c) {
+    std::string file;
+    const auto form = OpenForm(c, name_, file);
+    if (!form) return c.status;
+    const ProgramConfig* config = c.Configuration(file, "the sample values");
+    if (!config) return c.status;
+    const bool colored = color_ == "always" || (color_ == "auto" && c.surroundings.outIsTerminal);
+    const bool exact = c.surroundings.colorTerm == "truecolor" || c.surroundings.colorTerm == "24bit";
+    const TerminalColors colors = !colored ? TerminalColors::kNone
+                                  : exact  ? TerminalColors::kTrueColor
+                                           : TerminalColors::kSixteen;
+    c.out << TerminalText(ComputeCallersView(BulletinText(*form), *config), colors);
+    return c.status;
+  }
+
+ private:
+  CLI::App* sub_ = nullptr;
+  std::string color_ = "auto";
+  std::string name_;
 };
 
 class ImportCommand {
@@ -191,12 +318,9 @@ class ImportCommand {
         c.Fail(file, body.error);
         return;
       }
-      if (!config_) config_ = ReadConfiguration(c.fs);
-      if (!config_->result) {
-        c.Fail(file, "the default style cannot be read: " + config_->result.error);
-        return;
-      }
-      form = FormFromText(body, config_->config);
+      const ProgramConfig* config = c.Configuration(file, "the default style");
+      if (!config) return;
+      form = FormFromText(body, *config);
       const std::string_view start(bytes);
       if (start.starts_with("@CLS@") || start.starts_with("@NOPAUSE@") || start.starts_with("@STOP@") ||
           start.starts_with("@NOSTOP@")) {
@@ -225,7 +349,6 @@ class ImportCommand {
   std::vector<std::string> files_;
   std::string name_;
   bool force_ = false;
-  std::optional<ConfigurationRead> config_;  // read once, when the first text file needs it
   std::set<std::string> forms_;              // upper-cased names of the form files here
 };
 
@@ -237,9 +360,26 @@ std::string OneLine(std::string s) {
   return s;
 }
 
+// Today as CCYYMMDD, in local time.
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, FileSystem& fs, std::ostream& out, std::ostream& err) {
+  const char* colorTerm = std::getenv("COLORTERM");
+  return RunCommandLine(argc, argv, fs, out, err,
+                        {::isatty(STDOUT_FILENO) == 1, colorTerm ? colorTerm : "", Today()});
+}
+
+int RunCommandLine(int argc, const char* const* argv, FileSystem& fs, std::ostream& out, std::ostream& err,
+                   const CommandLineSurroundings& surroundings) {
   CLI::App app{"Quirno designs bulletins for Wildcat! BBS. Without arguments it is the full-screen program,\n"
                "working on the forms in the current directory; with a subcommand it works from the shell.",
                "quirno"};
@@ -248,8 +388,12 @@ int RunCommandLine(int argc, const char* const* argv, FileSystem& fs, std::ostre
              "done); 2 a usage error. See quirno(1).");
 
   WriteCommand write;
+  ExportCommand exportCommand;
+  ShowCommand show;
   ImportCommand import;
   write.Add(app);
+  exportCommand.Add(app);
+  show.Add(app);
   import.Add(app);
 
   try {
@@ -266,8 +410,10 @@ int RunCommandLine(int argc, const char* const* argv, FileSystem& fs, std::ostre
   }
 
   // After parsing, the app's help is that of the subcommand given.
-  Context c{fs, err, app.help()};
+  Context c{fs, out, err, surroundings, app.help()};
   if (write.Sub()->parsed()) return write.Run(c);
+  if (exportCommand.Sub()->parsed()) return exportCommand.Run(c);
+  if (show.Sub()->parsed()) return show.Run(c);
   if (import.Sub()->parsed()) return import.Run(c);
   err << "quirno: no subcommand given\n" << app.help();
   return kExitUsage;

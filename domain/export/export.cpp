@@ -39,6 +39,21 @@ std::string_view ExportExtension(ExportFormat format) {
   return {};
 }
 
+std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
+  for (const ExportFormat f : {ExportFormat::kAnsiArt, ExportFormat::kPcBoard, ExportFormat::kPipeCodes,
+                               ExportFormat::kSynchronet, ExportFormat::kWebPage, ExportFormat::kPicture}) {
+    const std::string_view extension = ExportExtension(f).substr(1);
+    if (name.size() != extension.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      const char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+      same = same && c == extension[i];
+    }
+    if (same) return f;
+  }
+  return std::nullopt;
+}
+
 Exported ExportBulletin(ExportFormat format, const BulletinForm& form, const ProgramConfig& config,
                         std::string_view date) {
   const std::string displayFile = BulletinText(form);

@@ -1,5 +1,5 @@
-// The subcommands in-process: what each writes, each problem on one line of
-// standard error, the exit status, and files left whole when a write fails.
+// The subcommands in-process: what each writes or prints, each problem on one
+// line of standard error, the exit status, and files left whole when a write fails.
 #include "core/cli.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "domain/bulletin_writer.h"
+#include "domain/callers_view.h"
+#include "domain/export/export.h"
+#include "domain/export/terminal_text.h"
 #include "domain/form_files.h"
 #include "domain/program_config.h"
 #include "platform/headless_console.h"
@@ -26,11 +29,13 @@ struct Outcome {
   std::string out, err;
 };
 
-Outcome Quirno(FileSystem& fs, const std::vector<std::string>& args) {
+constexpr std::string_view kToday = "20250102";
+
+Outcome Quirno(FileSystem& fs, const std::vector<std::string>& args, const CommandLineSurroundings& around) {
   std::vector<const char*> argv{"quirno"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::ostringstream out, err;
-  const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), fs, out, err);
+  const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), fs, out, err, around);
   return {status, out.str(), err.str()};
 }
 
@@ -58,7 +63,17 @@ class CommandLine : public testing::Test {
  protected:
   CommandLine() : fs(dir.str(), dir.str()) { stdfs::create_directory(dir.path() / "Out"); }
   void Form(const std::string& file, const BulletinForm& f) { dir.Write(file, Bytes(f)); }
-  Outcome Run(const std::vector<std::string>& args) { return Quirno(fs, args); }
+  Outcome Run(const std::vector<std::string>& args, const CommandLineSurroundings& around = {false, "", std::string(kToday)}) {
+    return Quirno(fs, args, around);
+  }
+  // A Quirno.Cfg whose sample values are not the built-in ones.
+  ProgramConfig Configured() {
+    ProgramConfig config = ProgramConfig::Defaults();
+    config.SetSample("SYSOP", "Mira Quell");
+    config.SetSample("BBS", "Harbour Lights");
+    dir.Write("Quirno.Cfg", std::string(reinterpret_cast<const char*>(config.Bytes().data()), config.Bytes().size()));
+    return config;
+  }
 
   test::TempDir dir;
   FileSystem fs;
@@ -111,11 +126,16 @@ TEST_F(CommandLine, NoStoredNameWritesOutsideItsDirectory) {
 TEST_F(CommandLine, AWriteThatFailsHalfWayLeavesTheOldFilesWhole) {
   Form("GOOD.FRM", Designed("GOOD", "OUT"));
   dir.Write("Out/GOOD.BBS", "the old bulletin");
+  dir.Write("Out/old.ans", "the old picture");
   fs.failWrites = [](const std::string&) { return true; };
   Outcome o = Run({"write", "GOOD"});
   EXPECT_EQ(o.status, kExitFileFailed);
   EXPECT_EQ(o.err, "quirno: GOOD.FRM: the bulletin could not be written: GOOD.BBS: no space left on device\n");
   EXPECT_EQ(dir.Read("Out/GOOD.BBS"), "the old bulletin");
+  o = Run({"export", "--format", "ans", "--output", "out/OLD.ANS", "GOOD"});
+  EXPECT_EQ(o.status, kExitFileFailed);
+  EXPECT_EQ(o.err, "quirno: GOOD.FRM: the bulletin could not be exported: OLD.ANS: no space left on device\n");
+  EXPECT_EQ(dir.Read("Out/old.ans"), "the old picture");
 
   dir.Write("news.txt", "Hello\n");
   Form("NEWS.FRM", Designed("NEWS", "OUT"));
@@ -125,7 +145,10 @@ TEST_F(CommandLine, AWriteThatFailsHalfWayLeavesTheOldFilesWhole) {
   EXPECT_EQ(dir.Read("NEWS.FRM"), Bytes(Designed("NEWS", "OUT")));
   // No temporary file is left beside either.
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"GOOD.FRM", "NEWS.FRM", "Out", "news.txt"}));
-  for (const auto& e : stdfs::directory_iterator(dir.path() / "Out")) EXPECT_EQ(e.path().filename(), "GOOD.BBS");
+  std::vector<std::string> out;
+  for (const auto& e : stdfs::directory_iterator(dir.path() / "Out")) out.push_back(e.path().filename());
+  std::sort(out.begin(), out.end());
+  EXPECT_EQ(out, (std::vector<std::string>{"GOOD.BBS", "old.ans"}));
 }
 
 // The command line tests directories exactly as Write Bulletin does.
@@ -225,6 +248,109 @@ TEST_F(CommandLine, ImportNamesEachFileThatCannotBeAFormAndDoesTheOthers) {
   for (const char* none : {"PROG.FRM", "GONE.FRM", "CONTROLS.FRM", "DEEP.FRM", "OUT.FRM"}) EXPECT_FALSE(dir.Exists(none)) << none;
 }
 
+BulletinForm WithSamples(std::string_view name, std::string_view path) {
+  BulletinForm f = Designed(name, path);
+  f.SetLineCount(3);
+  f.SetBodyLine(3, "@9E@From @SYSOP@ of @BBS@, @VER@ and @NODE@");
+  return f;
+}
+
+// Each format gives ExportBulletin's bytes, with Quirno.Cfg's sample values
+// and the day's date, wherever it goes.
+TEST_F(CommandLine, ExportWritesEveryFormatAsTheEditMenuDoes) {
+  const ProgramConfig config = Configured();
+  const BulletinForm form = WithSamples("GOOD", "OUT");
+  Form("good.frm", form);
+  struct Case {
+    const char* name;
+    ExportFormat format;
+  };
+  const Case cases[] = {{"ans", ExportFormat::kAnsiArt}, {"PCB", ExportFormat::kPcBoard},
+                        {"pip", ExportFormat::kPipeCodes}, {"Msg", ExportFormat::kSynchronet},
+                        {"htm", ExportFormat::kWebPage},   {"png", ExportFormat::kPicture}};
+  for (const Case& c : cases) {
+    const Exported expected = ExportBulletin(c.format, form, config, kToday);
+    ASSERT_TRUE(expected.ok()) << c.name;
+    std::string leftOut;
+    for (const std::string& code : expected.leftOut) leftOut += " " + code;
+    auto note = [&](const std::string& file) {
+      return leftOut.empty() ? "" : "quirno: " + file + ": left out, the target has no such code:" + leftOut + "\n";
+    };
+    const std::string file = "Out/GOOD" + std::string(ExportExtension(c.format));
+
+    Outcome o = Run({"export", "--format", c.name, "good.frm"});
+    EXPECT_EQ(o.status, kExitOk) << c.name;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, note("good.frm"));
+    EXPECT_EQ(dir.Read(file), expected.bytes) << c.name;
+
+    o = Run({"export", "--output", "-", "--format", c.name, "GOOD"});
+    EXPECT_EQ(o.status, kExitOk) << c.name;
+    EXPECT_EQ(o.out, expected.bytes) << c.name;
+    EXPECT_EQ(o.err, note("GOOD.FRM"));
+
+    // A DOS path, found in any case; the form's own directory plays no part.
+    o = Run({"export", "--format", c.name, "--output", "OUT\\COPY", "GOOD"});
+    EXPECT_EQ(o.status, kExitOk) << c.name;
+    EXPECT_EQ(dir.Read("Out/COPY"), expected.bytes) << c.name;
+  }
+  EXPECT_FALSE(ExportBulletin(ExportFormat::kSynchronet, form, config, kToday).leftOut.empty());
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Out", "Quirno.Cfg", "good.frm"}));
+}
+
+TEST_F(CommandLine, ExportDoesEveryFormItCanAndNamesEachProblem) {
+  Form("GOOD.FRM", Designed("GOOD", "OUT"));
+  Form("NODIR.FRM", Designed("NODIR", "MISSING"));
+  const Outcome o = Run({"export", "--format", "htm", "NODIR", "GONE", "GOOD"});
+  EXPECT_EQ(o.status, kExitFileFailed);
+  EXPECT_EQ(o.err,
+            "quirno: NODIR.FRM: Directory MISSING does not exist! Please select: EDIT - FILE INFO and change "
+            "the BULLETIN PATH.\n"
+            "quirno: GONE.FRM: no such file or directory\n");
+  EXPECT_TRUE(dir.Exists("Out/GOOD.HTM"));
+  // To a named file, a form needs no bulletin directory.
+  EXPECT_EQ(Run({"export", "--format", "htm", "--output", "nodir.htm", "NODIR"}).status, kExitOk);
+  EXPECT_TRUE(dir.Exists("nodir.htm"));
+}
+
+// Show prints the caller's view with Quirno.Cfg's sample values; colours by
+// --color and the terminal, the exact palette where COLORTERM offers it.
+TEST_F(CommandLine, ShowPrintsTheCallersViewInTheColoursAsked) {
+  const ProgramConfig config = Configured();
+  const BulletinForm form = WithSamples("GOOD", "OUT");
+  Form("GOOD.FRM", form);
+  const CallersView view = ComputeCallersView(BulletinText(form), config);
+  struct Case {
+    const char* color;  // nullptr: no --color
+    bool terminal;
+    const char* colorTerm;
+    TerminalColors expected;
+  };
+  const Case cases[] = {
+      {nullptr, false, "truecolor", TerminalColors::kNone},  {nullptr, true, "", TerminalColors::kSixteen},
+      {"auto", true, "truecolor", TerminalColors::kTrueColor}, {"auto", true, "24bit", TerminalColors::kTrueColor},
+      {"auto", true, "yes", TerminalColors::kSixteen},        {"auto", false, "", TerminalColors::kNone},
+      {"always", false, "", TerminalColors::kSixteen},        {"always", false, "24bit", TerminalColors::kTrueColor},
+      {"never", true, "truecolor", TerminalColors::kNone},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"show", "good"};
+    if (c.color) args.insert(args.begin() + 1, std::string("--color=") + c.color);
+    const Outcome o = Run(args, {c.terminal, c.colorTerm, std::string(kToday)});
+    const std::string what = std::string(c.color ? c.color : "-") + (c.terminal ? " terminal " : " pipe ") + c.colorTerm;
+    EXPECT_EQ(o.status, kExitOk) << what;
+    EXPECT_EQ(o.err, "") << what;
+    EXPECT_EQ(o.out, TerminalText(view, c.expected)) << what;
+  }
+  EXPECT_NE(TerminalText(view, TerminalColors::kNone).find("From Mira Quell of Harbour Lights,"), std::string::npos);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"GOOD.FRM", "Out", "Quirno.Cfg"}));
+
+  const Outcome gone = Run({"show", "GONE"});
+  EXPECT_EQ(gone.status, kExitFileFailed);
+  EXPECT_EQ(gone.out, "");
+  EXPECT_EQ(gone.err, "quirno: GONE.FRM: no such file or directory\n");
+}
+
 TEST_F(CommandLine, UsageErrorsWriteNothing) {
   dir.Write("a.txt", "a\n");
   dir.Write("b.txt", "b\n");
@@ -240,6 +366,16 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
       {{"write"}, "quirno: NAME is required"},
       {{"import"}, "quirno: FILE is required"},
       {{"frobnicate"}, "quirno: The following argument was not expected: frobnicate"},
+      {{"export", "--format", "gif", "A"}, "quirno: --format: ans, pcb, pip, msg, htm or png, not gif"},
+      {{"export", "--format", ".ans", "A"}, "quirno: --format: ans, pcb, pip, msg, htm or png, not .ans"},
+      {{"export", "A"}, "quirno: --format is required"},
+      {{"export", "--format", "ans"}, "quirno: NAME is required"},
+      {{"export", "--format", "ans", "--output", "-", "A", "B"}, "quirno: --output names the file of one NAME only"},
+      {{"export", "--format", "png", "--output", "x.png", "A", "B"}, "quirno: --output names the file of one NAME only"},
+      {{"export", "--format", "png", "--output", "", "A"}, "quirno: --output needs a file name, or - for standard output"},
+      {{"show", "--color=sometimes", "A"}, "quirno: --color: auto, always or never, not sometimes"},
+      {{"show", "A", "B"}, "quirno: The following argument was not expected: B"},
+      {{"show"}, "quirno: NAME is required"},
   };
   for (const Case& c : cases) {
     const Outcome o = Run(c.args);

@@ -1,6 +1,6 @@
 // The real binary from a shell's point of view: help, version and usage
-// errors, exit statuses and messages, the import/write round trip, and the
-// install step with its manual page.
+// errors, exit statuses and messages, the import/write round trip, exports
+// and show into a pipe, and the install step with its manual page.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,10 @@
 #include <vector>
 
 #include "domain/bulletin_form.h"
+#include "domain/bulletin_writer.h"
+#include "domain/callers_view.h"
+#include "domain/export/export.h"
+#include "domain/export/terminal_text.h"
 #include "support/test_support.h"
 
 extern char** environ;
@@ -111,7 +117,9 @@ TEST_F(CommandLineE2e, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(r.out.find("Usage: quirno [OPTIONS] [SUBCOMMAND]"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  write "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  import "), std::string::npos) << r.out;
-  for (const char* sub : {"write", "import"}) {
+  EXPECT_NE(r.out.find("  export "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  show "), std::string::npos) << r.out;
+  for (const char* sub : {"write", "export", "show", "import"}) {
     r = Quirno(dir.str(), {sub, "--help"});
     EXPECT_EQ(r.status, 0) << sub;
     EXPECT_EQ(r.err, "");
@@ -202,6 +210,96 @@ TEST_F(CommandLineE2e, ImportOfADisplayFileThenWriteGivesTheSameBytes) {
   r = Quirno(dir.str(), {"write", "welcome"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.Read("bbs/WELCOME.BBS"), test::Fixture("welcome.bbs"));
+}
+
+BulletinForm FormOf(const std::string& bytes) {
+  BulletinForm f;
+  std::copy_n(bytes.begin(), std::min(bytes.size(), BulletinForm::kSize), f.Bytes().begin());
+  return f;
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
+}
+
+// The SAUCE record's date of an .ANS, "" when the file has no room for one.
+std::string SauceDate(const std::string& ans) { return ans.size() < 128 ? "" : ans.substr(ans.size() - 128 + 82, 8); }
+
+TEST_F(CommandLineE2e, ExportGivesTheExportersBytesIntoTheDirectoryAndToStandardOutput) {
+  stdfs::create_directory(dir.path() / "bbs");
+  dir.Write("WELCOME.FRM", Welcome("BBS"));
+  const BulletinForm form = FormOf(Welcome("BBS"));
+  for (const char* name : {"ans", "pcb", "pip", "msg", "htm", "png"}) {
+    const ExportFormat format = *ExportFormatNamed(name);
+    const std::string before = Today();
+    const Result toDir = Quirno(dir.str(), {"export", "--format", name, "WELCOME"});
+    const Result toOut = Quirno(dir.str(), {"export", "--format", name, "--output", "-", "WELCOME.FRM"});
+    const std::string after = Today();
+    EXPECT_EQ(toDir.status, 0) << name << ": " << toDir.err;
+    EXPECT_EQ(toDir.out, "");
+    EXPECT_EQ(toOut.status, 0) << name << ": " << toOut.err;
+    EXPECT_EQ(toDir.err, toOut.err);
+
+    std::string written = dir.Read("bbs/WELCOME" + std::string(ExportExtension(format)));
+    std::string printed = toOut.out;
+    // Only the SAUCE record's date is today's; the rest is the exporter's, byte for byte.
+    std::string date = "20000101";
+    if (format == ExportFormat::kAnsiArt) {
+      date = SauceDate(written);
+      EXPECT_TRUE(date == before || date == after) << date;
+      EXPECT_TRUE(SauceDate(printed) == before || SauceDate(printed) == after) << SauceDate(printed);
+      printed.replace(printed.size() - 128 + 82, 8, date);
+    }
+    const Exported expected = ExportBulletin(format, form, ProgramConfig::Defaults(), date);
+    EXPECT_EQ(written, expected.bytes) << name;
+    EXPECT_EQ(printed, expected.bytes) << name;
+  }
+}
+
+TEST_F(CommandLineE2e, ShowIntoAPipeHasNoEscapeUnlessColourIsAsked) {
+  dir.Write("WELCOME.FRM", Welcome(""));
+  const CallersView view = ComputeCallersView(BulletinText(FormOf(Welcome(""))), ProgramConfig::Defaults());
+  Result r = Quirno(dir.str(), {"show", "welcome"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.out, TerminalText(view, TerminalColors::kNone));
+  r = Quirno(dir.str(), {"show", "--color=auto", "welcome"});
+  EXPECT_EQ(r.out, TerminalText(view, TerminalColors::kNone));
+  r = Exec(dir.str(), {"env", "COLORTERM=", Binary(), "show", "--color=always", "welcome"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, TerminalText(view, TerminalColors::kSixteen));
+  r = Exec(dir.str(), {"env", "COLORTERM=24bit", Binary(), "show", "--color", "always", "welcome"});
+  EXPECT_EQ(r.out, TerminalText(view, TerminalColors::kTrueColor));
+  EXPECT_NE(r.out.find('\x1b'), std::string::npos);
+}
+
+TEST_F(CommandLineE2e, ExportAndShowReportUsageErrorsAndMissingForms) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string firstLine;
+  };
+  const Case cases[] = {
+      {{"export", "--format", "gif", "NEWS"}, 2, "quirno: --format: ans, pcb, pip, msg, htm or png, not gif"},
+      {{"export", "--format", "ans", "--output", "-", "NEWS", "WELCOME"}, 2,
+       "quirno: --output names the file of one NAME only"},
+      {{"show", "--color=rainbow", "NEWS"}, 2, "quirno: --color: auto, always or never, not rainbow"},
+      {{"export", "--format", "png", "--output", "-", "NEWS"}, 1, "quirno: NEWS.FRM: no such file or directory"},
+      {{"export", "--format", "pcb", "news", "news.frm"}, 1, "quirno: news.FRM: no such file or directory"},
+      {{"show", "NEWS"}, 1, "quirno: NEWS.FRM: no such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Quirno(dir.str(), c.args);
+    EXPECT_EQ(r.status, c.status) << c.firstLine;
+    EXPECT_EQ(r.out, "") << c.firstLine;
+    EXPECT_EQ(FirstLine(r.err), c.firstLine);
+  }
+  EXPECT_TRUE(dir.Names().empty());
 }
 
 // The source tree's manual page, beside the tests' folder.
