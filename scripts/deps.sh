@@ -2,6 +2,7 @@
 # Installs the Debian packages Quirno needs, if any are missing:
 #   deps.sh run    what building and running Quirno need
 #   deps.sh test   those and what the tests need (the default)
+#   deps.sh fuzz   those and clang with libFuzzer, for scripts/fuzz
 set -euo pipefail
 # To build and run: the compiler and tools, terminfo (ncurses-term for the
 # terminals outside the base set, such as xterm-16color), CLI11 for the command
@@ -11,10 +12,13 @@ run_packages=(cmake g++ make pkg-config libncurses-dev ncurses-term libcli11-dev
 # To test only: GoogleTest; libvterm and tmux read the screens back; groff-base
 # renders the manual page; Chromium opens the exported web page headless.
 test_packages=(googletest libgtest-dev libvterm-dev tmux groff-base chromium)
+# scripts/fuzz also needs clang and its libFuzzer runtime.
+fuzz_packages=(clang libclang-rt-dev)
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: deps.sh [run|test]" >&2; exit 2 ;;
+  fuzz) packages=("${run_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
+  *) echo "usage: deps.sh [run|test|fuzz]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
