@@ -216,10 +216,14 @@ std::string Describe(const Event& e) {
     const char c = k->ascii >= 0x20 && k->ascii < 0x7f ? static_cast<char>(k->ascii) : '?';
     std::snprintf(buf, sizeof buf, "key '%c' {scan %d, ascii %d, shift %d} ending at %zu", c, k->scan, k->ascii,
                   k->shift, e.end);
-  } else {
-    const auto& m = std::get<input::MouseReport>(e.what);
+  } else if (const auto* m = std::get_if<input::MouseReport>(&e.what)) {
     std::snprintf(buf, sizeof buf, "mouse {button %d, press %d, motion %d, ignored %d, %d:%d} ending at %zu",
-                  m.button, m.press, m.motion, m.ignored, m.row, m.col, e.end);
+                  m->button, m->press, m->motion, m->ignored, m->row, m->col, e.end);
+  } else if (const auto* p = std::get_if<PastedText>(&e.what)) {
+    std::snprintf(buf, sizeof buf, "paste of %zu bytes (%d dropped) ending at %zu", p->cp437.size(), p->dropped,
+                  e.end);
+  } else {
+    std::snprintf(buf, sizeof buf, "control ending at %zu", e.end);
   }
   return buf;
 }
@@ -237,48 +241,41 @@ void CheckCall(const ParseResult& r, std::size_t size) {
   }
 }
 
-// One call as the console makes it; events go to `out` with offsets in the burst.
-// Returns the bytes taken; `again` when it stopped after a mouse report.
-std::size_t Feed(std::string_view pending, std::size_t base, bool timedOut, bool breakAtMouse,
-                 std::vector<Event>& out, bool& again) {
-  const ParseResult r = input::Parse(pending, timedOut);
+// One call as the console makes it, with the parser's state carried from
+// call to call as the console carries it; events go to `out` with offsets in
+// the burst. Returns the bytes taken.
+std::size_t Feed(std::string_view pending, std::size_t base, bool timedOut, input::ParseState& state,
+                 std::vector<Event>& out) {
+  const ParseResult r = input::Parse(pending, timedOut, state);
   CheckCall(r, pending.size());
-  again = false;
-  for (const Event& e : r.events) {
-    out.push_back({e.what, base + e.end});
-    if (breakAtMouse && std::holds_alternative<input::MouseReport>(e.what)) {
-      again = true;
-      return e.end;
-    }
-  }
+  for (const Event& e : r.events) out.push_back({e.what, base + e.end});
   return r.used;
 }
 
 std::vector<Event> FeedWhole(std::string_view burst) {
   std::vector<Event> out;
-  bool again = false;
-  const std::size_t used = Feed(burst, 0, false, false, out, again);
-  Feed(burst.substr(used), used, true, false, out, again);
+  input::ParseState state;
+  const std::size_t used = Feed(burst, 0, false, state, out);
+  Feed(burst.substr(used), used, true, state, out);
   return out;
 }
 
-std::vector<Event> FeedChunked(std::string_view burst, std::string_view sizes, bool breakAtMouse) {
+std::vector<Event> FeedChunked(std::string_view burst, std::string_view sizes) {
   std::vector<Event> out;
+  input::ParseState state;
   std::string pending;
   std::size_t base = 0;  // offset of pending[0] in the burst
   auto take = [&](bool timedOut) {
-    bool again = false;
-    const std::size_t used = Feed(pending, base, timedOut, breakAtMouse, out, again);
+    const std::size_t used = Feed(pending, base, timedOut, state, out);
     pending.erase(0, used);
     base += used;
-    return again;
+    return used > 0;
   };
   for (std::size_t at = 0, k = 0; at < burst.size(); ++k) {
     const std::size_t n = sizes.empty() ? burst.size() : (static_cast<unsigned char>(sizes[k % sizes.size()]) & 63u) + 1;
     pending.append(burst.substr(at, n));
     at += std::min(n, burst.size() - at);
-    while (take(false) && !pending.empty()) {
-    }
+    take(false);
   }
   // The pause: once more as it stands, then with the timeout; what is left after that is dropped.
   while (!pending.empty()) {
@@ -293,14 +290,13 @@ std::vector<Event> FeedChunked(std::string_view burst, std::string_view sizes, b
 int FuzzInputParser(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::size_t count = data[0] & 7u;
-  const bool breakAtMouse = (data[0] & 8u) != 0;
   if (size < 1 + count) return 0;
   const std::string_view all(reinterpret_cast<const char*>(data), size);
   const std::string_view sizes = all.substr(1, count);
   const std::string_view burst = all.substr(1 + count);
 
   const std::vector<Event> whole = FeedWhole(burst);
-  const std::vector<Event> chunked = FeedChunked(burst, sizes, breakAtMouse);
+  const std::vector<Event> chunked = FeedChunked(burst, sizes);
   for (std::size_t i = 0; i < whole.size() || i < chunked.size(); ++i) {
     if (i >= whole.size() || i >= chunked.size() || !(whole[i].what == chunked[i].what) ||
         whole[i].end != chunked[i].end) {

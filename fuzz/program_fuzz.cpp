@@ -156,10 +156,15 @@ void Script(HeadlessConsole& console, std::string_view bytes) {
       if (const auto* k = std::get_if<KeyPress>(&e.what)) {
         console.Push(*k);
         ++events;
-      } else if (const MouseState m = input::ApplyMouse(mouse, std::get<input::MouseReport>(e.what)); m != mouse) {
-        mouse = m;
-        console.Push(m);
+      } else if (const auto* p = std::get_if<PastedText>(&e.what)) {
+        console.PushPaste(p->cp437, p->dropped);
         ++events;
+      } else if (const auto* r = std::get_if<input::MouseReport>(&e.what)) {
+        if (const MouseState m = input::ApplyMouse(mouse, *r); m != mouse) {
+          mouse = m;
+          console.Push(m);
+          ++events;
+        }
       }
     }
     if (pause == std::string_view::npos || events >= kMaxEvents) return;
