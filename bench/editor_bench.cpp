@@ -133,19 +133,8 @@ std::string PastedText() {
   return text;
 }
 
-void Paste(const TermCaps& caps, int rounds) {
-  const std::string text = PastedText();
-  MeasuringConsole con(caps);
-  Toolkit tk(con);
-  Start(tk);
-  con.PushPaste(text);
-  con.Push(keys::kEscape);
-  std::vector<std::string> empty(kLines + 1);
-  EditText(tk, BenchOptions(), empty);
-  // The waits: the first screen, then the one after the paste.
-  std::printf("  %-44s %7zu bytes (a full redraw of that screen: %zu bytes)\n", "paste of 40 lines x 70, empty body",
-              con.frames.at(1), con.repaints.at(1));
-
+// Milliseconds the editor spends on one paste of `text` into an empty body.
+double PasteMs(const std::string& text, int rounds) {
   double seconds = 0, entryAndExit = 0;
   for (int r = 0; r < rounds; ++r) {
     for (const bool paste : {false, true}) {
@@ -161,8 +150,29 @@ void Paste(const TermCaps& caps, int rounds) {
       (paste ? seconds : entryAndExit) += s;
     }
   }
-  std::printf("  %-44s %7.3f ms (%zu characters; entry and exit %.3f ms apart)\n", "paste of 40 lines x 70, time",
-              (seconds - entryAndExit) * 1e3 / rounds, text.size(), entryAndExit * 1e3 / rounds);
+  return (seconds - entryAndExit) * 1e3 / rounds;
+}
+
+void Paste(const TermCaps& caps, int rounds) {
+  const std::string text = PastedText();
+  MeasuringConsole con(caps);
+  Toolkit tk(con);
+  Start(tk);
+  con.PushPaste(text);
+  con.Push(keys::kEscape);
+  std::vector<std::string> empty(kLines + 1);
+  EditText(tk, BenchOptions(), empty);
+  // The waits: the first screen, then the one after the paste.
+  std::printf("  %-44s %7zu bytes (a full redraw of that screen: %zu bytes)\n", "paste of 40 lines x 70, empty body",
+              con.frames.at(1), con.repaints.at(1));
+
+  std::printf("  %-44s %7.3f ms (%zu characters)\n", "paste of 40 lines x 70, time", PasteMs(text, rounds),
+              text.size());
+  // The most one paste carries, without a line end: the body fills and the rest is dropped.
+  std::string words;
+  for (std::size_t i = 0; i < 64 * 1024; ++i) words.push_back(i % 7 == 6 ? ' ' : 'w');
+  std::printf("  %-44s %7.3f ms (%zu characters)\n", "paste of 64 KB of words, time", PasteMs(words, rounds / 5),
+              words.size());
 }
 
 std::vector<KeyPress> Repeat(KeyPress k, int n) {
