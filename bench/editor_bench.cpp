@@ -1,5 +1,6 @@
 // The body editor with a 50-line body: bytes sent to the terminal per typed
-// character and per cursor move, and the time to process one keystroke.
+// character and per cursor move, and the time to process one keystroke; and
+// a paste of 40 lines into an empty body: its bytes and time.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -48,18 +49,24 @@ void Start(Toolkit& tk) {
 // terminal console does, and keeps the size of each.
 class MeasuringConsole : public HeadlessConsole {
  public:
-  explicit MeasuringConsole(const TermCaps& caps) : writer_(caps) {}
+  explicit MeasuringConsole(const TermCaps& caps) : writer_(caps), repaint_(caps) {}
   bool WaitInput(int timeout_ms) override {
+    const CursorState cursor{CursorRow(), CursorCol(), CursorVisible(), CursorStart(), CursorEnd()};
     std::string out;
-    writer_.Frame(Cells(), {CursorRow(), CursorCol(), CursorVisible(), CursorStart(), CursorEnd()}, false,
-                  out);
+    writer_.Frame(Cells(), cursor, false, out);
     frames.push_back(out.size());
+    out.clear();
+    repaint_.Invalidate();
+    repaint_.Frame(Cells(), cursor, false, out);
+    repaints.push_back(out.size());
     return HeadlessConsole::WaitInput(timeout_ms);
   }
-  std::vector<std::size_t> frames;  // frames[k]: bytes sent after key k (frames[0]: the first screen)
+  std::vector<std::size_t> frames;    // frames[k]: bytes sent after key k (frames[0]: the first screen)
+  std::vector<std::size_t> repaints;  // what repainting the whole screen there would send
 
  private:
   TerminalWriter writer_;
+  TerminalWriter repaint_;
 };
 
 struct Figure {
@@ -112,6 +119,60 @@ void TimePerKey(const char* name, const std::vector<KeyPress>& keys, int rounds)
   const double count = static_cast<double>(keys.size()) * rounds;
   std::printf("  %-44s %7.2f us/key (%0.f keys; entry and exit %.1f us apart)\n", name, seconds * 1e6 / count,
               count, entryAndExit * 1e6 / rounds);
+}
+
+// 40 lines of 70 characters, each ended by a line end, as a terminal hands them over.
+std::string PastedText() {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) {
+    std::string line = "Pasted line " + std::to_string(i) + " of the bulletin, with words";
+    while (line.size() < 70) line += " and more";
+    line.resize(69);
+    text += line + ".\r";
+  }
+  return text;
+}
+
+// Milliseconds the editor spends on one paste of `text` into an empty body.
+double PasteMs(const std::string& text, int rounds) {
+  double seconds = 0, entryAndExit = 0;
+  for (int r = 0; r < rounds; ++r) {
+    for (const bool paste : {false, true}) {
+      HeadlessConsole c;
+      Toolkit t(c);
+      Start(t);
+      if (paste) c.PushPaste(text);
+      c.Push(keys::kEscape);
+      std::vector<std::string> body(kLines + 1);
+      const auto start = std::chrono::steady_clock::now();
+      EditText(t, BenchOptions(), body);
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      (paste ? seconds : entryAndExit) += s;
+    }
+  }
+  return (seconds - entryAndExit) * 1e3 / rounds;
+}
+
+void Paste(const TermCaps& caps, int rounds) {
+  const std::string text = PastedText();
+  MeasuringConsole con(caps);
+  Toolkit tk(con);
+  Start(tk);
+  con.PushPaste(text);
+  con.Push(keys::kEscape);
+  std::vector<std::string> empty(kLines + 1);
+  EditText(tk, BenchOptions(), empty);
+  // The waits: the first screen, then the one after the paste.
+  std::printf("  %-44s %7zu bytes (a full redraw of that screen: %zu bytes)\n", "paste of 40 lines x 70, empty body",
+              con.frames.at(1), con.repaints.at(1));
+
+  std::printf("  %-44s %7.3f ms (%zu characters)\n", "paste of 40 lines x 70, time", PasteMs(text, rounds),
+              text.size());
+  // The most one paste carries, without a line end: the body fills and the rest is dropped.
+  std::string words;
+  for (std::size_t i = 0; i < 64 * 1024; ++i) words.push_back(i % 7 == 6 ? ' ' : 'w');
+  std::printf("  %-44s %7.3f ms (%zu characters)\n", "paste of 64 KB of words, time", PasteMs(words, rounds / 5),
+              words.size());
 }
 
 std::vector<KeyPress> Repeat(KeyPress k, int n) {
@@ -172,5 +233,8 @@ int main() {
   TimePerKey("cursor moves", Join(Repeat(down, 49), Repeat(up, 49), Repeat(right, 60), Repeat(left, 60)),
              200);
   TimePerKey("End on every line", Join(Repeat(down, 49), Repeat(end, 1)), 200);
+
+  std::printf("A paste:\n");
+  Paste(caps, 50);
   return 0;
 }

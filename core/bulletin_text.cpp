@@ -30,7 +30,8 @@ void CmdBulletinText(Program& p) {
                 .wrapWidth = 78,
                 .lineOutput = true,
                 .look = {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1},
-                .exitKeys = {KeyText(Scan::F10), "\x1b"}},
+                .exitKeys = {KeyText(Scan::F10), "\x1b"},
+                .help = &kBodyEditorHelp},
                lines);
   if (!edit.opened) {
     // The editor could not save the screen under its window and did not open.

@@ -10,14 +10,22 @@
 
 #include "entry/text_buffer.h"
 #include "platform/keys.h"
+#include "toolkit/charmap.h"
 #include "toolkit/mscbar.h"
 #include "toolkit/screen_save.h"
+#include "toolkit/theme.h"
 
 namespace quirno {
 namespace {
 
 constexpr int kErrorSound = 11;
 constexpr std::uint8_t kRightButtonBit = 0x02;  // in MouseState::buttons
+constexpr int kWheelLines = 3;                  // lines one notch of the wheel scrolls
+// The insert mode's field on the bottom border ends two columns before the
+// right corner; from this window width on it lies clear of the longest status
+// ("Row 99999 Col 99999" and the border that erases a longer one).
+constexpr int kModeFieldWidth = 5;
+constexpr int kModeFieldMinWidth = 37;
 
 struct Brackets {
   char left = ' ', right = ' ', filler = 0;
@@ -155,6 +163,10 @@ void EditorWindow::ShowStatus() {
     }
     tk_.PrintAt(brackets_.left + status + brackets_.right, frame_.bottom, frame_.left + 2, look_.border);
   }
+  if (width_ >= kModeFieldMinWidth) {
+    tk_.PrintAt(brackets_.left + std::string(insert ? "INS" : "OVR") + brackets_.right, frame_.bottom,
+                frame_.right - 1 - kModeFieldWidth, look_.border);
+  }
   shownLine_ = line;
   shownCol_ = col;
   shownInsert_ = insert;
@@ -234,11 +246,12 @@ void EditorWindow::Redraw() {
 // by what the window shows.
 class Editor {
  public:
-  Editor(Toolkit& tk, TextBuffer& text, EditorWindow& window, const std::vector<std::string>& exitKeys)
+  Editor(Toolkit& tk, TextBuffer& text, EditorWindow& window, const EditorOptions& options)
       : tk_(tk),
         text_(text),
         window_(window),
-        exitKeys_(exitKeys),
+        exitKeys_(options.exitKeys),
+        help_(options.help),
         clickOutsideExits_(tk.Defaults().clickOutsideExits != 0),
         escapeKey_(EscapeKeyText(tk.Defaults())) {}
 
@@ -247,8 +260,9 @@ class Editor {
 
  private:
   struct Event {
-    std::string key;    // a key to process (empty: nothing)
-    bool exit = false;  // the edit ends whatever the key
+    std::string key;     // a key to process (empty: nothing)
+    bool exit = false;   // the edit ends whatever the key
+    bool typed = false;  // a character typed on the terminal: never a control or exit key
   };
   struct WindowKey {
     Scan scan;
@@ -260,8 +274,12 @@ class Editor {
   Event Click(int row, int col);
   Event ClickScrollBar(int row);
   bool Ends(const Event& e) const;
-  void Dispatch(const std::string& key);
+  void Dispatch(const Event& e);
+  bool DispatchTerminalKey(const std::string& key);
   void Type(unsigned char c);
+  void Paste();
+  void Scroll(int lines);
+  void PickCharacter();
   void Update();
   void GoToLine(int line);
   void TopOfText();
@@ -274,6 +292,7 @@ class Editor {
   TextBuffer& text_;
   EditorWindow& window_;
   const std::vector<std::string>& exitKeys_;
+  const HelpText* help_;
   const bool clickOutsideExits_;
   const std::string escapeKey_;
 };
@@ -320,7 +339,7 @@ std::string Editor::Run() {
       window_.ShowCursor();
       const Event e = ReadEvent();
       if (Ends(e)) return e.key;
-      Dispatch(e.key);
+      Dispatch(e);
     }
     if (text_.WrapPending()) text_.Wrap();
     Update();
@@ -329,6 +348,7 @@ std::string Editor::Run() {
 
 bool Editor::Ends(const Event& e) const {
   if (e.exit) return true;
+  if (e.typed) return false;  // a typed arrow symbol (code 27) is not Escape
   return !e.key.empty() && std::find(exitKeys_.begin(), exitKeys_.end(), e.key) != exitKeys_.end();
 }
 
@@ -354,6 +374,12 @@ Editor::Event Editor::ReadEvent() {
     return {escapeKey_, true};
   }
   if (e.kind == InputEvent::Kind::kLeftButton) return Click(e.row, e.col);
+  if (IsKey(e.scan, Scan::Typed)) {
+    // The poll reads character code 224 as the PC's extended-key prefix and
+    // passes code 0 on; a typed character is never code 0, so that one is 224.
+    const std::string c = e.keyText.size() == 1 ? e.keyText : std::string(1, '\xe0');
+    return {c, false, true};
+  }
   return {std::move(e.keyText), false};
 }
 
@@ -399,7 +425,10 @@ void Editor::GoToLine(int line) {
   window_.SetRow(std::clamp(row, top, std::min(bottom, top + line - 1)));
 }
 
-void Editor::Dispatch(const std::string& key) {
+void Editor::Dispatch(const Event& e) {
+  const std::string& key = e.key;
+  if (e.typed) return Type(static_cast<unsigned char>(key[0]));
+  if (DispatchTerminalKey(key)) return;
   if (key.size() == 1) {
     const auto c = static_cast<unsigned char>(key[0]);
     for (const CharacterKey& k : kCharacterKeys) {
@@ -416,6 +445,58 @@ void Editor::Dispatch(const std::string& key) {
   for (const WindowKey& k : kWindowKeys) {
     if (IsKey(scan, k.scan)) return (this->*k.move)();
   }
+}
+
+// The keys of today's terminals and the windows over the text; false for any other key.
+bool Editor::DispatchTerminalKey(const std::string& key) {
+  if (key == KeyText(Scan::Unmappable)) {
+    Signal();  // a character code page 437 lacks
+  } else if (key == KeyText(Scan::Paste)) {
+    Paste();
+  } else if (key == KeyText(Scan::WheelUp)) {
+    Scroll(-kWheelLines);
+  } else if (key == KeyText(Scan::WheelDown)) {
+    Scroll(kWheelLines);
+  } else if (key == KeyText(Scan::F2)) {
+    PickCharacter();
+  } else if (key == KeyText(Scan::ShiftF2)) {
+    Type(tk_.LastCharacter());
+  } else if (key == KeyText(Scan::F1) && help_ != nullptr) {
+    ShowHelp(tk_, Theme{}, *help_);  // puts the screen and the cursor back as they were
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Refused codes are refused inside the map; Escape there types nothing.
+void Editor::PickCharacter() {
+  tk_.console().SetCursorVisible(false);
+  if (const auto c = ChooseCharacter(tk_, Theme{}, ErrorSignal::kSoundEffect)) Type(*c);
+}
+
+// The whole paste is one edit of the text and one update of the window; what
+// it could not take is dropped with one error signal.
+void Editor::Paste() {
+  const PastedText paste = tk_.console().TakePaste();
+  const bool all = text_.Paste(paste.cp437);
+  if (!all || paste.dropped > 0) Signal();
+}
+
+// A wheel notch moves the text by `lines` under the cursor as the scroll bar
+// moves it: the current line (the bar's position) goes with the text, the
+// cursor keeps its row while the view can scroll, and neither goes past line 1
+// or the last line in use; at the ends nothing moves and nothing sounds.
+void Editor::Scroll(int lines) {
+  const int line = text_.Line(), used = text_.Count(), rows = window_.Rows(), topLine = window_.TopLine();
+  const int to = lines < 0 ? std::max(1, line + lines) : std::min(line + lines, std::max(line, used));
+  // The view stops with the last page full, as the scroll bar shows it.
+  int top = lines < 0 ? std::max(1, topLine + lines)
+                      : std::min(topLine + lines, std::max(topLine, used - rows + 1));
+  top = std::clamp(top, std::max(1, to - rows + 1), to);
+  if (to == line && top == topLine) return;
+  text_.MoveTo(to, text_.Column());
+  window_.SetRow(window_.TopRow() + to - top);
 }
 
 void Editor::Type(unsigned char c) {
@@ -468,7 +549,29 @@ void Editor::PageDown() {
   window_.RedrawAll();
 }
 
+constexpr std::string_view kBodyEditorLines[] = {
+    "Arrows            a character left or right, a line up or down",
+    "Ctrl+Left/Right   a word left or right",
+    "Home, End         the start or the end of the line",
+    "Ctrl+Home/End     the first or the last line",
+    "PgUp, PgDn        a page up or down",
+    "Ins               insert or overwrite (INS or OVR on the bottom line)",
+    "Enter             insert: split the line;  overwrite: the next line",
+    "Tab               to the next tab stop",
+    "Backspace, Del    delete before or at the cursor",
+    "Ctrl+N            open an empty line",
+    "Ctrl+Y            delete the line",
+    "Ctrl+T            delete the word at the cursor",
+    "F2                the character map;  Shift+F2: its last character again",
+    "F10               leave and save the text",
+    "Escape            leave; asks whether to save any changes",
+    "Mouse             click to move there;  the scroll bar and the wheel",
+    "                  scroll;  a right click is Escape",
+};
+
 }  // namespace
+
+const HelpText kBodyEditorHelp{"Editor keys", kBodyEditorLines};
 
 EditorResult EditText(Toolkit& tk, const EditorOptions& options, std::vector<std::string>& lines) {
   const Rect& w = options.window;
@@ -486,9 +589,10 @@ EditorResult EditText(Toolkit& tk, const EditorOptions& options, std::vector<std
                           .insert = (tk.console().ShiftState() & shift::kInsertOn) != 0});
   EditorWindow window(tk, options, text);
   window.Open(options.title);
+  const WheelAccepted wheel(tk, true);  // the wheel scrolls the text
   EditorResult result;
   result.opened = true;
-  result.exitKey = Editor(tk, text, window, options.exitKeys).Run();
+  result.exitKey = Editor(tk, text, window, options).Run();
   result.lineCount = std::move(text).Output(lines);
   if (kept) kept->Restore();
   return result;

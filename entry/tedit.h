@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/help_window.h"
 #include "toolkit/toolkit.h"
 
 namespace quirno {
@@ -17,7 +18,11 @@ struct EditorOptions {
   BoxLook look{};          // style 0 = no frame; border: title brackets and status; fill: the text
   std::vector<std::string> exitKeys{};  // key texts, e.g. KeyText(Scan::F10), "\x1b"
   bool keepScreen = false;            // leave the window on the screen rather than restore what it covered
+  const HelpText* help = nullptr;     // F1 shows it and the edit goes on
 };
+
+// The editor's keys as the Bulletin Text command sets it up (F10 saves, Escape asks).
+extern const HelpText kBodyEditorHelp;
 
 struct EditorResult {
   bool opened = false;  // false: the screen under the window could not be saved; nothing changed
@@ -27,7 +32,9 @@ struct EditorResult {
 
 // Edits lines[1..N] (lines[0] unused; N = lines.size() - 1) until one of the
 // exit keys is pressed. The tab width, the title and cursor looks and the
-// click rules are the toolkit's defaults.
+// click rules are the toolkit's defaults. Besides the keys it takes typed
+// code page 437 characters, pastes, the character map (F2, Shift+F2) and
+// the mouse wheel.
 EditorResult EditText(Toolkit& tk, const EditorOptions& options, std::vector<std::string>& lines);
 
 }  // namespace quirno

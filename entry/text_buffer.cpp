@@ -131,6 +131,13 @@ void TextBuffer::StepDown() {
   }
 }
 
+// Column 1 of the next line; line N has none, and the cursor stays where it is.
+void TextBuffer::NextLineStart() {
+  if (cur_ >= n_) return Signal();
+  col_ = 1;
+  StepDown();
+}
+
 void TextBuffer::Down() {
   if (cur_ < used_) {
     StepDown();
@@ -231,6 +238,11 @@ bool TextBuffer::StartTyping() {
     Signal();
     return false;
   }
+  // Line N has no line below to wrap into: nothing goes in past the wrap width.
+  if (wrap_ > 0 && cur_ == n_ && col_ > wrap_) {
+    Signal();
+    return false;
+  }
   return true;
 }
 
@@ -254,8 +266,13 @@ void TextBuffer::StepPastTyped() {
   if (wrap_ == 0) {
     ++col_;
   } else if (col_ >= wrap_) {
-    col_ = 1;
-    StepDown();
+    if (cur_ < n_) {
+      col_ = 1;
+      StepDown();
+    } else {
+      ++col_;  // line N is full: the cursor stays after the character
+      Signal();
+    }
   } else if (L(cur_).empty() || L(cur_)[0] != kMark) {
     ++col_;  // not when word wrap has put the cursor on an empty line
   }
@@ -318,10 +335,7 @@ void TextBuffer::Tab() {
     Set(cur_, std::move(s));
   }
   col_ += step;
-  if (wrap_ > 0 && col_ >= wrap_) {
-    col_ = 1;
-    StepDown();
-  }
+  if (wrap_ > 0 && col_ >= wrap_) NextLineStart();
   rewrap_ = true;
 }
 
@@ -425,6 +439,53 @@ void TextBuffer::DeleteWord() {
   }
 }
 
+// --- pasting
+
+// One pasted character as a key of insert mode would take it; false when refused outright.
+bool TextBuffer::TypeOne(char c) {
+  if (c == '\r') {
+    Enter();
+  } else if (c == '\t') {
+    Tab();
+  } else {
+    if (!StartTyping()) return false;
+    Put(Typed(c));
+    StepPastTyped();
+  }
+  if (rewrap_) Wrap();
+  return true;
+}
+
+bool TextBuffer::Paste(std::string_view text) {
+  const bool insert = std::exchange(insert_, true);
+  const int signals = effects_.signals;
+  const std::size_t steps = effects_.lineSteps.size();
+  const int from = cur_;
+  // The text before each character, to go back to when that one is refused or
+  // would lose text: a paste never costs what is already there. Assigning
+  // into the same strings keeps their memory, so this costs a copy, no allocation.
+  std::vector<std::string> before(lines_.size());
+  bool all = true;
+  for (const char c : text) {
+    for (std::size_t i = 0; i < lines_.size(); ++i) before[i].assign(lines_[i]);
+    const int used = used_, line = cur_, col = col_;
+    if (!TypeOne(c) || effects_.signals != signals) {
+      lines_.swap(before);
+      used_ = used;
+      cur_ = line;
+      col_ = col;
+      rewrap_ = false;  // the lines it changed are marked, so their rows show them put back
+      all = false;
+      break;
+    }
+  }
+  insert_ = insert;
+  effects_.signals = signals;
+  effects_.lineSteps.resize(steps);
+  if (cur_ != from) effects_.lineSteps.push_back(cur_ - from);
+  return all;
+}
+
 // --- word wrap
 
 // Breaks lines longer than the wrap width and fills soft lines from the next
@@ -460,8 +521,9 @@ int TextBuffer::BreakPosition(const std::string& s) const {
 bool TextBuffer::BreakLine(int i) {
   const std::string s = L(i);
   if (i == n_) {
+    // The signal tells of text lost; a line that fits is only closed.
+    if (TextLength(s) > wrap_) Signal();
     Set(i, s.substr(0, static_cast<std::size_t>(std::min(TextLength(s), wrap_))) + kMark);
-    Signal();
     return false;
   }
   const int p = BreakPosition(s);

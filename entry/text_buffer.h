@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quirno {
@@ -22,7 +23,7 @@ struct TextOptions {
 // What the edits ask of the window that shows the text, gathered until taken.
 struct TextEffects {
   int signals = 0;             // refusals and lost text: one error signal each
-  std::vector<int> lineSteps;  // the cursor's moves by one line (+1 down, -1 up), in order
+  std::vector<int> lineSteps;  // the cursor's moves by lines (+ down, - up), in order
   bool wholeWindow = false;    // every row is to be drawn again
 };
 
@@ -78,6 +79,12 @@ class TextBuffer {
   void DeleteWord();
   void ToggleInsert() { insert_ = !insert_; }
   void Wrap();
+  // Pasted text typed at the cursor as in insert mode (CR splits the line, a
+  // tab is Tab, word wrap runs), as one edit: one move of the cursor, no
+  // error signal of its own. It stops before the first character the text
+  // refuses or that would push text out of line N; that one and the rest are
+  // dropped. False when something was dropped.
+  bool Paste(std::string_view text);
 
   // What the editor hands back: lines[1..N] without marks (line output) or one
   // paragraph per element; returns the number of lines in use. The text moves out.
@@ -93,6 +100,8 @@ class TextBuffer {
   void RemoveLine(int k);
   void Prepend(int k, const std::string& s);
   void StepDown();
+  void NextLineStart();
+  bool TypeOne(char c);
   void DeleteAtCursor();
   void DeleteAtLineEnd(std::string s);
   int BreakPosition(const std::string& s) const;

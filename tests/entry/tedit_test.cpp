@@ -8,10 +8,12 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "entry/text_buffer.h"
 #include "platform/headless_console.h"
+#include "platform/input_parser.h"
 #include "platform/keys.h"
 #include "support/test_support.h"
 
@@ -51,6 +53,11 @@ const Named kNamed[] = {
     {"Tab", keys::kTab, &TextBuffer::Tab},
     {"Esc", keys::kEscape, nullptr},
     {"F10", keys::Ext(Scan::F10), nullptr},
+    {"F1", keys::Ext(Scan::F1), nullptr},
+    {"F2", keys::Ext(Scan::F2), nullptr},
+    {"+F2", keys::Ext(Scan::ShiftF2), nullptr},
+    {"WheelUp", keys::Ext(Scan::WheelUp), nullptr},
+    {"WheelDown", keys::Ext(Scan::WheelDown), nullptr},
     {"^N", keys::Ctrl('N'), &TextBuffer::OpenLine},
     {"^Y", keys::Ctrl('Y'), &TextBuffer::DeleteLine},
     {"^T", keys::Ctrl('T'), &TextBuffer::DeleteWord},
@@ -176,7 +183,8 @@ class EditorTest : public ::testing::Test {
             .lineOutput = true,
             .look = {.style = 1, .border = 0x34, .fill = 0x30, .shadow = 1},
             .exitKeys = std::move(exitKeys),
-            .keepScreen = keepScreen};
+            .keepScreen = keepScreen,
+            .help = &kBodyEditorHelp};
   }
 
   // Line and column from the status line "Row r Col c" on the bottom border.
@@ -798,6 +806,337 @@ TEST_F(EditorTest, WrappedParagraphKeepsEveryCharacter) {
   EXPECT_EQ(withoutNew, want);
   for (const std::string& l : o.lines) EXPECT_LE(l.size(), 78u);
   EXPECT_EQ(o.errorSignals, 0);
+}
+
+// --- line 50: no line below to wrap into, and every refusal is heard
+
+struct Line50Case {
+  const char* name;
+  std::string last;  // line 50 before
+  std::string keys;
+  std::string after;  // line 50 after
+  int col;
+  int errorSignals;
+};
+
+const Line50Case kLine50Cases[] = {
+    // The 78th character goes in and the cursor stays after it: the characters after it are refused.
+    {"OverwritePastColumn78IsRefused", Rep('c', 70), "{^End}{End}" + Rep('x', 10), Rep('c', 70) + Rep('x', 8), 79,
+     3},
+    {"OverwriteAfterAFullLineIsRefused", Rep('c', 78), "{^End}{End}x", Rep('c', 78), 79, 1},
+    {"InsertAtTheEndOfAFullLineIsRefused", Rep('c', 77), "{^End}{End}{Ins}xy", Rep('c', 77), 78, 2},
+    {"TabPastColumn78LeavesTheCursorOnTheLine", "abc", "{^End}{End}{Tab*10}x", "abc", 81, 2},
+    // Deleting from a full line refuses nothing.
+    {"BackspaceAtTheEndOfAFullLineIsNoRefusal", Rep('c', 78), "{^End}{End}{BS}", Rep('c', 77), 78, 0},
+};
+
+void PrintTo(const Line50Case& c, std::ostream* os) { *os << c.name; }
+
+class Line50Test : public EditorTest, public ::testing::WithParamInterface<Line50Case> {};
+
+TEST_P(Line50Test, RefusedCharactersSoundTheErrorSignal) {
+  const Line50Case& c = GetParam();
+  const Outcome o = Edit(Full(c.last), c.keys);
+  EXPECT_EQ(o.lines, Full(c.after));
+  EXPECT_EQ(o.row, 50);
+  EXPECT_EQ(o.col, c.col);
+  EXPECT_EQ(o.errorSignals, c.errorSignals);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, Line50Test, ::testing::ValuesIn(kLine50Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- characters typed on the terminal
+
+// The keys a terminal's UTF-8 bytes become, as the terminal console reads them.
+void TypeOnTerminal(HeadlessConsole& con, std::string_view utf8) {
+  for (const input::Event& e : input::Parse(utf8, true).events) {
+    if (const auto* k = std::get_if<KeyPress>(&e.what)) con.Push(*k);
+  }
+}
+
+struct TypedCase {
+  const char* name;
+  const char* utf8;    // typed between "x" and "y"
+  std::string stored;  // line 1 after
+  int errorSignals = 0;
+};
+
+const TypedCase kTypedCases[] = {
+    {"AccentedLetter", "\xc3\xa9", "x\x82y"},              // é
+    {"LightShade", "\xe2\x96\x91", "x\xb0y"},              // ░
+    {"FullBlock", "\xe2\x96\x88", "x\xdby"},               // █
+    {"Smiley", "\xe2\x98\xba", "x\x01y"},                  // ☺
+    {"Heart", "\xe2\x99\xa5", "x\x03y"},                   // ♥
+    {"PilcrowIsNotCtrlT", "\xc2\xb6", "x\x14y"},           // ¶, code 20
+    {"NoteIsNotEnter", "\xe2\x99\xaa", "x\x0dy"},          // ♪, code 13
+    {"LeftArrowIsNotEscape", "\xe2\x86\x90", "x\x1by"},    // ←, code 27: the edit goes on
+    {"InverseBulletIsNotBackspace", "\xe2\x97\x98", "x\x08y"},  // ◘, code 8
+    {"CircleIsNotTab", "\xe2\x97\x8b", "x\x09y"},          // ○, code 9
+    {"Alpha", "\xce\xb1", "x\xe0y"},                       // α, code 224
+    {"EuroIsRefused", "\xe2\x82\xac", "xy", 1},            // not in code page 437
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedCharacterTest : public EditorTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedCharacterTest, IsStoredAsItsCodePage437Byte) {
+  const TypedCase& c = GetParam();
+  TypeOnTerminal(con, std::string("x") + c.utf8 + "y");
+  const Outcome o = Edit({}, "");
+  EXPECT_EQ(result.exitKey, kF10);
+  EXPECT_EQ(o.lines, std::vector<std::string>{c.stored});
+  EXPECT_EQ(o.col, static_cast<int>(c.stored.size()) + 1);
+  EXPECT_EQ(o.errorSignals, c.errorSignals);
+  EXPECT_EQ(con.Text(2, 2, static_cast<int>(c.stored.size())), c.stored);  // the screen shows its glyph
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, TypedCharacterTest, ::testing::ValuesIn(kTypedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- pastes
+
+struct PasteCase {
+  const char* name;
+  std::vector<std::string> before;
+  std::string keys;  // before the paste
+  std::string paste;
+  int dropped;  // characters code page 437 lacked
+  std::string keysAfter;
+  std::vector<std::string> after;
+  int row, col;
+  int errorSignals;
+};
+
+const PasteCase kPasteCases[] = {
+    {"LineEndsSplitTheLine", {"one two", "last"}, "{Right*4}", "A\rB\rC ", 0, "",
+     {"one A", "B", "C two", "last"}, 3, 3, 0},
+    {"IntoAnEmptyBody", {}, "", "one\rtwo", 0, "", {"one", "two"}, 2, 4, 0},
+    {"TabGoesToTheNextStop", {"ab"}, "{Right}", "\tx", 0, "", {"a" + Rep(' ', 7) + "xb"}, 1, 10, 0},
+    {"WordWrapApplies", {}, "", A70 + " bbbbbbbbbbbb", 0, "", {A70 + " ", "bbbbbbbbbbbb"}, 2, 13, 0},
+    // The paste inserts; the keys after it overwrite again.
+    {"InsertsInOverwriteModeTooAndLeavesItOn", {"hello"}, "", "XY", 0, "Z", {"XYZello"}, 1, 4, 0},
+    {"DroppedCharactersGiveOneSignal", {"ab"}, "", "XY", 2, "", {"XYab"}, 1, 3, 1},
+    // Line 50 in use: the third line end is refused, and it and the rest are dropped.
+    {"WhatDoesNotFitIsDroppedWithOneSignal", Numbered(48), "{^End}{End}", "X\rY\rZ\rW\rV", 0, "",
+     [] {
+       std::vector<std::string> v = Numbered(48);
+       v.back() += "X";
+       v.push_back("Y");
+       v.push_back("Z");
+       return v;
+     }(),
+     50, 2, 1},
+    // Wrapping line 1 would push line 50 out: the paste stops before that character.
+    {"NeverPushesTextOutOfLine50", Full("L50"), "", Rep('p', 76) + " qq", 0, "",
+     [] {
+       std::vector<std::string> v = Full("L50");
+       v.front() = Rep('p', 76) + "L1";
+       return v;
+     }(),
+     1, 77, 1},
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
+
+class PasteTest : public EditorTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PasteTest, GoesInAsTypedInInsertMode) {
+  const PasteCase& c = GetParam();
+  Script(con, c.keys);
+  con.PushPaste(c.paste, c.dropped);
+  const Outcome o = Edit(c.before, c.keysAfter);
+  EXPECT_EQ(o.lines, c.after);
+  EXPECT_EQ(o.row, c.row);
+  EXPECT_EQ(o.col, c.col);
+  EXPECT_EQ(o.errorSignals, c.errorSignals);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, PasteTest, ::testing::ValuesIn(kPasteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The terminal is sent the grid at each wait for input, so a paste shows as
+// one update when nothing is flushed between the wait that reads it and the
+// next one; the rows above it, whose lines did not change, are not written.
+TEST(EditorPaste, ThreeLinesIntoTheMiddleAreOneEditShownOnce) {
+  const std::vector<std::string> before = {"first line", "second line", "third line of the body", "fourth", "fifth"};
+  const std::string pasted = "ONE\rTWO\rTHREE " + Rep('w', 60) + " ";
+  const EditorOptions options{.window = {1, 1, 24, 80},
+                              .wrapWidth = 78,
+                              .look = {.style = 1, .border = 0x34, .fill = 0x30, .shadow = 1},
+                              .exitKeys = {kF10},
+                              .keepScreen = true};
+  ProbeConsole con;
+  Toolkit tk(con);
+  Start(tk);
+  Script(con, "{Down*2}{Right*6}");  // line 3, before "line"
+  con.PushPaste(pasted);
+  con.Push(keys::Ext(Scan::F10));
+  constexpr std::uint8_t kPaint = 0xEE;
+  int flushesBefore = -1, flushesAfter = -1;
+  std::vector<int> written;
+  con.beforeWait = [&] {
+    if (con.Pending() == 2) {  // the paste comes next: paint the text area
+      flushesBefore = con.flushes;
+      for (int r = 2; r <= 23; ++r) {
+        for (int c = 2; c <= 79; ++c) con.Put(r, c, Cell{con.Get(r, c).ch, kPaint});
+      }
+    } else if (con.Pending() == 1) {
+      flushesAfter = con.flushes;
+      for (int r = 2; r <= 23; ++r) {
+        if (con.Get(r, 2).attr != kPaint) written.push_back(r);
+      }
+    }
+  };
+  std::vector<std::string> body = Body(before);
+  const EditorResult r = EditText(tk, options, body);
+  const std::vector<std::string> after = {"first line", "second line", "third ONE", "TWO",
+                                          "THREE " + Rep('w', 60) + " line of ", "the body", "fourth", "fifth"};
+  ASSERT_EQ(r.lineCount, 8);
+  EXPECT_EQ(std::vector<std::string>(body.begin() + 1, body.begin() + 9), after);
+  EXPECT_EQ(con.Text(24, 3, 14), "\xb4Row 5 Col 68\xc3");
+  EXPECT_EQ(flushesAfter - flushesBefore, 1);  // the wait's own: nothing in between
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.front(), 4);  // lines 1 and 2 were left alone
+  for (int row = 4; row <= 9; ++row) EXPECT_NE(std::find(written.begin(), written.end(), row), written.end()) << row;
+  EXPECT_TRUE(con.sounds.empty());
+
+  // The same characters typed as keys in insert mode give the same text.
+  HeadlessConsole typed;
+  Toolkit tk2(typed);
+  Start(tk2);
+  Script(typed, "{Down*2}{Right*6}{Ins}");
+  for (const char c : pasted) typed.Push(c == '\r' ? keys::kEnter : keys::Char(static_cast<std::uint8_t>(c)));
+  typed.Push(keys::Ext(Scan::F10));
+  std::vector<std::string> typedBody = Body(before);
+  EXPECT_EQ(EditText(tk2, options, typedBody).lineCount, 8);
+  EXPECT_EQ(typedBody, body);
+}
+
+// --- the character map
+
+TEST_F(EditorTest, CharacterMapTypesTheChosenCharacterAndShiftF2TypesItAgain) {
+  // The map opens on 176 (light shade); Right is 177. Escape in the map types nothing.
+  const Outcome o = Edit({"ab"}, "{Ins}{Right}{F2}{Right}\r{+F2}{F2}{Esc}");
+  EXPECT_EQ(o.lines, std::vector<std::string>{"a\xb1\xb1"
+                                              "b"});
+  EXPECT_EQ(o.col, 4);
+  EXPECT_EQ(o.errorSignals, 0);
+  EXPECT_EQ(result.exitKey, kF10);  // the Escape closed the map, not the edit
+  EXPECT_EQ(con.Text(2, 2, 5), "a\xb1\xb1"
+                               "b\xff");
+  EXPECT_EQ(tk.LastCharacter(), 0xb1);
+}
+
+TEST_F(EditorTest, CharacterMapIsDrawnOverTheTextAndTakenAway) {
+  EditUntilIdle({"ab"}, "{F2}");
+  EXPECT_NE(con.RowText(3).find("Character Map"), std::string::npos) << con.RowText(3);
+  EXPECT_FALSE(con.CursorVisible());  // the editor's cursor does not show through the map
+
+  HeadlessConsole plain;
+  Toolkit tk2(plain);
+  Start(tk2);
+  std::vector<std::string> body = Body({"ab"});
+  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk2, Options("File : TEST    ", {kF10}), body); }));
+  HeadlessConsole mapped;
+  Toolkit tk3(mapped);
+  Start(tk3);
+  Script(mapped, "{F2}{Esc}");
+  body = Body({"ab"});
+  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk3, Options("File : TEST    ", {kF10}), body); }));
+  EXPECT_EQ(test::GridDiff(plain.Cells(), mapped.Cells()), "");
+  EXPECT_TRUE(mapped.CursorVisible());
+}
+
+// --- the mouse wheel
+
+TEST_F(EditorTest, WheelScrollsTheTextByThreeLinesUnderTheCursor) {
+  struct Step {
+    std::string keys;
+    int line;
+    std::string topRow;  // the text on the top text row
+  };
+  const Step steps[] = {
+      {"{WheelDown}", 4, "L4"},
+      {"{WheelDown*2}", 7, "L7"},
+      {"{WheelDown*2}{WheelUp}", 4, "L4"},
+      {"{Down*5}{WheelDown}", 9, "L4"},          // the cursor keeps its row
+      {"{WheelDown}{WheelUp*2}", 1, "L1"},       // nothing above line 1, and no signal
+      {"{WheelDown*10}", 31, "L29"},             // the view stops with the last page full ...
+      {"{WheelDown*20}", 50, "L29"},             // ... and the cursor at the last line in use
+  };
+  for (const Step& s : steps) {
+    con.sounds.clear();
+    const Outcome o = Edit(Numbered(kLines), s.keys);
+    EXPECT_EQ(o.row, s.line) << s.keys;
+    EXPECT_EQ(con.Text(2, 2, static_cast<int>(s.topRow.size())), s.topRow) << s.keys;
+    EXPECT_EQ(con.CursorRow(), 2 + s.line - std::stoi(s.topRow.substr(1))) << s.keys;
+    EXPECT_EQ(o.errorSignals, 0) << s.keys;
+  }
+  EXPECT_FALSE(tk.AcceptsWheel());  // the wheel is the editor's only while it runs
+}
+
+TEST_F(EditorTest, WheelOnAShortTextMovesTheCursorOnly) {
+  const Outcome o = Edit(Numbered(5), "{Right}{WheelDown*2}");
+  EXPECT_EQ(o.row, 5);
+  EXPECT_EQ(o.col, 2);
+  EXPECT_EQ(con.Text(2, 2, 2), "L1");
+  EXPECT_EQ(o.errorSignals, 0);
+}
+
+// --- help and the insert mode
+
+TEST_F(EditorTest, F1ShowsTheKeysAndEscapeOrF1GoesBackToTheEditAsItWas) {
+  EditUntilIdle({"first", "second"}, "{Down}{Right*2}{F1}");
+  std::string screen;
+  for (int r = 1; r <= 25; ++r) screen += con.RowText(r) + "\n";
+  for (const char* key : {"Editor keys", "Ctrl+Y", "Ctrl+T", "Shift+F2", "F10", "Escape", "Mouse"}) {
+    EXPECT_NE(screen.find(key), std::string::npos) << key << "\n" << screen;
+  }
+
+  for (const char* close : {"{Esc}", "{F1}"}) {
+    HeadlessConsole plain;
+    Toolkit tk2(plain);
+    Start(tk2);
+    Script(plain, "{Down}{Right*2}");
+    std::vector<std::string> body = Body({"first", "second"});
+    EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk2, Options("File : TEST    ", {kF10}), body); }));
+    HeadlessConsole helped;
+    Toolkit tk3(helped);
+    Start(tk3);
+    Script(helped, std::string("{Down}{Right*2}{F1}") + close + "x");
+    Script(plain, "x");
+    body = Body({"first", "second"});
+    EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk3, Options("File : TEST    ", {kF10}), body); }));
+    body = Body({"first", "second"});
+    HeadlessConsole plainAgain;
+    Toolkit tk4(plainAgain);
+    Start(tk4);
+    Script(plainAgain, "{Down}{Right*2}x");
+    EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk4, Options("File : TEST    ", {kF10}), body); }));
+    // The same screen and cursor as without the help, and the edit went on.
+    EXPECT_EQ(test::GridDiff(plainAgain.Cells(), helped.Cells()), "") << close;
+    EXPECT_EQ(helped.CursorRow(), plainAgain.CursorRow());
+    EXPECT_EQ(helped.CursorCol(), plainAgain.CursorCol());
+    EXPECT_TRUE(helped.CursorVisible());
+    EXPECT_EQ(helped.Text(3, 2, 7), "sexond\xff");
+  }
+}
+
+TEST_F(EditorTest, BottomLineShowsInsOrOvrBesideTheStatus) {
+  EditUntilIdle({"first"}, "{Right*2}");
+  EXPECT_EQ(con.Text(24, 72, 9), "\xc4\xc4\xb4OVR\xc3\xc4\xd9");
+  EXPECT_EQ(con.Text(24, 3, 20), "\xb4Row 1 Col 3\xc3" + Rep('\xc4', 7));
+
+  HeadlessConsole con2;
+  Toolkit tk2(con2);
+  Start(tk2);
+  Script(con2, "{Right*2}{Ins}");
+  std::vector<std::string> body = Body({"first"});
+  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk2, Options("", {kF10}), body); }));
+  EXPECT_EQ(con2.Text(24, 74, 5), "\xb4INS\xc3");
+  EXPECT_EQ(con2.Get(24, 74).attr, 0x34);
 }
 
 }  // namespace
