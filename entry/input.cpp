@@ -179,8 +179,14 @@ class TextField {
       ShowHelp(tk_, Theme{}, *o_.help);
     } else if (key.typed && text.size() == 1) {
       // A character typed on the terminal without a key of its own: any code
-      // page 437 character, the PC's symbols 1-31 too, never a control key.
-      TypeKey(static_cast<unsigned char>(text[0]));
+      // page 437 character, the PC's symbols 1-31 too, never a control key;
+      // those of the codes a caller's terminal acts on (♪ is CR) are refused, as the map refuses them.
+      const auto c = static_cast<unsigned char>(text[0]);
+      if (InsertableCharacter(c)) {
+        TypeKey(c);
+      } else {
+        tk_.Beep();
+      }
     } else if (text == KeyText(Scan::Unmappable)) {
       tk_.Beep();
     } else if (text == KeyText(Scan::Paste)) {

@@ -374,12 +374,7 @@ Editor::Event Editor::ReadEvent() {
     return {escapeKey_, true};
   }
   if (e.kind == InputEvent::Kind::kLeftButton) return Click(e.row, e.col);
-  if (IsKey(e.scan, Scan::Typed)) {
-    // The poll reads character code 224 as the PC's extended-key prefix and
-    // passes code 0 on; a typed character is never code 0, so that one is 224.
-    const std::string c = e.keyText.size() == 1 ? e.keyText : std::string(1, '\xe0');
-    return {c, false, true};
-  }
+  if (IsKey(e.scan, Scan::Typed)) return {std::move(e.keyText), false, true};
   return {std::move(e.keyText), false};
 }
 
@@ -427,7 +422,13 @@ void Editor::GoToLine(int line) {
 
 void Editor::Dispatch(const Event& e) {
   const std::string& key = e.key;
-  if (e.typed) return Type(static_cast<unsigned char>(key[0]));
+  if (e.typed) {
+    // The PC's symbols for the codes a caller's terminal acts on (♪ is CR, ← is
+    // Escape) would act on it from the display file: refused, as the character map refuses them.
+    const auto c = static_cast<unsigned char>(key[0]);
+    if (!InsertableCharacter(c)) return Signal();
+    return Type(c);
+  }
   if (DispatchTerminalKey(key)) return;
   if (key.size() == 1) {
     const auto c = static_cast<unsigned char>(key[0]);

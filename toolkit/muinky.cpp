@@ -41,7 +41,8 @@ int Toolkit::ReadInputState(ScreenContext& ctx) {
   if (console_.KeyWaiting()) {
     const KeyPress k = console_.PeekKey();
     ctx.scanCode = (k.scan == 0 && k.ascii == 0) ? 70 : k.scan;
-    ctx.asciiCode = k.ascii == 224 ? 0 : k.ascii;
+    // 224 is the prefix of the PC's grey keys, except as a typed character (α).
+    ctx.asciiCode = k.ascii == 224 && !IsKey(k.scan, Scan::Typed) ? 0 : k.ascii;
     ctx.shiftState = static_cast<std::int16_t>(k.shift | console_.ShiftState());
     ctx.leftButton = ctx.rightButton = ctx.mouseRaw = 0;
     return 2;

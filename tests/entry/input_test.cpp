@@ -192,7 +192,7 @@ const TypedCase kTypedCases[] = {
     {"Smiley", "\xe2\x98\xba", "\x01", 0},              // ☺, code 1
     {"Heart", "\xe2\x99\xa5", "\x03", 0},               // ♥, code 3
     {"Pilcrow", "\xc2\xb6", "\x14", 0},                  // ¶, code 20
-    {"Note", "\xe2\x99\xaa", "\x0d", 0},                // ♪ is code 13: a character, not Enter
+    {"NoteIsRefused", "\xe2\x99\xaa", " ", 1},           // ♪ is code 13: not Enter, and no CR in the file
     {"EuroIsRefused", "\xe2\x82\xac", " ", 1},           // code page 437 has no €
 };
 

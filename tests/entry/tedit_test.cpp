@@ -869,10 +869,11 @@ const TypedCase kTypedCases[] = {
     {"Smiley", "\xe2\x98\xba", "x\x01y"},                  // ☺
     {"Heart", "\xe2\x99\xa5", "x\x03y"},                   // ♥
     {"PilcrowIsNotCtrlT", "\xc2\xb6", "x\x14y"},           // ¶, code 20
-    {"NoteIsNotEnter", "\xe2\x99\xaa", "x\x0dy"},          // ♪, code 13
-    {"LeftArrowIsNotEscape", "\xe2\x86\x90", "x\x1by"},    // ←, code 27: the edit goes on
-    {"InverseBulletIsNotBackspace", "\xe2\x97\x98", "x\x08y"},  // ◘, code 8
-    {"CircleIsNotTab", "\xe2\x97\x8b", "x\x09y"},          // ○, code 9
+    // The symbols of codes a caller's terminal acts on are refused, never taken as their keys.
+    {"NoteIsNotEnter", "\xe2\x99\xaa", "xy", 1},            // ♪, code 13
+    {"LeftArrowIsNotEscape", "\xe2\x86\x90", "xy", 1},      // ←, code 27: the edit goes on
+    {"InverseBulletIsNotBackspace", "\xe2\x97\x98", "xy", 1},  // ◘, code 8
+    {"CircleIsNotTab", "\xe2\x97\x8b", "xy", 1},            // ○, code 9
     {"Alpha", "\xce\xb1", "x\xe0y"},                       // α, code 224
     {"EuroIsRefused", "\xe2\x82\xac", "xy", 1},            // not in code page 437
 };
