@@ -41,11 +41,6 @@ Brackets BracketsFor(int boxStyle) {
   }
 }
 
-// What the Escape key reports: a right click ends the edit as Escape does.
-std::string EscapeKeyText(const ScreenContext& defaults) {
-  if (defaults.escapeAscii != 0) return std::string(1, static_cast<char>(defaults.escapeAscii));
-  return std::string{'\0', static_cast<char>(defaults.escapeScan)};
-}
 
 // What the window shows: frame, title, status line, scroll bar, the text rows
 // and the cursor. It follows the buffer's cursor; which lines and columns are
@@ -88,7 +83,6 @@ class EditorWindow {
   const Brackets brackets_;
   const int titleAttr_;
   const int cursorStart_, cursorEnd_, insertCursorStart_, insertCursorEnd_;
-  ScreenContext bar_;  // the scroll bar's
 
   int row_, screenCol_;  // the cursor's cell
   int hoffset_ = 1;      // the column shown first
@@ -114,10 +108,8 @@ EditorWindow::EditorWindow(Toolkit& tk, const EditorOptions& options, const Text
       cursorEnd_(tk.Defaults().cursorEnd),
       insertCursorStart_(tk.Defaults().insertCursorStart),
       insertCursorEnd_(tk.Defaults().insertCursorEnd),
-      bar_(tk.Defaults()),
       row_(top_),
       screenCol_(leftCol_) {
-  bar_.SetRect(frame_.top, frame_.left, frame_.bottom, frame_.right);
 }
 
 void EditorWindow::Open(std::string_view title) {
@@ -138,16 +130,11 @@ void EditorWindow::DrawFrame(std::string_view title) {
 }
 
 void EditorWindow::DrawScrollBar(int line) {
-  std::int16_t count = static_cast<std::int16_t>(text_.Count());
-  std::int16_t position = static_cast<std::int16_t>(-line);
-  ScrollBar(tk_, bar_, 3, count, position);
+  quirno::DrawScrollBar(tk_, frame_, BarSide::Right, text_.Count(), line);
 }
 
 int EditorWindow::OperateScrollBar() {
-  std::int16_t count = static_cast<std::int16_t>(text_.Count());
-  std::int16_t position = static_cast<std::int16_t>(text_.Line());
-  ScrollBar(tk_, bar_, 3, count, position);
-  return position;
+  return TrackScrollBar(tk_, frame_, BarSide::Right, text_.Count(), text_.Line());
 }
 
 // The status line and the scroll bar, when the line, column or mode changed.
@@ -253,7 +240,7 @@ class Editor {
         exitKeys_(options.exitKeys),
         help_(options.help),
         clickOutsideExits_(tk.Defaults().clickOutsideExits != 0),
-        escapeKey_(EscapeKeyText(tk.Defaults())) {}
+        escapeKey_(tk.EscapeKeyText()) {}
 
   // Edits until an exit key; its key text.
   std::string Run();

@@ -72,6 +72,11 @@ class Toolkit {
   // The context as the last InitScreenContext left it: the screen facts and
   // the colour scheme that the typed calls start from.
   const ScreenContext& Defaults() const { return defaults_; }
+  // What a right click reports where it cancels as Escape does: Escape's key text.
+  std::string EscapeKeyText() const {
+    if (defaults_.escapeAscii != 0) return std::string(1, static_cast<char>(defaults_.escapeAscii));
+    return std::string{'\0', static_cast<char>(defaults_.escapeScan)};
+  }
   // The colour scheme's highlight: the selected entry of a list.
   TextAttribute Highlight() const { return static_cast<TextAttribute>(defaults_.highlightAttr); }
   void SetLastError(std::int16_t e) { error_ = e; }
