@@ -125,8 +125,8 @@ Roles Classify(std::string_view b) {
       role[j++] = Role::kInside;
       const auto x = j < b.size() ? static_cast<unsigned char>(b[j]) : 0;
       if (j < b.size() && x >= 0x40 && x <= 0x7e) role[j++] = Role::kInside;
-    } else if (kind == Kind::kCsi && sevenBit && j < b.size() && b[j] == 'M') {
-      // ESC [ M b x y — an X10 mouse report: three raw bytes
+    } else if (kind == Kind::kCsi && j < b.size() && b[j] == 'M') {
+      // CSI M b x y — an X10 mouse report, after either form of CSI: three raw bytes
       for (std::size_t k = 0; k < 4 && j < b.size(); ++k) role[j++] = Role::kInside;
     } else if (kind == Kind::kCsi) {
       // parameter and intermediate bytes 0x20-0x3F, then one final byte 0x40-0x7E

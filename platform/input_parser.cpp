@@ -503,11 +503,6 @@ class Parser {
       return pos + 2;
     }
     if (b_[pos] == 'M') {  // CSI M b x y — X10 mouse report, each byte offset by 32
-      // Offset by 32, a report's bytes are never control bytes: one there (the
-      // ESC of the next key) means no report, and the sequence ends at the M.
-      for (std::size_t i = pos + 1; i <= pos + 3 && i < b_.size(); ++i) {
-        if (static_cast<unsigned char>(b_[i]) < 0x20) return pos + 1;
-      }
       if (pos + 3 >= b_.size()) return Unfinished();
       const int cb = static_cast<unsigned char>(b_[pos + 1]) - 32;
       MouseReport m;

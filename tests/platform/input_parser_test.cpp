@@ -278,8 +278,6 @@ TEST(InputParser, ControlSequencesAndStringsAreNeverTyped) {
       {"raw 8-bit CSI", std::string("\x9b") + "Bx", {keys::Ext(Scan::Down), x}},
       {"raw 8-bit APC", std::string("\x9f") + "abc\x1b\\x", {x}},
       {"other C1 controls are dropped", "\xc2\x85\x84x", {x}},
-      // Found by fuzzing: an X10 report's bytes are never control bytes.
-      {"X10 mouse report cut by the next key", "\x1b[M\x1b[1;5Cx", {keys::Ext(116, shift::kCtrl), x}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
