@@ -7,6 +7,8 @@
 // Write Bulletin and the File menu find them.
 #include "core/cli.h"
 
+#include "core/export_command.h"
+
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -358,16 +360,6 @@ std::string OneLine(std::string s) {
   }
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
-}
-
-// Today as CCYYMMDD, in local time.
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y%m%d", &local);
-  return text;
 }
 
 }  // namespace

@@ -20,16 +20,6 @@ const std::vector<ListEntry> kFormats = {
     {"(S)ynchronet", 'S'}, {"(W)eb page", 'W'}, {"(I)mage", 'I'},
 };
 
-// Today as CCYYMMDD, the SAUCE record's date.
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[9];
-  std::strftime(text, sizeof text, "%Y%m%d", &local);
-  return text;
-}
-
 // The codes the target lacks, a few to a line so the box stays on the screen.
 std::vector<std::string> LeftOutLines(const std::vector<std::string>& codes) {
   std::vector<std::string> lines;
@@ -46,6 +36,15 @@ std::vector<std::string> LeftOutLines(const std::vector<std::string>& codes) {
 }
 
 }  // namespace
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[9];
+  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
+}
 
 void CmdExportBulletin(Program& p) {
   if (!RequireBulletinDirectory(p)) return;
