@@ -7,8 +7,6 @@
 // Write Bulletin and the File menu find them.
 #include "core/cli.h"
 
-#include "core/export_command.h"
-
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/export_command.h"
 #include "core/file_commands.h"
 #include "domain/bulletin_import.h"
 #include "domain/bulletin_writer.h"
