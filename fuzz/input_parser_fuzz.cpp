@@ -171,7 +171,7 @@ Roles Classify(std::string_view b) {
           role[j++] = Role::kUnsure;
           break;
         }
-        if (x < 0x20 && (x < 0x08 || x > 0x0d)) break;  // CAN, SUB and other controls break it off
+        if (x == 0x18 || x == 0x1a) break;  // CAN and SUB break it off; other controls are its content
         body(j, s, Role::kInside);
       }
     }
