@@ -10,18 +10,12 @@
 #include <thread>
 
 #include "domain/bulletin_form.h"
+#include "support/form_fixture.h"
 #include "support/test_support.h"
 #include "support/tmux_session.h"
 
 namespace quirno {
 namespace {
-
-BulletinForm ReadForm(const test::TempDir& dir, const std::string& name) {
-  BulletinForm f;
-  const std::string bytes = dir.Read(name);
-  if (bytes.size() == BulletinForm::kSize) std::copy(bytes.begin(), bytes.end(), f.Bytes().begin());
-  return f;
-}
 
 TEST(EditorCharactersE2E, TypedShadesReachTheFormFileAndTheBulletinAsTheirBytes) {
   BulletinForm form;
@@ -49,10 +43,10 @@ TEST(EditorCharactersE2E, TypedShadesReachTheFormFileAndTheBulletinAsTheirBytes)
   const std::string bytes = "\xb0\xb1\xb2\xdb";  // their code page 437 codes 176 177 178 219
   s.SendKeys({"F10"});
   ASSERT_TRUE(s.WaitForText("Write Bulletin")) << s.ScreenText();
-  BulletinForm saved = ReadForm(dir, "SHADES.FRM");
+  BulletinForm saved = test::ReadForm(dir, "SHADES.FRM");
   for (int i = 0; i < 100 && saved.LineCount() != 1; ++i) {  // the save may still be on its way
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    saved = ReadForm(dir, "SHADES.FRM");
+    saved = test::ReadForm(dir, "SHADES.FRM");
   }
   EXPECT_EQ(saved.LineCount(), 1);
   EXPECT_EQ(saved.BodyLine(1), bytes + std::string(74, ' '));  // stored blank-padded to 78

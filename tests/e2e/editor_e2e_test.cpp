@@ -8,18 +8,12 @@
 
 #include "domain/bulletin_form.h"
 #include "domain/record_bytes.h"
+#include "support/form_fixture.h"
 #include "support/test_support.h"
 #include "support/tmux_session.h"
 
 namespace quirno {
 namespace {
-
-BulletinForm ReadForm(const test::TempDir& dir, const std::string& name) {
-  BulletinForm f;
-  const std::string bytes = dir.Read(name);
-  if (bytes.size() == BulletinForm::kSize) std::copy(bytes.begin(), bytes.end(), f.Bytes().begin());
-  return f;
-}
 
 TEST(EditorE2E, TypedParagraphWrapsOnScreenAndF10SavesIt) {
   BulletinForm form;
@@ -53,10 +47,10 @@ TEST(EditorE2E, TypedParagraphWrapsOnScreenAndF10SavesIt) {
 
   s.SendKeys({"F10"});
   ASSERT_TRUE(s.WaitForText("Write Bulletin")) << s.ScreenText();
-  BulletinForm saved = ReadForm(dir, "NEWS.FRM");
+  BulletinForm saved = test::ReadForm(dir, "NEWS.FRM");
   for (int i = 0; i < 50 && saved.LineCount() != 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    saved = ReadForm(dir, "NEWS.FRM");
+    saved = test::ReadForm(dir, "NEWS.FRM");
   }
   EXPECT_EQ(saved.LineCount(), 2);
   EXPECT_EQ(saved.BodyLine(1), first + "  ");  // stored blank-padded to 78
