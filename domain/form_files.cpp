@@ -8,8 +8,6 @@
 namespace quirno {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EndsWithFormExtension(std::string_view name) {
@@ -78,20 +76,7 @@ ConfigurationRead ReadConfiguration(const FileSystem& fs) {
   return read;
 }
 
-bool BulletinDirectoryExists(const FileSystem& fs, std::string_view path) {
-  if (path.empty()) return false;
-  if (path.size() == 1 && IsSeparator(path[0])) return true;
-  // "C:\": a drive's root. Only C: exists; it is the drive of the current directory.
-  if (path.size() == 3 && path[1] == ':' && IsSeparator(path[2])) return Upper(path[0]) == 'C';
-  if (IsSeparator(path.back()) || path.back() == ':') return false;
-  const auto cut = path.find_last_of("\\/:");
-  const std::string_view last = cut == std::string_view::npos ? path : path.substr(cut + 1);
-  if (last.find_first_of("*?") != std::string_view::npos) {
-    const auto entries = fs.List(path);
-    return std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) { return e.isDirectory; });
-  }
-  return fs.IsDirectory(path);
-}
+bool BulletinDirectoryExists(const FileSystem& fs, std::string_view path) { return fs.NamesDirectory(path); }
 
 FsResult ReadWholeFile(const FileSystem& fs, std::string_view fileName, std::size_t maxBytes,
                        std::string& content) {

@@ -654,6 +654,22 @@ std::optional<std::string> FileSystem::FindFile(std::string_view dosName) const 
   return Join(sp->dir, f->name);
 }
 
+bool FileSystem::NamesDirectory(std::string_view path, int* error) const {
+  if (error) *error = 0;
+  if (path.empty()) return false;
+  if (path.size() == 1 && IsSeparator(path[0])) return true;
+  // "C:\": a drive's root. Only C: exists; it is the drive of the current directory.
+  if (path.size() == 3 && path[1] == ':' && IsSeparator(path[2])) return Upper(path[0]) == 'C';
+  if (IsSeparator(path.back()) || path.back() == ':') return false;
+  const auto cut = path.find_last_of("\\/:");
+  const std::string_view last = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  if (last.find_first_of("*?") != std::string_view::npos) {
+    const auto entries = List(path, error);
+    return std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) { return e.isDirectory; });
+  }
+  return IsDirectory(path, error);
+}
+
 bool FileSystem::IsDirectory(std::string_view dosPath, int* error) const {
   if (error) *error = 0;
   const auto sp = SplitPath(dosPath);

@@ -74,6 +74,10 @@ class FileSystem {
   // found only in the directory the name names (wildcards are plain characters here).
   std::optional<std::string> FindFile(std::string_view dosName) const;
   bool IsDirectory(std::string_view dosPath, int* error = nullptr) const;
+  // The program's test that a path names a directory: "\", "/" and "C:\" name
+  // roots; any other path ending in a separator or a colon names none; a last
+  // component with wildcards matches when some match is a directory.
+  bool NamesDirectory(std::string_view dosPath, int* error = nullptr) const;
 
   // Reads the first out.size() bytes of a file; missing bytes become zero.
   // On failure `out` is left as it was.

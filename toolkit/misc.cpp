@@ -13,8 +13,6 @@ constexpr std::int16_t kEmptyPath = -1;
 constexpr std::int16_t kBadTable = -2;
 constexpr std::int16_t kTableFull = -3;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // The entries a DOS search with this attribute mask returns: read-only and
 // archive entries always, hidden, system and directory entries only when asked.
 bool MaskAdmits(const DirEntry& e, std::int16_t mask) {
@@ -101,23 +99,9 @@ std::int16_t DirectoryExists(Toolkit& tk, const FileSystem& fs, std::string_view
     tk.SetLastError(kEmptyPath);
     return 0;
   }
-  tk.SetLastError(0);
-  if (path.size() == 1 && IsSeparator(path[0])) return -1;
-  // "C:\": a drive's root. Only C: exists; it is the drive of the current directory.
-  if (path.size() == 3 && path[1] == ':' && IsSeparator(path[2])) {
-    return (path[0] == 'C' || path[0] == 'c') ? -1 : 0;
-  }
-  if (IsSeparator(path.back()) || path.back() == ':') return 0;
-  const auto cut = path.find_last_of("\\/:");
-  const std::string_view last = cut == std::string_view::npos ? path : path.substr(cut + 1);
   int err = 0;
-  bool found = false;
-  if (last.find_first_of("*?") != std::string_view::npos) {
-    for (const DirEntry& e : fs.List(path, &err)) found = found || e.isDirectory;
-  } else {
-    found = fs.IsDirectory(path, &err);
-  }
-  if (!found && err) tk.SetLastError(static_cast<std::int16_t>(err));
+  const bool found = fs.NamesDirectory(path, &err);
+  tk.SetLastError(found ? 0 : static_cast<std::int16_t>(err));
   return found ? -1 : 0;
 }
 
