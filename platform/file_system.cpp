@@ -3,7 +3,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -66,6 +68,11 @@ FsResult Failure(std::string_view dosName, int err) {
 }
 FsResult Failure(std::string_view dosName, std::string_view reason) {
   return FsResult::Fail(ShortName(dosName) + ": " + std::string(reason));
+}
+// The same, for a file named as the message should name it.
+FsResult Named(const std::string& shown, int err) { return FsResult::Fail(shown + ": " + Reason(err)); }
+FsResult Named(const std::string& shown, std::string_view reason) {
+  return FsResult::Fail(shown + ": " + std::string(reason));
 }
 
 enum class Want { kRegular, kDirectory, kAnyPreferRegular };
@@ -402,22 +409,25 @@ class FdCloser {
 };
 
 // The undo file of a save in place: this header, then from kUndoData on the
-// old bytes that the save overwrites or cuts off.
+// old bytes that the save overwrites or cuts off, then the new bytes it writes.
 //
-// Why a kill never leaves a mix: the old bytes are written and synced first,
-// then the header, synced again, so a header is only ever found with its old
-// bytes complete. The file is touched only after that. At any moment after a
-// kill the file holds the old record, or the new one, or a mix with a
+// Why a kill never leaves a mix: the old and new bytes are written and synced
+// first, then the header, synced again, so a header is only ever found with
+// its bytes complete. The file is touched only after that. At any moment
+// after a kill the file holds the old record, or the new one, or a mix with a
 // complete undo file beside it; the next start (or the fatal-signal path,
 // which cannot run for SIGKILL) puts the old bytes back and cuts the file to
-// its old length, which may be done again after any later interruption. An
-// undo file without its header belongs to a save that never touched the file
-// and is simply removed.
-constexpr char kUndoMagic[8] = {'Q', 'U', 'I', 'R', 'N', 'O', 'U', '1'};
+// its old length, which may be done again after any later interruption. It
+// does so only while every byte of the file is the old one's or the new
+// one's and its length lies between theirs: anything else was written by a
+// later save, which the old bytes must not undo. An undo file without its
+// header belongs to a save that never touched the file and is simply removed.
+constexpr char kUndoMagic[8] = {'Q', 'U', 'I', 'R', 'N', 'O', 'U', '2'};
 constexpr off_t kUndoData = 8192;
 struct UndoHeader {
   char magic[8];
   std::uint64_t dataOffset, length, size, dev, ino;
+  std::uint64_t newOffset, newLength, newSize;  // the new bytes in the undo file; the file's length after the save
   std::uint32_t pathLength;
   std::uint64_t check;  // over the header (this field 0) and the path
 };
@@ -427,6 +437,54 @@ std::uint64_t Checksum(std::string_view bytes) {
   std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
   for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
   return h;
+}
+
+bool PreadFully(int fd, char* buf, std::size_t n, off_t at) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::pread(fd, buf + done, n - done, at + static_cast<off_t>(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    done += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+// Whether the file still holds only what the save that made the undo file
+// could have left: every byte the old one's or the new one's, its length
+// between theirs.
+bool StillAsLeft(int undo, int fd, off_t fileSize, const UndoHeader& h) {
+  const auto oldSize = static_cast<off_t>(h.size), newSize = static_cast<off_t>(h.newSize);
+  const auto keep = static_cast<off_t>(h.length), n = static_cast<off_t>(h.newLength);
+  if (fileSize < std::min(oldSize, newSize) || fileSize > std::max(oldSize, newSize)) return false;
+  const off_t end = std::min(fileSize, std::max(keep, n));
+  constexpr off_t kChunk = 1 << 14;
+  std::vector<char> now(kChunk), was(kChunk), will(kChunk);
+  for (off_t at = 0; at < end; at += kChunk) {
+    const off_t len = std::min(kChunk, end - at);
+    const off_t oldLen = std::clamp<off_t>(keep - at, 0, len), newLen = std::clamp<off_t>(n - at, 0, len);
+    if (!PreadFully(fd, now.data(), static_cast<std::size_t>(len), at) ||
+        !PreadFully(undo, was.data(), static_cast<std::size_t>(oldLen), static_cast<off_t>(h.dataOffset) + at) ||
+        !PreadFully(undo, will.data(), static_cast<std::size_t>(newLen), static_cast<off_t>(h.newOffset) + at))
+      return false;
+    for (off_t i = 0; i < len; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      if (!(i < oldLen && now[k] == was[k]) && !(i < newLen && now[k] == will[k])) return false;
+    }
+  }
+  return true;
+}
+
+// An advisory lock, waited for a short while only: Quirno holds one across a
+// single read or write in place, and a stranger's lock must not hang the
+// program (after two seconds it goes on without).
+void LockBriefly(int fd, int op) {
+  for (int tries = 0; tries < 200; ++tries) {
+    if (::flock(fd, op | LOCK_NB) == 0) return;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return;
+    ::poll(nullptr, 0, 10);
+  }
 }
 
 // An absolute name for the undo header, which the next start reads from
@@ -690,6 +748,7 @@ FsResult FileSystem::ReadRecord(std::string_view dosName, std::span<std::uint8_t
   if (!S_ISREG(f->st.st_mode)) return Failure(dosName, "not a regular file");
   const int fd = ::open(Join(sp->dir, f->name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return Failure(dosName, errno);
+  LockBriefly(fd, LOCK_SH);  // a save in place holds the file meanwhile
   std::vector<std::uint8_t> buf(out.size(), 0);
   std::size_t done = 0;
   while (done < buf.size()) {
@@ -742,13 +801,22 @@ FsResult FileSystem::Resolve(std::string_view dosName, Target& t) const {
   return FsResult::Ok();
 }
 
-FsResult FileSystem::Replace(std::string_view dosName, std::string_view head, bool keepTail) {
+FsResult FileSystem::Replace(const std::string& shown, const std::function<FsResult(Target&)>& resolve,
+                             std::string_view head, bool keepTail) {
   Target t;
-  if (FsResult r = Resolve(dosName, t); !r) return r;
+  if (FsResult r = resolve(t); !r) return r;
+  // Leftovers of dead runs go first: an undo file among them may put this
+  // very file back, and must not later undo this save.
+  bool putBack = SettleOnce(current_);
+  putBack = SettleOnce(TempDirectory()) || putBack;
+  putBack = SettleOnce(DirName(t.path)) || putBack;
+  if (putBack) {
+    if (FsResult r = resolve(t); !r) return r;
+  }
   if (t.exists) {
     // The file itself must be writable, as it would be for writing in place.
     const int probe = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (probe < 0) return Failure(dosName, errno);
+    if (probe < 0) return Named(shown, errno);
     ::close(probe);
   }
   // As vim's backupcopy=auto: a new file renamed over the old one only when it
@@ -756,22 +824,22 @@ FsResult FileSystem::Replace(std::string_view dosName, std::string_view head, bo
   // another user's ownership or a directory we may not write in are kept by
   // writing in place.
   std::optional<FsResult> r;
-  if (!t.exists || (t.st.st_nlink == 1 && t.st.st_uid == ::geteuid())) r = ByRename(dosName, t, head, keepTail);
-  if (!r) r = InPlace(dosName, t, head, keepTail);
+  if (!t.exists || (t.st.st_nlink == 1 && t.st.st_uid == ::geteuid())) r = ByRename(shown, t, head, keepTail);
+  if (!r) r = InPlace(shown, t, head, keepTail);
   if (*r) DropPendingUndo(t.path);
   return *r;
 }
 
-std::optional<FsResult> FileSystem::ByRename(std::string_view dosName, const Target& t, std::string_view head,
+std::optional<FsResult> FileSystem::ByRename(const std::string& shown, const Target& t, std::string_view head,
                                              bool keepTail) {
   const std::string dir = DirName(t.path);
   ScratchFile temp;
   if (const int err = temp.Create(dir, kTempExt, t.exists ? 0600 : 0666)) {
     if (t.exists && (err == EACCES || err == EPERM)) return std::nullopt;
-    return Failure(dosName, err);
+    return Named(shown, err);
   }
   const int fd = temp.fd();
-  auto fail = [&](int err) { return Failure(dosName, err); };  // temp goes with its scope
+  auto fail = [&](int err) { return Named(shown, err); };  // temp goes with its scope
   if (t.exists) {
     // Only a group we belong to can be given; without it, or without the
     // old file's attributes, the new file would lose something.
@@ -790,27 +858,30 @@ std::optional<FsResult> FileSystem::ByRename(std::string_view dosName, const Tar
     if (!CopyData(in, n, size, fd, 0, buf)) return fail(errno);
     if (::ftruncate(fd, size) != 0) return fail(errno);  // the holes at the end
   }
+  Record(Step::kWrite, temp.path());
   if (::fsync(fd) != 0) return fail(errno);
+  Record(Step::kSync, temp.path());
   if (const int err = temp.Close()) return fail(err);
   if (::rename(temp.path().c_str(), t.path.c_str()) != 0) return fail(errno);
   temp.Release();
-  SyncDirectory(dir);
+  Record(Step::kRename, t.path);
+  if (SyncDirectory(dir)) Record(Step::kSyncDirectory, dir);
   return FsResult::Ok();
 }
 
-FsResult FileSystem::InPlace(std::string_view dosName, const Target& t, std::string_view head, bool keepTail) {
+FsResult FileSystem::InPlace(const std::string& shown, const Target& t, std::string_view head, bool keepTail) {
   const int fd = ::open(t.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return Failure(dosName, errno);
+  if (fd < 0) return Named(shown, errno);
   FdCloser closeFd(fd);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return Failure(dosName, errno);
-  if (!S_ISREG(st.st_mode)) return Failure(dosName, "not a regular file");
+  if (::fstat(fd, &st) != 0) return Named(shown, errno);
+  if (!S_ISREG(st.st_mode)) return Named(shown, "not a regular file");
   const auto n = static_cast<off_t>(head.size());
   // The old bytes the write overwrites or, for a whole file, cuts off.
   const off_t keep = keepTail ? std::min(n, st.st_size) : st.st_size;
   const auto target = AbsolutePath(t.path);
-  if (!target) return Failure(dosName, errno);
-  if (target->size() >= 4096) return Failure(dosName, ENAMETOOLONG);
+  if (!target) return Named(shown, errno);
+  if (target->size() >= 4096) return Named(shown, ENAMETOOLONG);
 
   // The undo file goes where the next start looks: the current directory,
   // or the temporary directory when this one is read-only.
@@ -821,11 +892,15 @@ FsResult FileSystem::InPlace(std::string_view dosName, const Target& t, std::str
     undoDir = TempDirectory();
     err = undo.Create(undoDir, kUndoExt, 0600);
   }
-  if (err) return Failure(dosName, err);
+  if (err) return Named(shown, err);
   std::vector<char> buf(kCopyBuffer);
   const int u = undo.fd();
-  if (!CopyData(fd, 0, keep, u, kUndoData, buf) || ::ftruncate(u, kUndoData + keep) != 0 || ::fsync(u) != 0)
-    return Failure(dosName, errno);
+  const off_t newAt = kUndoData + keep;
+  if (!CopyData(fd, 0, keep, u, kUndoData, buf) || ::ftruncate(u, newAt) != 0 || !WriteAllAt(u, head, newAt, false))
+    return Named(shown, errno);
+  Record(Step::kWrite, undo.path());
+  if (::fsync(u) != 0) return Named(shown, errno);
+  Record(Step::kSync, undo.path());
   UndoHeader h;
   std::memset(&h, 0, sizeof h);  // padding too: the checksum covers it
   std::memcpy(h.magic, kUndoMagic, sizeof h.magic);
@@ -834,26 +909,44 @@ FsResult FileSystem::InPlace(std::string_view dosName, const Target& t, std::str
   h.size = static_cast<std::uint64_t>(st.st_size);
   h.dev = static_cast<std::uint64_t>(st.st_dev);
   h.ino = static_cast<std::uint64_t>(st.st_ino);
+  h.newOffset = static_cast<std::uint64_t>(newAt);
+  h.newLength = static_cast<std::uint64_t>(n);
+  h.newSize = static_cast<std::uint64_t>(keepTail ? std::max(n, st.st_size) : n);
   h.pathLength = static_cast<std::uint32_t>(target->size());
   std::string header(reinterpret_cast<const char*>(&h), sizeof h);
   header += *target;
   h.check = Checksum(header);
   header.replace(0, sizeof h, reinterpret_cast<const char*>(&h), sizeof h);
-  if (!WriteAllAt(u, header, 0, false) || ::fsync(u) != 0) return Failure(dosName, errno);
-  SyncDirectory(undoDir);
+  if (!WriteAllAt(u, header, 0, false)) return Named(shown, errno);
+  Record(Step::kWrite, undo.path());
+  if (::fsync(u) != 0) return Named(shown, errno);
+  Record(Step::kSync, undo.path());
+  if (SyncDirectory(undoDir)) Record(Step::kSyncDirectory, undoDir);
   own_temp_files::Arm(undo.slot(), *target, kUndoData, keep, st.st_size);
 
-  const bool written = WriteAllAt(fd, head, 0, failWrites && failWrites(t.path)) &&
-                       (keepTail || ::ftruncate(fd, n) == 0) && ::fsync(fd) == 0;
-  if (written) return FsResult::Ok();  // the undo file goes with its scope
+  // Quirno's readers wait for the write: none of them sees a mix.
+  LockBriefly(fd, LOCK_EX);
+  bool written = WriteAllAt(fd, head, 0, failWrites && failWrites(t.path)) && (keepTail || ::ftruncate(fd, n) == 0);
+  if (written) {
+    Record(Step::kWrite, t.path);
+    written = ::fsync(fd) == 0;
+  }
+  if (written) {
+    Record(Step::kSync, t.path);
+    ::flock(fd, LOCK_UN);
+    const std::string undoPath = undo.path();
+    undo.Discard();
+    Record(Step::kRemove, undoPath);
+    return FsResult::Ok();
+  }
   err = errno;
   if (own_temp_files::PutBack(u, fd, kUndoData, keep, st.st_size, buf.data(), buf.size()))
-    return Failure(dosName, err);
+    return Named(shown, err);
   // The old bytes stay in the undo file; the next start puts them back unless
   // a later save here succeeds first.
   pendingUndo_.emplace_back(t.path, undo.path());
   undo.Keep();
-  return Failure(dosName, Reason(err) + "; the old contents are put back at the next start");
+  return Named(shown, Reason(err) + "; the old contents are put back at the next start");
 }
 
 void FileSystem::DropPendingUndo(const std::string& target) {
@@ -865,11 +958,54 @@ void FileSystem::DropPendingUndo(const std::string& target) {
 }
 
 FsResult FileSystem::WriteRecord(std::string_view dosName, std::span<const std::uint8_t> record) {
-  return Replace(dosName, {reinterpret_cast<const char*>(record.data()), record.size()}, true);
+  return Replace(ShortName(dosName), [&](Target& t) { return Resolve(dosName, t); },
+                 {reinterpret_cast<const char*>(record.data()), record.size()}, true);
 }
 
 FsResult FileSystem::WriteFile(std::string_view dosName, std::string_view content) {
-  return Replace(dosName, content, false);
+  return Replace(ShortName(dosName), [&](Target& t) { return Resolve(dosName, t); }, content, false);
+}
+
+FsResult FileSystem::WriteHostFile(const std::string& hostPath, std::string_view content) {
+  if (hostPath.empty() || hostPath.find('\0') != std::string::npos) return Named(hostPath, "invalid file name");
+  const std::string path = hostPath[0] == '/' ? hostPath : Join(current_, hostPath);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    // A device or a pipe has no old contents to keep: the bytes go straight in.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Named(hostPath, errno);
+    FdCloser closeFd(fd);
+    for (std::size_t done = 0; done < content.size();) {
+      const ssize_t w = ::write(fd, content.data() + done, content.size() - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return Named(hostPath, w < 0 ? errno : EIO);
+      done += static_cast<std::size_t>(w);
+    }
+    return FsResult::Ok();
+  }
+  return Replace(hostPath, [&](Target& t) {
+    const auto slash = path.rfind('/');
+    const std::string name = path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return Named(hostPath, EISDIR);
+    // The bytes go to the file at the end of any links, so a link stays a link.
+    int err = 0;
+    auto end = LinkEnd(path, err);
+    if (!end) return Named(hostPath, err);
+    t.path = std::move(*end);
+    t.exists = false;
+    if (::stat(t.path.c_str(), &t.st) == 0) {
+      if (S_ISDIR(t.st.st_mode)) return Named(hostPath, EISDIR);
+      if (!S_ISREG(t.st.st_mode)) return Named(hostPath, "not a regular file");
+      t.exists = true;
+    } else if (errno != ENOENT) {
+      return Named(hostPath, errno);
+    } else {
+      struct stat dst {};
+      if (::stat(DirName(t.path).c_str(), &dst) != 0) return Named(hostPath, errno);
+      if (!S_ISDIR(dst.st_mode)) return Named(hostPath, ENOTDIR);
+    }
+    return FsResult::Ok();
+  }, content, false);
 }
 
 FsResult FileSystem::Delete(std::string_view dosName) {
@@ -946,8 +1082,9 @@ void ApplyUndo(const std::string& path, StaleFiles& out) {
                   ::pread(u, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
                   std::memcmp(h.magic, kUndoMagic, sizeof h.magic) == 0 &&
                   h.dataOffset == static_cast<std::uint64_t>(kUndoData) && h.pathLength > 0 &&
-                  h.pathLength < 4096 && h.length <= h.size &&
-                  static_cast<std::uint64_t>(ust.st_size) >= h.dataOffset + h.length;
+                  h.pathLength < 4096 && h.length <= h.size && h.newOffset == h.dataOffset + h.length &&
+                  h.newLength <= h.newSize && h.size < (std::uint64_t{1} << 62) && h.newSize < (std::uint64_t{1} << 62) &&
+                  static_cast<std::uint64_t>(ust.st_size) >= h.newOffset + h.newLength;
   if (complete) {
     target.resize(h.pathLength);
     const std::uint64_t check = h.check;
@@ -962,7 +1099,7 @@ void ApplyUndo(const std::string& path, StaleFiles& out) {
     return;
   }
   const std::string kept = "; its old contents are kept in " + path;
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+  const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
   if (fd < 0 && errno == ENOENT) {
     if (::unlink(path.c_str()) == 0) ++out.removed;  // the file is gone: nothing to put back into
     return;
@@ -978,6 +1115,11 @@ void ApplyUndo(const std::string& path, StaleFiles& out) {
     out.problems.push_back(ShortName(target) + ": replaced since a save into it was cut short" + kept);
     return;
   }
+  if (!StillAsLeft(u, fd, st.st_size, h)) {
+    // Saved again since: the old bytes would undo that save.
+    if (::unlink(path.c_str()) == 0) ++out.removed;
+    return;
+  }
   std::vector<char> buf(kCopyBuffer);
   if (!own_temp_files::PutBack(u, fd, kUndoData, static_cast<off_t>(h.length), static_cast<off_t>(h.size),
                                buf.data(), buf.size())) {
@@ -989,47 +1131,64 @@ void ApplyUndo(const std::string& path, StaleFiles& out) {
 
 }  // namespace
 
+namespace {
+
+// Removes (or, for an undo file, settles) what dead Quirno processes of this
+// user left in one directory: saves' files and undo files anywhere, samples
+// only in the temporary directory, where Quirno makes them.
+void SettleDirectory(const std::string& dir, bool samples, StaleFiles& out) {
+  std::vector<std::pair<std::string, OwnName>> found;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const auto own = ParseOwnName(e->d_name);
+      if (!own || (own->kind == OwnKind::kSample && !samples)) continue;
+      found.emplace_back(e->d_name, *own);
+    }
+    ::closedir(d);
+  }
+  for (const auto& [name, own] : found) {
+    if (!ProcessGone(own.pid)) continue;
+    const std::string path = Join(dir, name);
+    // Only our own regular files: a name like ours that someone else put
+    // there is left alone.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (own.kind == OwnKind::kUndo) {
+      ApplyUndo(path, out);
+    } else if (::unlink(path.c_str()) == 0) {
+      ++out.removed;
+    }
+  }
+}
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> DirectoryId(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return std::pair{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+bool FileSystem::SettleOnce(const std::string& dir) {
+  const auto id = DirectoryId(dir);
+  if (!id || std::find(settledDirs_.begin(), settledDirs_.end(), *id) != settledDirs_.end()) return false;
+  settledDirs_.push_back(*id);
+  const int before = settled_.restored;
+  SettleDirectory(dir, id == DirectoryId(TempDirectory()), settled_);
+  return settled_.restored > before;
+}
+
+StaleFiles FileSystem::TakeSettled() { return std::exchange(settled_, StaleFiles{}); }
+
 StaleFiles FileSystem::RemoveStaleTempFiles() {
   StaleFiles out;
-  // Each kind only where Quirno puts it: saves' files beside the forms,
-  // samples in the temporary directory, undo files in either.
-  struct Place {
-    std::string dir;
-    bool saves, samples;
-  };
-  std::vector<Place> places{{current_, true, false}};
   const std::string tmp = TempDirectory();
-  struct stat a {}, b {};
-  if (::stat(current_.c_str(), &a) == 0 && ::stat(tmp.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-      a.st_ino == b.st_ino) {
-    places[0].samples = true;
-  } else {
-    places.push_back({tmp, false, true});
-  }
-  for (const auto& [dir, saves, samples] : places) {
-    std::vector<std::pair<std::string, OwnName>> found;
-    if (DIR* d = ::opendir(dir.c_str())) {
-      while (const dirent* e = ::readdir(d)) {
-        const auto own = ParseOwnName(e->d_name);
-        if (!own || (own->kind == OwnKind::kTemporary && !saves) || (own->kind == OwnKind::kSample && !samples))
-          continue;
-        found.emplace_back(e->d_name, *own);
-      }
-      ::closedir(d);
-    }
-    for (const auto& [name, own] : found) {
-      if (!ProcessGone(own.pid)) continue;
-      const std::string path = Join(dir, name);
-      // Only our own regular files: a name like ours that someone else put
-      // there is left alone.
-      struct stat st {};
-      if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-      if (own.kind == OwnKind::kUndo) {
-        ApplyUndo(path, out);
-      } else if (::unlink(path.c_str()) == 0) {
-        ++out.removed;
-      }
-    }
+  const auto here = DirectoryId(current_), temp = DirectoryId(tmp);
+  SettleDirectory(current_, here && here == temp, out);
+  if (!here || here != temp) SettleDirectory(tmp, true, out);
+  for (const auto& id : {here, temp}) {
+    if (id && std::find(settledDirs_.begin(), settledDirs_.end(), *id) == settledDirs_.end())
+      settledDirs_.push_back(*id);
   }
   return out;
 }

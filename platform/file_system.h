@@ -97,6 +97,10 @@ class FileSystem {
   // Replaces a whole file with the content, chosen and made safe as WriteRecord
   // does (in place the file is cut to the content's length after it is written).
   FsResult WriteFile(std::string_view dosName, std::string_view content);
+  // WriteFile for a host path taken exactly as given (relative to
+  // CurrentDir, no case matching): a path typed at the shell. A character
+  // device or a pipe there is written directly. Messages name the path as given.
+  FsResult WriteHostFile(const std::string& hostPath, std::string_view content);
   FsResult Delete(std::string_view dosName);
 
   // A private temporary file (created exclusively, mode 0600, in $TMPDIR or
@@ -109,9 +113,17 @@ class FileSystem {
   // For start-up: removes the temporary files, samples and undo files that
   // Quirno processes which no longer exist left in the current directory and
   // in $TMPDIR (or /tmp), putting back first the old contents of any file
-  // whose save in place was cut short. Files of running processes, of other
-  // users and of any other naming are left alone.
+  // whose save in place was cut short and that still holds what that save
+  // left (any other contents are a later save's, and the undo file is only
+  // removed). Files of running processes, of other users and of any other
+  // naming are left alone. Samples are looked for in $TMPDIR only.
+  //
+  // A save does the same, once per directory in this object's life, for the
+  // directory it writes into and for the current and temporary directories
+  // (where undo files are kept) before it touches its file.
   StaleFiles RemoveStaleTempFiles();
+  // What those clean-ups before saves did since the last call.
+  StaleFiles TakeSettled();
 
   const std::string& CurrentDir() const { return current_; }
   const std::string& Root() const { return root_; }
@@ -127,6 +139,12 @@ class FileSystem {
   // true for a host path, the write stops after half its bytes with ENOSPC.
   std::function<bool(const std::string& hostPath)> failWrites;
 
+  // The durable steps of a save, reported as each is done, so tests can see
+  // their order: bytes written to a file, a file synced, a file renamed (the
+  // path it now has), a directory synced, a file removed.
+  enum class Step { kWrite, kSync, kRename, kSyncDirectory, kRemove };
+  std::function<void(Step, const std::string& hostPath)> recordSteps;
+
  private:
   struct Split {
     std::string dir;   // host directory
@@ -135,11 +153,17 @@ class FileSystem {
   struct Target;  // the file a write goes to, found through links
   std::optional<Split> SplitPath(std::string_view dosPath) const;
   FsResult Resolve(std::string_view dosName, Target& t) const;
-  FsResult Replace(std::string_view dosName, std::string_view head, bool keepTail);
+  FsResult Replace(const std::string& shown, const std::function<FsResult(Target&)>& resolve,
+                   std::string_view head, bool keepTail);
   // nullopt when a new file could not take over all the old one has.
-  std::optional<FsResult> ByRename(std::string_view dosName, const Target& t, std::string_view head, bool keepTail);
-  FsResult InPlace(std::string_view dosName, const Target& t, std::string_view head, bool keepTail);
+  std::optional<FsResult> ByRename(const std::string& shown, const Target& t, std::string_view head, bool keepTail);
+  FsResult InPlace(const std::string& shown, const Target& t, std::string_view head, bool keepTail);
   void DropPendingUndo(const std::string& target);
+  // Settles the dead processes' files of one directory, unless done already; true when a file was put back.
+  bool SettleOnce(const std::string& dir);
+  void Record(Step step, const std::string& hostPath) const {
+    if (recordSteps) recordSteps(step, hostPath);
+  }
 
   std::string current_;
   std::string root_;
@@ -147,6 +171,8 @@ class FileSystem {
   // Undo files of saves in place whose old bytes could not be put back at
   // once, by target: a later save that succeeds makes them stale.
   std::vector<std::pair<std::string, std::string>> pendingUndo_;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> settledDirs_;  // device and inode of each
+  StaleFiles settled_;
 };
 
 }  // namespace quirno

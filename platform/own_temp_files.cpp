@@ -2,6 +2,7 @@
 #include "platform/own_temp_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -30,6 +31,27 @@ struct Slot {
 std::array<Slot, kSlots> slots;
 std::atomic<bool> removing{false};
 char removeBuffer[1 << 16];  // RemoveAll's copy buffer: a handler may run on a small stack
+
+// The handlers' record: the actions they replaced, to take over again.
+constexpr int kSignalSlots = 65;  // signal numbers 1-64
+struct Caught {
+  std::atomic<bool> active{false};
+  std::atomic<void (*)() noexcept> first{nullptr};
+  struct sigaction oldEnding[kSignalSlots] = {};
+  bool installed[kSignalSlots] = {};
+  struct sigaction oldXfsz {};
+};
+Caught caught;
+
+void OnEndingSignal(int sig) {
+  const int savedErrno = errno;
+  if (auto* first = caught.first.load()) first();
+  RemoveAll();
+  // Let the signal take its earlier course (normally: end the process) once this handler returns.
+  if (sig > 0 && sig < kSignalSlots) ::sigaction(sig, &caught.oldEnding[sig], nullptr);
+  ::raise(sig);
+  errno = savedErrno;
+}
 
 bool Valid(int slot) { return slot >= 0 && slot < kSlots; }
 
@@ -132,6 +154,61 @@ void RemoveAll() noexcept {
     }
   }
   removing.store(false);
+}
+
+bool EndsProcess(int sig) noexcept {
+  switch (sig) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGXFSZ:
+      return false;
+    default:
+      return sig > 0 && sig <= SIGRTMAX && sig < kSignalSlots;
+  }
+}
+
+bool IsFault(int sig) noexcept {
+  return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP;
+}
+
+bool CatchEndingSignals(void (*first)() noexcept) noexcept {
+  if (caught.active.exchange(true)) return false;
+  caught.first.store(first);
+  struct sigaction sa {};
+  sigfillset(&sa.sa_mask);
+  sa.sa_handler = OnEndingSignal;
+  for (int s = 1; s < kSignalSlots; ++s) {
+    caught.installed[s] = false;
+    if (!EndsProcess(s) || ::sigaction(s, nullptr, &caught.oldEnding[s]) != 0) continue;
+    const struct sigaction& old = caught.oldEnding[s];
+    const bool dfl = (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL;
+    // A fault is caught all the same: the files go first, then the old handler (a sanitizer's) runs.
+    if (!dfl && !IsFault(s)) continue;
+    caught.installed[s] = ::sigaction(s, &sa, nullptr) == 0;
+  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, &caught.oldXfsz);
+  return true;
+}
+
+void ReleaseEndingSignals() noexcept {
+  if (!caught.active.load()) return;
+  for (int s = 1; s < kSignalSlots; ++s) {
+    if (caught.installed[s]) ::sigaction(s, &caught.oldEnding[s], nullptr);
+    caught.installed[s] = false;
+  }
+  ::sigaction(SIGXFSZ, &caught.oldXfsz, nullptr);
+  caught.first.store(nullptr);
+  caught.active.store(false);
 }
 
 }  // namespace quirno::own_temp_files

@@ -1,7 +1,7 @@
 // The temporary files Quirno has open right now (a save's temporary file, the
 // undo file of a save in place, the preview's sample), so that a fatal signal
-// can remove them before the process ends. The one piece of process-wide
-// state: a signal handler has nothing else.
+// can remove them before the process ends, and the handlers of those signals.
+// The one piece of process-wide state: a signal handler has nothing else.
 #pragma once
 
 #include <sys/types.h>
@@ -33,5 +33,20 @@ void RemoveAll() noexcept;
 // Async-signal-safe; `buf` is the caller's.
 bool PutBack(int undoFd, int targetFd, off_t dataOffset, off_t length, off_t size, char* buf,
              std::size_t bufSize) noexcept;
+
+// Every signal whose default action ends the process, real-time ones
+// included, except SIGXFSZ (ignored while the signals are caught).
+bool EndsProcess(int sig) noexcept;
+// The signals a fault raises: they cannot wait while blocked.
+bool IsFault(int sig) noexcept;
+
+// From here until ReleaseEndingSignals, a signal that ends the process first
+// runs `first` (when given: the terminal's restore), then RemoveAll, and then
+// takes its earlier course. A signal ignored on purpose (nohup) stays
+// ignored and one with a handler keeps it, but a fault is always caught.
+// SIGXFSZ is ignored meanwhile, so a write past the file-size limit fails
+// with EFBIG and takes the ordinary error path. False when they are caught already.
+bool CatchEndingSignals(void (*first)() noexcept = nullptr) noexcept;
+void ReleaseEndingSignals() noexcept;
 
 }  // namespace quirno::own_temp_files

@@ -15,30 +15,11 @@
 namespace quirno {
 namespace {
 
-// Every signal whose default action ends the process, real-time ones
-// included, except SIGXFSZ: that one is ignored, so a write past the file-size
-// limit fails with EFBIG and takes the program's ordinary error path.
-bool EndsProgram(int sig) {
-  switch (sig) {
-    case SIGKILL:
-    case SIGSTOP:
-    case SIGTSTP:
-    case SIGTTIN:
-    case SIGTTOU:
-    case SIGCONT:
-    case SIGCHLD:
-    case SIGURG:
-    case SIGWINCH:
-    case SIGXFSZ:
-      return false;
-    default:
-      return sig <= SIGRTMAX;
-  }
-}
-
 constexpr int kOtherSignals[] = {SIGWINCH, SIGCONT, SIGTSTP};
 constexpr std::size_t kMaxRestore = 1024;
 constexpr int kSignalSlots = 65;  // signal numbers 1-64
+using own_temp_files::EndsProcess;
+using own_temp_files::IsFault;
 
 // What the signal handlers need. Signal dispositions belong to the whole
 // process, so this one record is process-wide too; handlers touch nothing else.
@@ -49,10 +30,7 @@ struct SignalBridge {
   termios saved{};
   char restore[kMaxRestore] = {};
   std::size_t restore_len = 0;
-  struct sigaction old_ending[kSignalSlots] = {};
-  bool installed_ending[kSignalSlots] = {};
   struct sigaction old_other[sizeof(kOtherSignals) / sizeof(int)] = {};
-  struct sigaction old_xfsz {};
 };
 
 SignalBridge bridge;
@@ -80,15 +58,10 @@ void Wake(char c) {
   }
 }
 
-void OnEndingSignal(int sig) {
-  const int saved_errno = errno;
+// Runs first when a signal ends the program; own_temp_files does the rest.
+void OnEnding() noexcept {
   RestoreFromHandler();
-  own_temp_files::RemoveAll();
   bridge.active = 0;
-  // Let the signal take its earlier course (normally: end the program) once this handler returns.
-  if (sig > 0 && sig < kSignalSlots) sigaction(sig, &bridge.old_ending[sig], nullptr);
-  raise(sig);
-  errno = saved_errno;
 }
 
 void OnStop(int) {
@@ -130,16 +103,12 @@ void SetRaw(int fd, const termios& saved) {
   tcsetattr(fd, TCSADRAIN, &raw);
 }
 
-// Signals a fault raises cannot wait: blocked, they end the process at once.
-bool IsFault(int sig) {
-  return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP;
-}
-
 void BlockOurSignals(sigset_t& old) {
   sigset_t set;
   sigemptyset(&set);
   for (int s = 1; s < kSignalSlots; ++s) {
-    if (EndsProgram(s) && !IsFault(s)) sigaddset(&set, s);
+    // Signals a fault raises cannot wait: blocked, they end the process at once.
+    if (EndsProcess(s) && !IsFault(s)) sigaddset(&set, s);
   }
   for (int s : kOtherSignals) sigaddset(&set, s);
   sigprocmask(SIG_BLOCK, &set, &old);
@@ -175,25 +144,10 @@ std::unique_ptr<Tty> Tty::Open(int in_fd, int out_fd, bool own_fds, bool handle_
     bridge.saved = t->saved_;
     bridge.restore_len = 0;
     bridge.active = 1;
+    // Every signal that ends the program restores the terminal and removes our files.
+    own_temp_files::CatchEndingSignals(OnEnding);
     struct sigaction sa {};
     sigfillset(&sa.sa_mask);
-    for (int s = 1; s < kSignalSlots; ++s) {
-      bridge.installed_ending[s] = false;
-      if (!EndsProgram(s) || sigaction(s, nullptr, &bridge.old_ending[s]) != 0) continue;
-      // A signal ignored on purpose (nohup) stays ignored, and one that has a
-      // handler (a profiler's) keeps it. A fault is always caught: the
-      // terminal comes back first, then the old handler (a sanitizer's) runs.
-      const struct sigaction& old = bridge.old_ending[s];
-      const bool dfl = (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL;
-      if (!dfl && !IsFault(s)) continue;
-      sa.sa_handler = OnEndingSignal;
-      sa.sa_flags = 0;
-      bridge.installed_ending[s] = sigaction(s, &sa, nullptr) == 0;
-    }
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &bridge.old_xfsz);
     for (std::size_t i = 0; i < sizeof(kOtherSignals) / sizeof(int); ++i) {
       const int s = kOtherSignals[i];
       sa.sa_handler = s == SIGTSTP ? OnStop : OnWake;
@@ -285,14 +239,10 @@ void Tty::Restore() {
   sigset_t old;
   BlockOurSignals(old);
   bridge.active = 0;
-  for (int s = 1; s < kSignalSlots; ++s) {
-    if (bridge.installed_ending[s]) sigaction(s, &bridge.old_ending[s], nullptr);
-    bridge.installed_ending[s] = false;
-  }
+  own_temp_files::ReleaseEndingSignals();
   for (std::size_t i = 0; i < sizeof(kOtherSignals) / sizeof(int); ++i) {
     sigaction(kOtherSignals[i], &bridge.old_other[i], nullptr);
   }
-  sigaction(SIGXFSZ, &bridge.old_xfsz, nullptr);
   bridge.wake_fd = -1;
   // Anything that arrived while blocked now takes its normal course.
   sigprocmask(SIG_SETMASK, &old, nullptr);

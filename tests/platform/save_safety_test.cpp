@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Saves, KilledMidSave, ::testing::ValuesIn(kKillCases),
 // A save stopped while the file is being overwritten: a caught signal's path
 // puts the old bytes back before the process ends, and after SIGKILL the
 // start-up clean-up does. The test hook stands in for a write cut short: in
-// place it spoils the file, then it raises the signal.
+// place it writes the first part of the new bytes, then it raises the signal.
 struct SignalCase {
   const char* name;
   int signal;
@@ -344,11 +344,12 @@ TEST_P(SignalMidWrite, LeavesTheOldFileAndNoFileOfOurs) {
       ::_exit(0);
     };
     ::sigaction(SIGTERM, &sa, nullptr);
-    t.files.failWrites = [&c](const std::string& host) {
+    t.files.failWrites = [&c, &record](const std::string& host) {
       if (c.inPlace) {
+        // A whole file is cut to its new length only after it is written.
+        const std::string part = c.wholeFile ? std::string("shor") : record.substr(0, 1500);
         const int fd = ::open(host.c_str(), O_WRONLY);
-        (void)!::pwrite(fd, "half-written", 12, 0);
-        if (c.wholeFile) (void)!::ftruncate(fd, 100);
+        (void)!::pwrite(fd, part.data(), part.size(), 0);
         ::close(fd);
       }
       ::raise(c.signal);
@@ -387,6 +388,7 @@ TEST(StaleTempFiles, OnlyADeadProcesssOwnFilesAreRemoved) {
       "CUR/.quirno-" + dead + "-0123abcd.undo",  // no header: its save never touched a file
       "TMP/.quirno-" + dead + "-89abcdef.undo",
       "TMP/quirno-" + dead + "-Ab3xYz",
+      "TMP/.quirno-" + dead + "-0123abcd.tmp",  // a bulletin's directory may be the temporary one
   };
   std::vector<std::string> kept = {
       "CUR/.quirno-" + live + "-0123abcd.tmp",  // a running process's
@@ -394,7 +396,6 @@ TEST(StaleTempFiles, OnlyADeadProcesssOwnFilesAreRemoved) {
       "TMP/quirno-" + live + "-Ab3xYz",
       "CUR/.quirno-1234abcd.tmp",  // no process id: nobody can tell whose
       "CUR/.quirno-" + dead + "-0123abcd.bak",
-      "TMP/.quirno-" + dead + "-0123abcd.tmp",  // a save's file is never made there
       "CUR/.quirno-" + dead + "-0123ABCD.tmp",
       "CUR/quirno-" + dead + "-Ab3xYz",  // a sample's name outside the temporary directory is not ours
       "CUR/quirno-notes.txt",
