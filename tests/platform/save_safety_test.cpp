@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -378,6 +380,148 @@ const SignalCase kSignalCases[] = {
 INSTANTIATE_TEST_SUITE_P(Saves, SignalMidWrite, ::testing::ValuesIn(kSignalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- a stale undo file never undoes a later save
+
+// Where the save in place that leaves its undo file is stopped dead.
+enum class StopAt { kUndoSynced, kNewBytesWritten };
+
+// Runs WriteRecord in a child that is killed at `stop`, as SIGKILL would.
+void KilledSaveInPlace(Tree& t, const std::string& record, StopAt stop) {
+  const Child child = InChild([&] {
+    t.files.recordSteps = [&](FileSystem::Step step, const std::string& path) {
+      const bool undo = path.ends_with(".undo") || step == FileSystem::Step::kSyncDirectory;
+      if (stop == StopAt::kUndoSynced ? step == FileSystem::Step::kSyncDirectory
+                                      : (step == FileSystem::Step::kWrite && !undo))
+        ::raise(SIGKILL);
+    };
+    (void)t.files.WriteRecord("NEWS.FRM", Bytes(record));
+    return std::string("not stopped");
+  });
+  EXPECT_TRUE(WIFSIGNALED(child.status)) << child.text;
+}
+
+struct LaterSaveCase {
+  const char* name;
+  StopAt stop;
+  bool laterFromElsewhere;  // the later save runs in another directory and never sees the undo file
+  bool laterSameBytes;      // the later save writes what the killed one was writing
+};
+void PrintTo(const LaterSaveCase& c, std::ostream* os) { *os << c.name; }
+
+class StaleUndo : public ::testing::TestWithParam<LaterSaveCase> {};
+
+TEST_P(StaleUndo, ALaterSaveStaysAndNoUndoFileIsLeft) {
+  const LaterSaveCase& c = GetParam();
+  Tree t;
+  const std::string first = Record('1') + "tail", second = Record('2'), third = c.laterSameBytes ? second : Record('3');
+  t.dir.Write("CUR/NEWS.FRM", first);
+  fs::create_hard_link(t.cur + "/NEWS.FRM", t.cur + "/LINK.FRM");  // the save goes in place
+  KilledSaveInPlace(t, second, c.stop);
+  ASSERT_EQ(t.OwnFiles().size(), 1u);
+
+  // The next run saves the file again; the one after that starts up.
+  FileSystem later(c.laterFromElsewhere ? t.bbs : t.cur, t.root);
+  ASSERT_TRUE(later.WriteRecord(c.laterFromElsewhere ? "\\CUR\\NEWS.FRM" : "NEWS.FRM", Bytes(third)));
+  EXPECT_EQ(t.dir.Read("CUR/NEWS.FRM"), third + "tail");
+  FileSystem next(t.cur, t.root);
+  const StaleFiles stale = next.RemoveStaleTempFiles();
+  EXPECT_EQ(stale.problems, std::vector<std::string>{});
+  EXPECT_EQ(stale.restored, 0);
+  EXPECT_EQ(t.dir.Read("CUR/NEWS.FRM"), third + "tail");
+  EXPECT_EQ(t.dir.Read("CUR/LINK.FRM"), third + "tail");
+  EXPECT_EQ(t.OwnFiles(), std::vector<std::string>{});
+}
+
+// A later save from another directory that writes the very bytes of the
+// killed one cannot be told from that save: the start puts the old record back.
+const LaterSaveCase kLaterSaveCases[] = {
+    {"KilledBeforeTheWriteSavedAgainHere", StopAt::kUndoSynced, false, false},
+    {"KilledAfterTheWriteSavedAgainHere", StopAt::kNewBytesWritten, false, false},
+    {"KilledAfterTheWriteSavedTheSameBytesAgainHere", StopAt::kNewBytesWritten, false, true},
+    {"KilledBeforeTheWriteSavedAgainElsewhere", StopAt::kUndoSynced, true, false},
+    {"KilledAfterTheWriteSavedAgainElsewhere", StopAt::kNewBytesWritten, true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Saves, StaleUndo, ::testing::ValuesIn(kLaterSaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A save that finds the file as a killed save left it puts the old record back
+// before it takes its own undo copy, so a kill of the second save too leaves
+// the record from before both.
+TEST(StaleUndo, ASaveKilledAfterAKilledSaveStillLeadsBackToTheFirstRecord) {
+  Tree t;
+  const std::string first = Record('1'), mixed = Record('2').substr(0, 2000) + first.substr(2000);
+  t.dir.Write("CUR/NEWS.FRM", first);
+  fs::create_hard_link(t.cur + "/NEWS.FRM", t.cur + "/LINK.FRM");
+  KilledSaveInPlace(t, Record('2'), StopAt::kUndoSynced);
+  t.dir.Write("CUR/NEWS.FRM", mixed);  // as a write cut short leaves it
+  KilledSaveInPlace(t, Record('3'), StopAt::kNewBytesWritten);
+  EXPECT_EQ(t.OwnFiles().size(), 1u);  // the second save's only
+  FileSystem third(t.cur, t.root);
+  EXPECT_EQ(third.RemoveStaleTempFiles().problems, std::vector<std::string>{});
+  EXPECT_EQ(t.dir.Read("CUR/NEWS.FRM"), first);
+  EXPECT_EQ(t.OwnFiles(), std::vector<std::string>{});
+}
+
+// --- the order of the durable steps
+
+TEST(DurableSteps, DataIsSyncedBeforeItTakesTheNameAndTheDirectoryAfter) {
+  Tree t;
+  t.dir.Write("CUR/NEWS.FRM", Record('o'));
+  t.dir.Write("CUR/HARD.FRM", Record('o'));
+  fs::create_hard_link(t.cur + "/HARD.FRM", t.cur + "/LINK.FRM");
+  std::vector<std::string> steps;
+  t.files.recordSteps = [&](FileSystem::Step step, const std::string& path) {
+    static const char* const kNames[] = {"write", "sync", "rename", "sync-dir", "remove"};
+    std::string what = fs::path(path).filename().string();
+    if (what.ends_with(".tmp")) what = "temporary";
+    if (what.ends_with(".undo")) what = "undo";
+    steps.push_back(std::string(kNames[static_cast<int>(step)]) + " " + what);
+  };
+  const std::string record = Record('n');
+  ASSERT_TRUE(t.files.WriteRecord("NEWS.FRM", Bytes(record)));
+  EXPECT_EQ(steps, (std::vector<std::string>{"write temporary", "sync temporary", "rename NEWS.FRM", "sync-dir CUR"}));
+  steps.clear();
+  ASSERT_TRUE(t.files.WriteFile("HARD.FRM", "short"));
+  EXPECT_EQ(steps, (std::vector<std::string>{"write undo", "sync undo",      // the old and new bytes
+                                              "write undo", "sync undo",      // then the header
+                                              "sync-dir CUR",                 // the undo file can be found
+                                              "write HARD.FRM", "sync HARD.FRM", "remove undo"}));
+}
+
+// --- readers never see a save in place half-done
+
+TEST(SaveInPlaceLock, TheWriteHoldsTheFileAndAFormReadWaitsForIt) {
+  Tree t;
+  const std::string old = Record('o'), record = Record('n');
+  t.dir.Write("CUR/NEWS.FRM", old);
+  fs::create_hard_link(t.cur + "/NEWS.FRM", t.cur + "/LINK.FRM");
+  const std::string path = t.cur + "/NEWS.FRM";
+  bool heldWhileWritten = false;
+  t.files.recordSteps = [&](FileSystem::Step step, const std::string& host) {
+    if (step != FileSystem::Step::kWrite || host != path) return;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    heldWhileWritten = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+  };
+  ASSERT_TRUE(t.files.WriteRecord("NEWS.FRM", Bytes(record)));
+  EXPECT_TRUE(heldWhileWritten);
+
+  // A writer that holds the lock across a mix: the read sees only what it leaves.
+  const int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  ASSERT_EQ(::pwrite(fd, old.data(), 100, 0), 100);
+  std::string seen(kRecord, '\0');
+  std::thread reader([&] {
+    (void)FileSystem(t.cur, t.root).ReadRecord("NEWS.FRM", {reinterpret_cast<std::uint8_t*>(seen.data()), seen.size()});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(::pwrite(fd, old.data(), old.size(), 0), static_cast<ssize_t>(old.size()));
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  reader.join();
+  EXPECT_EQ(seen, old);
+}
+
 // --- the start-up clean-up takes only what is ours and dead
 
 TEST(StaleTempFiles, OnlyADeadProcesssOwnFilesAreRemoved) {
@@ -419,6 +563,24 @@ TEST(StaleTempFiles, OnlyADeadProcesssOwnFilesAreRemoved) {
   EXPECT_EQ(stale.problems, std::vector<std::string>{});
   for (const auto& n : removed) EXPECT_FALSE(fs::exists(fs::symlink_status(t.Path(n)))) << n;
   for (const auto& n : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(t.Path(n)))) << n;
+}
+
+// A save settles the directory it writes into, as the start-up does the
+// current one, and the places undo files are kept.
+TEST(StaleTempFiles, ASaveFirstRemovesTheDeadRunsFilesWhereItWrites) {
+  Tree t;
+  const std::string dead = std::to_string(DeadPid()), live = std::to_string(::getpid());
+  const std::vector<std::string> removed = {"BBS/.quirno-" + dead + "-0123abcd.tmp",
+                                            "CUR/.quirno-" + dead + "-0123abcd.tmp",
+                                            "TMP/.quirno-" + dead + "-0123abcd.undo"};
+  const std::vector<std::string> kept = {"BBS/.quirno-" + live + "-0123abcd.tmp",
+                                         "BBS/quirno-" + dead + "-Ab3xYz"};  // not a sample's place
+  for (const auto& n : removed) t.dir.Write(n, "x");
+  for (const auto& n : kept) t.dir.Write(n, "x");
+  ASSERT_TRUE(t.files.WriteFile("\\BBS\\NEWS.BBS", "bulletin"));
+  for (const auto& n : removed) EXPECT_FALSE(t.dir.Exists(n)) << n;
+  for (const auto& n : kept) EXPECT_TRUE(t.dir.Exists(n)) << n;
+  EXPECT_EQ(t.files.TakeSettled().removed, 3);
 }
 
 TEST(StaleTempFiles, SamplesCarryTheProcessIdAndTheSignalPathRemovesThem) {
