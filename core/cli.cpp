@@ -27,6 +27,7 @@
 #include "domain/export/terminal_text.h"
 #include "domain/form_files.h"
 #include "domain/record_bytes.h"
+#include "platform/own_temp_files.h"
 
 #ifndef QUIRNO_VERSION
 #define QUIRNO_VERSION "unknown"
@@ -212,7 +213,7 @@ class ExportCommand {
   // output, or into the file named; a file whole or not at all.
   FsResult Deliver(Context& c, ExportFormat format, const BulletinForm& form, std::string_view bytes, bool toOutput) {
     if (!toOutput) return WriteBulletinFile(c.fs, form.BulletinPath(), form.BulletinName(), ExportExtension(format), bytes);
-    if (output_ != "-") return c.fs.WriteFile(output_, bytes);
+    if (output_ != "-") return c.fs.WriteHostFile(output_, bytes);  // a path typed at the shell
     c.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return FsResult::Ok();
   }
@@ -353,6 +354,33 @@ class ImportCommand {
   std::set<std::string> forms_;              // upper-cased names of the form files here
 };
 
+// A subcommand that writes files runs as the full-screen program does: what
+// killed runs left is settled first (here; the directories it writes into as
+// it gets to them), SIGXFSZ fails a write as a file too large, and a signal
+// that ends it removes its own temporary files.
+class WritingRun {
+ public:
+  WritingRun(FileSystem& fs, std::ostream& err)
+      : fs_(fs), err_(err), caught_(own_temp_files::CatchEndingSignals()) {
+    Report(fs_.RemoveStaleTempFiles());
+  }
+  ~WritingRun() {
+    Report(fs_.TakeSettled());
+    if (caught_) own_temp_files::ReleaseEndingSignals();
+  }
+  WritingRun(const WritingRun&) = delete;
+  WritingRun& operator=(const WritingRun&) = delete;
+
+ private:
+  void Report(const StaleFiles& stale) {
+    for (const std::string& problem : stale.problems)
+      err_ << "quirno: a save of an earlier run was interrupted: " << Shown(problem) << '\n';
+  }
+  FileSystem& fs_;
+  std::ostream& err_;
+  bool caught_;
+};
+
 std::string OneLine(std::string s) {
   for (char& c : s) {
     if (c == '\n' || c == '\r') c = ' ';
@@ -402,9 +430,11 @@ int RunCommandLine(int argc, const char* const* argv, FileSystem& fs, std::ostre
 
   // After parsing, the app's help is that of the subcommand given.
   Context c{fs, out, err, surroundings, app.help()};
+  if (show.Sub()->parsed()) return show.Run(c);
+  std::optional<WritingRun> writing;
+  if (write.Sub()->parsed() || exportCommand.Sub()->parsed() || import.Sub()->parsed()) writing.emplace(fs, err);
   if (write.Sub()->parsed()) return write.Run(c);
   if (exportCommand.Sub()->parsed()) return exportCommand.Run(c);
-  if (show.Sub()->parsed()) return show.Run(c);
   if (import.Sub()->parsed()) return import.Run(c);
   err << "quirno: no subcommand given\n" << app.help();
   return kExitUsage;

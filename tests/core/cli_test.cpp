@@ -3,6 +3,9 @@
 #include "core/cli.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -15,6 +18,7 @@
 #include "domain/export/terminal_text.h"
 #include "domain/form_files.h"
 #include "domain/program_config.h"
+#include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "support/test_support.h"
 #include "toolkit/misc.h"
@@ -132,9 +136,9 @@ TEST_F(CommandLine, AWriteThatFailsHalfWayLeavesTheOldFilesWhole) {
   EXPECT_EQ(o.status, kExitFileFailed);
   EXPECT_EQ(o.err, "quirno: GOOD.FRM: the bulletin could not be written: GOOD.BBS: no space left on device\n");
   EXPECT_EQ(dir.Read("Out/GOOD.BBS"), "the old bulletin");
-  o = Run({"export", "--format", "ans", "--output", "out/OLD.ANS", "GOOD"});
+  o = Run({"export", "--format", "ans", "--output", "Out/old.ans", "GOOD"});
   EXPECT_EQ(o.status, kExitFileFailed);
-  EXPECT_EQ(o.err, "quirno: GOOD.FRM: the bulletin could not be exported: OLD.ANS: no space left on device\n");
+  EXPECT_EQ(o.err, "quirno: GOOD.FRM: the bulletin could not be exported: Out/old.ans: no space left on device\n");
   EXPECT_EQ(dir.Read("Out/old.ans"), "the old picture");
 
   dir.Write("news.txt", "Hello\n");
@@ -289,8 +293,8 @@ TEST_F(CommandLine, ExportWritesEveryFormatAsTheEditMenuDoes) {
     EXPECT_EQ(o.out, expected.bytes) << c.name;
     EXPECT_EQ(o.err, note("GOOD.FRM"));
 
-    // A DOS path, found in any case; the form's own directory plays no part.
-    o = Run({"export", "--format", c.name, "--output", "OUT\\COPY", "GOOD"});
+    // A host path; the form's own directory plays no part.
+    o = Run({"export", "--format", c.name, "--output", "Out/COPY", "GOOD"});
     EXPECT_EQ(o.status, kExitOk) << c.name;
     EXPECT_EQ(dir.Read("Out/COPY"), expected.bytes) << c.name;
   }
@@ -311,6 +315,139 @@ TEST_F(CommandLine, ExportDoesEveryFormItCanAndNamesEachProblem) {
   // To a named file, a form needs no bulletin directory.
   EXPECT_EQ(Run({"export", "--format", "htm", "--output", "nodir.htm", "NODIR"}).status, kExitOk);
   EXPECT_TRUE(dir.Exists("nodir.htm"));
+}
+
+// --output is a path typed at the shell: taken as it is, no name matched in
+// another case, a device written directly, and a message names it as typed.
+TEST_F(CommandLine, ExportOutputIsAHostPathTakenAsTyped) {
+  Form("GOOD.FRM", Designed("GOOD", "OUT"));
+  dir.Write("INDEX.HTML", "another page");
+  stdfs::create_directory(dir.path() / "Sub");
+  EXPECT_EQ(Run({"export", "--format", "htm", "--output", "index.html", "GOOD"}).status, kExitOk);
+  EXPECT_EQ(dir.Read("INDEX.HTML"), "another page");
+  EXPECT_NE(dir.Read("index.html").find("<html"), std::string::npos);
+  struct Case {
+    const char* output;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"sub/a.txt", kExitFileFailed,
+       "quirno: GOOD.FRM: the bulletin could not be exported: sub/a.txt: no such file or directory\n"},
+      {"nonexist/x.htm", kExitFileFailed,
+       "quirno: GOOD.FRM: the bulletin could not be exported: nonexist/x.htm: no such file or directory\n"},
+      {"/dev/full", kExitFileFailed,
+       "quirno: GOOD.FRM: the bulletin could not be exported: /dev/full: no space left on device\n"},
+      {"/dev/null", kExitOk, ""},
+      {"Sub", kExitFileFailed, "quirno: GOOD.FRM: the bulletin could not be exported: Sub: is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Run({"export", "--format", "htm", "--output", c.output, "GOOD"});
+    EXPECT_EQ(o.status, c.status) << c.output;
+    EXPECT_EQ(o.err, c.err) << c.output;
+  }
+  EXPECT_TRUE(stdfs::is_empty(dir.path() / "Sub"));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"GOOD.FRM", "INDEX.HTML", "Out", "Sub", "index.html"}));
+}
+
+// A process id that names no process.
+pid_t DeadPid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// Runs the command line in a child set up by `prepare`; the wait status.
+int InChild(const std::function<void(FileSystem&)>& prepare, const std::string& cwd,
+            const std::vector<std::string>& args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    FileSystem fs(cwd, cwd);
+    prepare(fs);
+    Quirno(fs, args, {false, "", std::string(kToday)});
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+std::vector<std::string> OwnFiles(const stdfs::path& root) {
+  std::vector<std::string> out;
+  for (const auto& e : stdfs::recursive_directory_iterator(root)) {
+    if (e.path().filename().string().find("quirno-") != std::string::npos) out.push_back(e.path().string());
+  }
+  return out;
+}
+
+// A command that writes first removes what dead runs left here and where it writes.
+TEST_F(CommandLine, WritingCommandsSettleTheDeadRunsFiles) {
+  Form("GOOD.FRM", Designed("GOOD", "OUT"));
+  dir.Write("news.txt", "Hello\n");
+  stdfs::create_directory(dir.path() / "Elsewhere");
+  const std::string dead = std::to_string(DeadPid()), live = std::to_string(::getpid());
+  const std::string deadName = ".quirno-" + dead + "-0123abcd.tmp", liveName = ".quirno-" + live + "-0123abcd.tmp";
+  struct Case {
+    std::vector<std::string> args;
+    const char* writesInto;
+  };
+  const Case cases[] = {{{"write", "GOOD"}, "Out"},
+                        {{"export", "--format", "ans", "GOOD"}, "Out"},
+                        {{"export", "--format", "ans", "--output", "Elsewhere/x.ans", "GOOD"}, "Elsewhere"},
+                        {{"import", "--force", "news.txt"}, "."}};
+  for (const Case& c : cases) {
+    const stdfs::path into = dir.path() / c.writesInto;
+    dir.Write(deadName, "x");
+    dir.Write(std::string(c.writesInto) + "/" + deadName, "x");
+    dir.Write(std::string(c.writesInto) + "/" + liveName, "ours, running");
+    FileSystem run(dir.str(), dir.str());  // a run of its own: each settles once
+    const Outcome o = Quirno(run, c.args, {false, "", std::string(kToday)});
+    EXPECT_EQ(o.status, kExitOk) << c.args[0] << o.err;
+    EXPECT_EQ(OwnFiles(dir.path()), std::vector<std::string>{(into / liveName).lexically_normal().string()}) << c.writesInto;
+    stdfs::remove(into / liveName);
+  }
+}
+
+// The recipe of a killed import of a hard-linked form: a later import is
+// what stays, whatever starts next.
+TEST_F(CommandLine, AKilledImportInPlaceNeverUndoesALaterImport) {
+  for (const char* text : {"FIRST\n", "SECOND\n", "THIRD\n"}) dir.Write(std::string(text, 1) + ".txt", text);
+  ASSERT_EQ(Run({"import", "--name", "T", "F.txt"}).status, kExitOk);
+  stdfs::create_hard_link(dir.path() / "T.FRM", dir.path() / "LINK.FRM");
+  const int status = InChild(
+      [](FileSystem& fs) {
+        fs.recordSteps = [](FileSystem::Step step, const std::string&) {
+          if (step == FileSystem::Step::kSyncDirectory) ::raise(SIGKILL);  // the undo file is safe
+        };
+      },
+      dir.str(), {"import", "--force", "--name", "T", "S.txt"});
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  FileSystem next(dir.str(), dir.str());
+  ASSERT_EQ(Quirno(next, {"import", "--force", "--name", "T", "T.txt"}, {false, "", std::string(kToday)}).status,
+            kExitOk);
+  FileSystem screen(dir.str(), dir.str());
+  EXPECT_EQ(screen.RemoveStaleTempFiles().restored, 0);
+  EXPECT_EQ(FormOf(dir.Read("T.FRM")).BodyLine(1).substr(0, 5), "THIRD");
+  EXPECT_EQ(dir.Read("LINK.FRM"), dir.Read("T.FRM"));
+  EXPECT_EQ(OwnFiles(dir.path()), std::vector<std::string>{});
+}
+
+// A signal that ends a command removes its temporary files; the old file stays.
+TEST_F(CommandLine, ASignalMidSaveLeavesTheOldFileAndNoTemporaryFile) {
+  Form("GOOD.FRM", Designed("GOOD", "OUT"));
+  dir.Write("Out/GOOD.BBS", "the old bulletin");
+  const int status = InChild(
+      [](FileSystem& fs) {
+        fs.failWrites = [](const std::string&) {
+          ::raise(SIGTERM);
+          return false;
+        };
+      },
+      dir.str(), {"write", "GOOD"});
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(dir.Read("Out/GOOD.BBS"), "the old bulletin");
+  EXPECT_EQ(OwnFiles(dir.path()), std::vector<std::string>{});
 }
 
 // Show prints the caller's view with Quirno.Cfg's sample values; colours by

@@ -200,6 +200,21 @@ TEST_F(CommandLineE2e, AnUnwritableDirectoryIsNamedWithItsReasonAndNothingIsLeft
   EXPECT_TRUE(stdfs::is_empty(locked.str()));
 }
 
+// Past the file-size limit a write fails as a file too large, as on a full
+// disk, instead of the signal ending the program with its temporary file left.
+TEST_F(CommandLineE2e, AFileSizeLimitIsAnOrdinaryFailure) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += std::string(78, static_cast<char>('A' + i % 26)) + "\n";
+  dir.Write("big.txt", text);
+  ASSERT_EQ(Quirno(dir.str(), {"import", "big.txt"}).status, 0);
+  dir.Write("BIG.BBS", "the old bulletin");
+  const Result r = Exec(dir.str(), {"sh", "-c", "ulimit -f 2 && exec \"$0\" write BIG", Binary()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quirno: BIG.FRM: the bulletin could not be written: BIG.BBS: file too large\n");
+  EXPECT_EQ(dir.Read("BIG.BBS"), "the old bulletin");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"BIG.BBS", "BIG.FRM", "big.txt"}));
+}
+
 TEST_F(CommandLineE2e, ImportOfADisplayFileThenWriteGivesTheSameBytes) {
   stdfs::create_directory(dir.path() / "bbs");
   dir.Write("bbs/WELCOME.BBS", test::Fixture("welcome.bbs"));
