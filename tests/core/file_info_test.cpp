@@ -246,14 +246,38 @@ TEST_F(FileInfoTest, F10InCreateNewFileWritesTheFormAndAsksNothing) {
   EXPECT_EQ(con().bells, 0);
 }
 
-TEST_F(FileInfoTest, CreateNewFileLeftWithEscapeLeavesNoBulletinOpen) {
-  Open("OLD.FRM", "OLD");
-  Type("NEWS");
-  Keys({keys::kEscape});
-  EXPECT_TRUE(CreateNew());
-  EXPECT_FALSE(p().current.IsOpen());
-  EXPECT_EQ(FormFiles(), std::vector<std::string>{"OLD.FRM"});
-  EXPECT_EQ(p().selection, 0);
+// Escape, or F10 with no name given, cancels Create New File: the open
+// bulletin stays as it was, unsaved changes and all, and nothing is said.
+TEST_F(FileInfoTest, CreateNewFileCancelledKeepsTheOpenBulletin) {
+  const struct {
+    const char* name;
+    std::string typed;
+    KeyPress last;
+  } kCases[] = {
+      {"Escape at once", "", keys::kEscape},
+      {"Escape after typing a name", "NEWS", keys::kEscape},
+      {"F10 with no name", "", keys::Ext(Scan::F10)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    BulletinForm old = Open("OLD.FRM", "OLD");
+    p().onDisk = old;
+    old.SetBodyLine(1, "Changed, not saved");
+    p().current = old;
+    const std::int16_t selection = p().selection;
+    ASSERT_GT(selection, 0);
+    con().bells = 0;
+    p().messageLines = {};
+    Type(c.typed);
+    Keys({c.last});
+    EXPECT_TRUE(CreateNew());
+    EXPECT_EQ(p().current, old);
+    EXPECT_EQ(p().formFile, "OLD.FRM");
+    EXPECT_EQ(p().selection, selection);
+    EXPECT_EQ(FormFiles(), std::vector<std::string>{"OLD.FRM"});
+    EXPECT_EQ(con().bells, 0);
+    EXPECT_EQ(Line(2), "");  // no warning
+  }
 }
 
 TEST_F(FileInfoTest, RenameAnsweredNoRemovesTheOldFile) {
