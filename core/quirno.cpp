@@ -199,11 +199,17 @@ void MainLoop(Program& p) {
 }
 
 void RunQuirno(Program& p) {
-  // A hang-up or a request to terminate keeps the unsaved changes in NAME.SAV.
-  p.console.SetEndingHook([&p] { KeepUnsavedWork(p); });
+  // A hang-up or a request to terminate keeps the unsaved changes in NAME.SAV,
+  // for as long as the program state lives.
+  struct EndingHook {
+    Program& p;
+    explicit EndingHook(Program& program) : p(program) {
+      p.console.SetEndingHook([&program] { KeepUnsavedWork(program); });
+    }
+    ~EndingHook() { p.console.SetEndingHook(nullptr); }
+  } hook(p);
   StartUp(p);
   MainLoop(p);
-  p.console.SetEndingHook(nullptr);
   // No file stays open between commands, so there is nothing to close. The
   // screen stays as it is; the shell's prompt comes up on row 10.
   p.console.SetCursorPos(kQuitRow, kQuitColumn);
