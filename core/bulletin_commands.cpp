@@ -5,6 +5,7 @@
 #include "core/config_file.h"
 #include "core/file_commands.h"
 #include "core/messages.h"
+#include "core/unsaved_work.h"
 #include "domain/bulletin_writer.h"
 #include "output/design_screens.h"
 #include "output/preview.h"
@@ -48,6 +49,8 @@ void CmdHeaderFooter(Program& p) {
 
 void CmdHeaderFooterConfigure(Program& p) {
   p.saved = p.current;
+  // The defaults stand in the current form meanwhile; the bulletin is the saved one.
+  const HeldBulletin held(p, [&p](OpenBulletin& b) { b.form = p.saved; });
   SwapStyleBlocks(p.current, p.config);
   HeaderFooterScreen(p.tk, p.theme, p.current, [&p] {
     SwapStyleBlocks(p.current, p.config);
@@ -109,8 +112,16 @@ bool RequireBulletinDirectory(Program& p) {
 
 void CmdWriteBulletin(Program& p) {
   if (!RequireBulletinDirectory(p)) return;
-  const FsResult r = WriteBulletin(p.fs, p.current, p.current.BulletinPath(), p.current.BulletinName());
-  if (!r) Warn(p, {"The bulletin could not be written:", r.error}, true);
+  const std::string text = BulletinText(p.current);
+  const FsResult r = WriteBulletinFile(p.fs, p.current.BulletinPath(), p.current.BulletinName(), ".BBS", text);
+  if (!r) {
+    Warn(p, {"The bulletin could not be written:", r.error}, true);
+    return;
+  }
+  // Said on the help line, so that no key is needed to go on.
+  p.helpNotice = std::string(record::TrimRight(p.current.BulletinName())) + ".BBS written to " +
+                 std::string(record::TrimRight(p.current.BulletinPath())) + ", " + std::to_string(text.size()) +
+                 " bytes";
 }
 
 }  // namespace quirno

@@ -7,11 +7,24 @@
 
 #include "core/file_commands.h"
 #include "core/messages.h"
+#include "core/unsaved_work.h"
 #include "domain/record_bytes.h"
 #include "entry/tedit.h"
+#include "entry/text_buffer.h"
 #include "platform/keys.h"
 
 namespace quirno {
+namespace {
+
+// Lines 1..count into the body; lines above the count keep their old bytes,
+// the count alone says what the body is.
+void StoreBody(BulletinForm& form, const std::vector<std::string>& lines, int count) {
+  count = std::clamp(count, 0, BulletinForm::kMaxLines);
+  for (int i = 1; i <= count; ++i) form.SetBodyLine(i, lines[static_cast<std::size_t>(i)]);
+  form.SetLineCount(static_cast<std::int16_t>(count));
+}
+
+}  // namespace
 
 void CmdBulletinText(Program& p) {
   BulletinForm& form = p.current;
@@ -23,6 +36,15 @@ void CmdBulletinText(Program& p) {
   for (int i = 1; i <= oldCount; ++i)
     lines[static_cast<std::size_t>(i)] = record::TrimRight(form.BodyLine(i));
 
+  // A hang-up while the editor is open keeps the text as it stands in the editor.
+  const TextBuffer* live = nullptr;
+  const HeldBulletin held(p, [&live](OpenBulletin& b) {
+    if (live == nullptr) return;
+    TextBuffer copy = *live;
+    std::vector<std::string> shown(BulletinForm::kMaxLines + 1);
+    const int count = std::move(copy).Output(shown);
+    StoreBody(b.form, shown, count);
+  });
   const EditorResult edit =
       EditText(p.tk,
                {.window = {1, 1, 24, 80},
@@ -31,7 +53,8 @@ void CmdBulletinText(Program& p) {
                 .lineOutput = true,
                 .look = {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1},
                 .exitKeys = {KeyText(Scan::F10), "\x1b"},
-                .help = &kBodyEditorHelp},
+                .help = &kBodyEditorHelp,
+                .live = &live},
                lines);
   if (!edit.opened) {
     // The editor could not save the screen under its window and did not open.
@@ -45,9 +68,7 @@ void CmdBulletinText(Program& p) {
   for (int i = 1; i <= newCount && !changed; ++i) {
     changed = record::TrimRight(lines[static_cast<std::size_t>(i)]) != record::TrimRight(form.BodyLine(i));
   }
-  // Lines above the new count keep their old bytes; the count alone says what the body is.
-  for (int i = 1; i <= newCount; ++i) form.SetBodyLine(i, lines[static_cast<std::size_t>(i)]);
-  form.SetLineCount(static_cast<std::int16_t>(newCount));
+  StoreBody(form, lines, newCount);
 
   bool save = edit.exitKey == KeyText(Scan::F10);
   if (!save && changed) {

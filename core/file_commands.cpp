@@ -240,6 +240,7 @@ bool LoadSelectedForm(Program& p) {
     p.menu = 1;
     return false;
   }
+  p.onDisk = loaded;
   // Every reader indexes the body by LineCount: a damaged count must not reach them.
   const std::int16_t lines = loaded.LineCount();
   if (lines < 0 || lines > BulletinForm::kMaxLines) {
@@ -269,6 +270,7 @@ bool SaveCurrentForm(Program& p) {
     Warn(p, {"The bulletin could not be saved:", FailureLine(name, r.error)}, true);
     return false;
   }
+  if (SameName(name, p.formFile)) p.onDisk = p.current;
   return true;
 }
 

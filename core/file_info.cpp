@@ -5,6 +5,7 @@
 
 #include "core/file_commands.h"
 #include "core/messages.h"
+#include "core/unsaved_work.h"
 #include "domain/record_bytes.h"
 #include "entry/input.h"
 #include "toolkit/screen_save.h"
@@ -85,37 +86,72 @@ bool PathExists(Program& p) {
   return DirectoryExists(p.tk, p.fs, record::TrimRight(p.current.BulletinPath())) != 0;
 }
 
+// A path that names no directory yet but could: not empty, no wildcard, not
+// ending in a separator or a drive's colon.
+bool CouldBeMade(std::string_view path) {
+  for (const char c : path) {
+    if (static_cast<unsigned char>(c) < 32 || c == '*' || c == '?') return false;
+  }
+  return !path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':';
+}
+
+// F10 with a directory that is not there: offers to make it. True when it exists now.
+bool MakeDirectory(Program& p) {
+  std::string path(record::TrimRight(p.current.BulletinPath()));
+  // A never-assigned path is zero bytes: no path at all.
+  while (!path.empty() && (path.back() == '\0' || path.back() == ' ')) path.pop_back();
+  if (!CouldBeMade(path)) {
+    Warn(p, {"The directory that you have selected", "does NOT EXIST or is invalid."}, true);
+    return false;
+  }
+  p.tk.Beep();
+  const std::string question = "Directory " + path + " does not exist. Create it? (Y/N)";
+  if (question.size() <= 72) {
+    SetMessage(p, {kWarningTitle, question});
+  } else {
+    SetMessage(p, {kWarningTitle, "Directory " + path, "does not exist. Create it? (Y/N)"});
+  }
+  if (AskQuestion(p, question.size() <= 72 ? 2 : 3) != Answer::kYes) return false;
+  const FsResult made = p.fs.CreateDirectories(path);
+  if (!made) {
+    Warn(p, {"The directory could not be created:", FailureLine(path, made.error)}, true);
+    return false;
+  }
+  return true;
+}
+
 // F10: checks the name and the directory, then writes NAME.FRM. Whatever
-// happens, the edits stay in memory.
-void Save(Program& p, std::string_view openingName) {
+// happens, the edits stay in memory; once the file is written they are also
+// what Escape keeps (`kept`).
+bool Save(Program& p, std::string_view openingName, BulletinForm& kept) {
   const std::string name(p.current.BulletinName());
   if (!IsValidFileName(name)) {
     Warn(p, {"The file name that you have", "selected is not a valid name."}, false);
-    return;
+    return false;
   }
-  if (!PathExists(p)) {
-    Warn(p, {"The directory that you have selected", "does NOT EXIST or is invalid."}, true);
-    return;
-  }
+  if (!PathExists(p) && !MakeDirectory(p)) return false;
   const std::string file = FormFile(name);
   const FsResult written = p.fs.WriteRecord(file, p.current.Bytes());
   if (!written) {
     // The old file stays too, so nothing is lost but the chance to rename.
     Warn(p, {"The bulletin could not be saved:", FailureLine(file, written.error)}, true);
-    return;
+    return false;
   }
   const std::string ownFile = p.formFile;
   p.formFile = file;  // from now on the bulletin lives in this file
+  p.onDisk = p.current;
+  kept = p.current;
   // Without a valid old name there is no old file to keep or delete.
-  if (SameFileName(name, openingName) || p.newFile || !IsValidFileName(openingName)) return;
+  if (SameFileName(name, openingName) || p.newFile || !IsValidFileName(openingName)) return true;
   // A file under the old name that the form was not opened from (a copy of a
   // form file still carries the name of its original) belongs to another
   // bulletin: it is neither ours to keep nor to delete.
   const std::string oldFile = FormFile(openingName);
-  if (FileExists(p.tk, p.fs, oldFile) != 0 && !SameFileName(ownFile, oldFile)) return;
+  if (FileExists(p.tk, p.fs, oldFile) != 0 && !SameFileName(ownFile, oldFile)) return true;
   SetMessage(p, {"-: WARNING :-", "You have changed the name of this file!",
                  "Would you like to keep a copy of the", "old file under the old name?"});
   if (!AskYesNo(p, 4)) DeleteFormFile(p, oldFile);
+  return true;
 }
 
 }  // namespace
@@ -129,12 +165,15 @@ bool IsValidFileName(std::string_view name) {
   return true;
 }
 
-void FileInfoDialog(Program& p) {
+FileInfoEnd FileInfoDialog(Program& p) {
   p.tk.HideMouse();
   ScreenSave kept(p.tk, kWholeScreen, 0, ScreenSave::Fallback::kCopyGrid);
 
   BulletinForm backup = p.current;
   const std::string openingName(backup.BulletinName());
+  // The dialog's edits count only once F10 has written them: a hang-up meanwhile keeps the form as Escape would.
+  const HeldBulletin held(p, [&backup](OpenBulletin& b) { b.form = backup; });
+  FileInfoEnd end = FileInfoEnd::kLeft;
 
   p.tk.DrawBox({5, 3, 12, 77}, {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1});
   p.tk.PrintAt("File/Bulletin Name  :", kNameRow, 4, p.theme.normal);
@@ -159,14 +198,16 @@ void FileInfoDialog(Program& p) {
     }
     StoreField(p.current, index, value);
 
+    // Escape throws the edits away, so there is nothing to check; and a new
+    // form left without a name was never begun.
+    if (exit == Exit::Escape || (exit == Exit::F10 && p.newFile && Strip(p.current.BulletinName()).empty())) break;
     if (exit != Exit::F10) {
       if (index == 0) {
         if (!IsValidFileName(value)) {
           Warn(p, {"The file name that you have selected is", "not a valid name.  Please correct it."},
                false);
           --index;
-        } else if (!SameFileName(value, openingName) && exit != Exit::Escape &&
-                   FileExists(p.tk, p.fs, FormFile(value)) != 0) {
+        } else if (!SameFileName(value, openingName) && FileExists(p.tk, p.fs, FormFile(value)) != 0) {
           SetMessage(p, {"-: WARNING :-", "The file name that you have selected already",
                          "exists.  Would you like to overwrite the file?"});
           if (AskYesNo(p, 3)) {
@@ -186,11 +227,10 @@ void FileInfoDialog(Program& p) {
     }
 
     if (exit == Exit::F10) {
-      Save(p, openingName);
+      end = Save(p, openingName, backup) ? FileInfoEnd::kSaved : FileInfoEnd::kNotSaved;
       backup = p.current;
       break;
     }
-    if (exit == Exit::Escape) break;
     index += exit == Exit::Up ? -1 : 1;
     if (index > 2) index = 0;
     if (index < 0) index = 2;
@@ -198,13 +238,27 @@ void FileInfoDialog(Program& p) {
 
   p.current = backup;
   kept.Restore();
+  return end;
 }
 
 void CmdCreateNewFile(Program& p) {
-  NewForm(p);
-  p.newFile = true;
-  FileInfoDialog(p);
-  p.newFile = false;
+  // Until the new form is named, the open bulletin waits aside as it was.
+  const OpenBulletin before{p.current, p.formFile, p.onDisk};
+  const std::int16_t selection = p.selection;
+  FileInfoEnd end;
+  {
+    const HeldBulletin held(p, [&before](OpenBulletin& b) { b = before; });
+    NewForm(p);
+    p.newFile = true;
+    end = FileInfoDialog(p);
+    p.newFile = false;
+  }
+  if (end == FileInfoEnd::kLeft) {
+    p.current = before.form;
+    p.formFile = before.file;
+    p.onDisk = before.onDisk;
+    p.selection = selection;
+  }
   LoadFileList(p);
 }
 

@@ -8,7 +8,10 @@
 namespace quirno {
 
 bool IsValidFileName(std::string_view name);
-void FileInfoDialog(Program& p);
+// How the dialog ended: Escape (the edits are gone), or F10 that wrote the
+// form file, or F10 that could not (the edits stay in memory).
+enum class FileInfoEnd { kLeft, kSaved, kNotSaved };
+FileInfoEnd FileInfoDialog(Program& p);
 void CmdCreateNewFile(Program& p);
 
 }  // namespace quirno

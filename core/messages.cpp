@@ -68,6 +68,14 @@ bool AskYesNo(Program& p, int n) {
   return answer == "Y";
 }
 
+Answer AskQuestion(Program& p, int n) {
+  const int m = std::clamp(n, 0, 8);
+  std::string answer;
+  ShowBox(p, m, kQuestionShadow, [&] { answer = WaitForKey(p.tk, "YN`|"); });
+  if (answer == "Y") return Answer::kYes;
+  return answer == "N" ? Answer::kNo : Answer::kCancel;
+}
+
 int SetMessage(Program& p, std::initializer_list<std::string_view> lines) {
   int i = 0;
   for (std::string_view line : lines) {

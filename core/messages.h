@@ -16,6 +16,10 @@ void ShowMessage(Program& p, int n);
 // Adds "Please respond with Y)es or N)o." as line n + 1, shows the box, and
 // returns true for Y, false for N.
 bool AskYesNo(Program& p, int n);
+enum class Answer { kYes, kNo, kCancel };
+// Shows messageLines 1..n, whose question names its own keys ("(Y/N)"), and
+// waits for Y, N or Escape (kCancel).
+Answer AskQuestion(Program& p, int n);
 // Fills the message lines from 1 on (at most 8); returns how many were filled.
 int SetMessage(Program& p, std::initializer_list<std::string_view> lines);
 // Shows a warning: the beep (if asked), "-: WARNING :-" and the lines (at most 7).

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@
 #include "toolkit/toolkit.h"
 
 namespace quirno {
+
+// The open bulletin with its file, as a hang-up keeps it.
+struct OpenBulletin {
+  BulletinForm form;
+  std::string file;     // its form file; "" when it has none yet
+  BulletinForm onDisk;  // that file's bytes as last read or written
+};
 
 struct Program {
   Program(Console& c, FileSystem& f) : console(c), tk(c), fs(f) {}
@@ -40,6 +48,14 @@ struct Program {
   // it has none). A rebuilt list selects this file again, so that a save never
   // writes one bulletin's form into another bulletin's file.
   std::string formFile;
+  // formFile's bytes as last read or written: the bulletin has unsaved
+  // changes while the current form differs from them.
+  BulletinForm onDisk;
+  // Set while a command holds the open bulletin elsewhere than in `current`
+  // (a new form being named stands in its place, the editor has its text):
+  // turns what current, formFile and onDisk say into the bulletin as a
+  // hang-up should keep it.
+  std::function<void(OpenBulletin&)> heldBulletin;
 
   bool newFile = false;          // set while Create New File runs the File Info dialog
 
@@ -50,7 +66,8 @@ struct Program {
   MenuSystem pdm;
   std::int16_t menu = 1, item = 1;  // remembered between menu calls
   bool quit = false;
-  int lastExport = 0;  // the export format chosen last, where the list opens next time
+  int lastExport = 0;
+  std::string helpNotice;  // what the last command did, on the help line until the next key  // the export format chosen last, where the list opens next time
 };
 
 }  // namespace quirno

@@ -2,6 +2,7 @@
 #include "core/quirno.h"
 
 #include <string>
+#include <utility>
 
 #include "core/bulletin_commands.h"
 #include "core/bulletin_text.h"
@@ -10,6 +11,7 @@
 #include "core/file_commands.h"
 #include "core/file_info.h"
 #include "core/messages.h"
+#include "core/unsaved_work.h"
 #include "toolkit/help_window.h"
 
 namespace quirno {
@@ -116,7 +118,7 @@ void Run(Program& p, Command c) {
     case Command::DeleteFile: CmdDeleteFile(p); return;
     case Command::HeaderFooterConfigure: CmdHeaderFooterConfigure(p); return;
     case Command::BbsDataConfigure: CmdBbsDataConfigure(p); return;
-    case Command::Quit: p.quit = true; return;
+    case Command::Quit: p.quit = ConfirmQuit(p); return;
     case Command::HeaderFooter: CmdHeaderFooter(p); return;
     case Command::BulletinText: CmdBulletinText(p); return;
     case Command::FileInfo:
@@ -160,6 +162,7 @@ void StartUp(Program& p) {
   for (const std::string& problem : stale.problems) Warn(p, {"A save of an earlier run was interrupted:", problem}, true);
   p.menu = kFileMenu;
   p.item = 1;
+  OfferKeptWork(p);
 }
 
 void Dispatch(Program& p, int menu, int item) {
@@ -168,21 +171,24 @@ void Dispatch(Program& p, int menu, int item) {
 }
 
 void MainLoop(Program& p) {
-  const MenuLook look{.barRow = kBarRow,
-                      .helpRow = kHelpRow,
-                      .errorSound = 1,
-                      .box = {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1}};
+  MenuLook look{.barRow = kBarRow,
+                .helpRow = kHelpRow,
+                .errorSound = 1,
+                .box = {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1},
+                .notice = {}};
   while (!p.quit) {
     DrawTitleBox(p);
-    // Only at the menu is there nothing to lose: a quit from the size message is taken there alone.
-    p.console.SetSafeToQuit(true);
+    // Only at the menu, and only with nothing unsaved, is there nothing to
+    // lose: a quit from the size message is taken then alone (it cannot ask).
+    p.console.SetSafeToQuit(!HasUnsavedChanges(p));
+    look.notice = std::exchange(p.helpNotice, {});
     const MenuChoice choice = p.pdm.Choose(p.tk, p.menus, look, p.menu, p.item);
     p.console.SetSafeToQuit(false);
     p.menu = choice.menu;
     p.item = choice.item;
     if (choice.cancelled) {
-      p.quit = true;
-      break;
+      p.quit = ConfirmQuit(p);
+      continue;
     }
     if (IsKey(choice.scan, Scan::F1)) {
       ShowHelp(p.tk, p.theme, kMenuHelp);
@@ -193,6 +199,15 @@ void MainLoop(Program& p) {
 }
 
 void RunQuirno(Program& p) {
+  // A hang-up or a request to terminate keeps the unsaved changes in NAME.SAV,
+  // for as long as the program state lives.
+  struct EndingHook {
+    Program& p;
+    explicit EndingHook(Program& program) : p(program) {
+      p.console.SetEndingHook([&program] { KeepUnsavedWork(program); });
+    }
+    ~EndingHook() { p.console.SetEndingHook(nullptr); }
+  } hook(p);
   StartUp(p);
   MainLoop(p);
   // No file stays open between commands, so there is nothing to close. The

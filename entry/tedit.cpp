@@ -575,12 +575,20 @@ EditorResult EditText(Toolkit& tk, const EditorOptions& options, std::vector<std
                           .tabWidth = tk.Defaults().tabWidth,
                           .shownWidth = w.right - w.left - 1,
                           .insert = (tk.console().ShiftState() & shift::kInsertOn) != 0});
+  struct Live {
+    const TextBuffer** at;
+    ~Live() {
+      if (at) *at = nullptr;
+    }
+  } live{options.live};
+  if (live.at) *live.at = &text;
   EditorWindow window(tk, options, text);
   window.Open(options.title);
   const WheelAccepted wheel(tk, true);  // the wheel scrolls the text
   EditorResult result;
   result.opened = true;
   result.exitKey = Editor(tk, text, window, options).Run();
+  if (live.at) *live.at = nullptr;
   result.lineCount = std::move(text).Output(lines);
   if (kept) kept->Restore();
   return result;

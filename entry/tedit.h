@@ -10,6 +10,8 @@
 
 namespace quirno {
 
+class TextBuffer;
+
 struct EditorOptions {
   Rect window{};           // frame included; the text area lies inside it, the scroll bar on its right border
   std::string_view title{};  // shown in the top border; may be empty
@@ -19,6 +21,9 @@ struct EditorOptions {
   std::vector<std::string> exitKeys{};  // key texts, e.g. KeyText(Scan::F10), "\x1b"
   bool keepScreen = false;            // leave the window on the screen rather than restore what it covered
   const HelpText* help = nullptr;     // F1 shows it and the edit goes on
+  // While the edit runs, *live points at its text (else null): what a hang-up
+  // keeps of an edit that has not come back yet.
+  const TextBuffer** live = nullptr;
 };
 
 // The editor's keys as the Bulletin Text command sets it up (F10 saves, Escape asks).

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,15 @@ class Console {
 
   // Sends the grid and cursor to the display now (the terminal does it before every wait anyway).
   virtual void Flush() {}
+  // Sends every cell again, as if the display had lost them (Ctrl+L).
+  virtual void Repaint() {}
+
+  // --- ending on a hang-up or a request to terminate (SIGHUP, SIGTERM)
+  // The terminal console then runs this once, from its wait and outside any
+  // signal handler, before it restores the terminal and ends the program as
+  // the signal would; so the program can keep its unsaved work. The hook must
+  // not wait for input. Empty: such a signal ends the program at once.
+  virtual void SetEndingHook(std::function<void()> hook) { ending_hook_ = std::move(hook); }
 
  protected:
   void QueueKey(KeyPress k) {
@@ -185,6 +195,17 @@ class Console {
     ++paste_keys_queued_;
   }
   void SetMouse(MouseState m) { mouse_ = m; }
+  bool HasEndingHook() const { return static_cast<bool>(ending_hook_); }
+  // Runs the ending hook once; whatever it throws is dropped, the end goes on.
+  void RunEndingHook() noexcept {
+    std::function<void()> hook = std::move(ending_hook_);
+    ending_hook_ = nullptr;
+    if (!hook) return;
+    try {
+      hook();
+    } catch (...) {
+    }
+  }
   void SetShiftState(std::uint8_t s) { shift_state_ = s; }
 
  private:
@@ -206,6 +227,7 @@ class Console {
   bool bottom_rows_ = false;
   bool safe_to_quit_ = false;
   std::deque<PastedText> pastes_;
+  std::function<void()> ending_hook_;
   std::size_t paste_keys_queued_ = 0;
   bool last_popped_paste_ = false;
 };

@@ -728,6 +728,24 @@ bool FileSystem::NamesDirectory(std::string_view path, int* error) const {
   return IsDirectory(path, error);
 }
 
+FsResult FileSystem::CreateDirectories(std::string_view path) {
+  if (path.empty() || IsSeparator(path.back()) || path.back() == ':' ||
+      path.find_first_of("*?") != std::string_view::npos || path.find('\0') != std::string_view::npos) {
+    return Failure(path, "not a directory name that can be made");
+  }
+  // Each prefix that ends before a separator, and the whole path, from the top down.
+  for (std::size_t i = 1; i <= path.size(); ++i) {
+    if (i < path.size() && !IsSeparator(path[i])) continue;
+    const std::string_view prefix = path.substr(0, i);
+    if (prefix.back() == ':' || IsSeparator(prefix.back()) || IsDirectory(prefix)) continue;
+    const auto host = HostPath(prefix);
+    if (!host) return Unsplittable(path);
+    if (::mkdir(host->c_str(), 0777) != 0 && errno != EEXIST) return Failure(prefix, errno);
+  }
+  if (!IsDirectory(path)) return Failure(path, ENOTDIR);
+  return FsResult::Ok();
+}
+
 bool FileSystem::IsDirectory(std::string_view dosPath, int* error) const {
   if (error) *error = 0;
   const auto sp = SplitPath(dosPath);

@@ -102,6 +102,10 @@ class FileSystem {
   // device or a pipe there is written directly. Messages name the path as given.
   FsResult WriteHostFile(const std::string& hostPath, std::string_view content);
   FsResult Delete(std::string_view dosName);
+  // Makes the directory a path names, and every missing directory above it.
+  // Fails for a path that NamesDirectory could never accept (empty, ending in
+  // a separator or a colon, with wildcards) and on another drive.
+  FsResult CreateDirectories(std::string_view dosPath);
 
   // A private temporary file (created exclusively, mode 0600, in $TMPDIR or
   // /tmp, named with the process id) holding the content; its host path goes

@@ -40,6 +40,10 @@ bool HeadlessConsole::WaitInput(int timeout_ms) {
     QueuePaste(paste_texts_[p->index]);
     return true;
   }
+  if (std::holds_alternative<HangUp>(ev)) {
+    RunEndingHook();
+    throw EndedByHangUp();
+  }
   SleepMs(timeout_ms < 0 ? kIdleForeverMs : timeout_ms);
   return false;
 }

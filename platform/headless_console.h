@@ -18,13 +18,21 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("headless console: script exhausted") {}
 };
 
+// Thrown after a scripted hang-up has run the ending hook, where the terminal
+// console would end the program.
+struct EndedByHangUp : std::runtime_error {
+  EndedByHangUp() : std::runtime_error("headless console: hung up") {}
+};
+// A hang-up (SIGHUP) noted while the program waits: the ending hook runs.
+struct HangUp {};
+
 // One wait that ends with no input: a timed wait runs to its end, a wait
 // without a limit (Console::kForever) returns after kIdleForeverMs of virtual time.
 struct Idle {};
 struct ScriptedPaste {
   std::size_t index;  // into the console's scripted paste texts
 };
-using ScriptEvent = std::variant<KeyPress, MouseState, Idle, ScriptedPaste>;
+using ScriptEvent = std::variant<KeyPress, MouseState, Idle, ScriptedPaste, HangUp>;
 
 class HeadlessConsole : public Console {
  public:
@@ -34,6 +42,7 @@ class HeadlessConsole : public Console {
   void Push(KeyPress k) { script_.push_back(k); }
   void Push(MouseState m) { script_.push_back(m); }
   void Push(Idle i) { script_.push_back(i); }
+  void Push(HangUp h) { script_.push_back(h); }
   // A paste: its key (Scan::Paste) is queued, and TakePaste gives the text.
   void PushPaste(std::string cp437, int dropped = 0) {
     script_.push_back(ScriptedPaste{paste_texts_.size()});
@@ -49,6 +58,7 @@ class HeadlessConsole : public Console {
   int bells = 0;
   std::vector<std::vector<Note>> sounds;
   int flushes = 0;
+  int repaints = 0;
 
   // --- Console
   bool WaitInput(int timeout_ms) override;
@@ -60,6 +70,7 @@ class HeadlessConsole : public Console {
   std::uint64_t NowMs() override { return now_ms_; }
   void SleepMs(int ms) override { if (ms > 0) now_ms_ += static_cast<std::uint64_t>(ms); }
   void Flush() override { ++flushes; }
+  void Repaint() override { ++repaints; }
 
   std::uint8_t keys_held = 0;
   // 24 plays a terminal of 24 rows (BottomRowsShown says which 24 the program wants).

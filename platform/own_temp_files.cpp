@@ -36,7 +36,7 @@ char removeBuffer[1 << 16];  // RemoveAll's copy buffer: a handler may run on a 
 constexpr int kSignalSlots = 65;  // signal numbers 1-64
 struct Caught {
   std::atomic<bool> active{false};
-  std::atomic<void (*)() noexcept> first{nullptr};
+  std::atomic<bool (*)(int) noexcept> first{nullptr};
   struct sigaction oldEnding[kSignalSlots] = {};
   bool installed[kSignalSlots] = {};
   struct sigaction oldXfsz {};
@@ -45,7 +45,10 @@ Caught caught;
 
 void OnEndingSignal(int sig) {
   const int savedErrno = errno;
-  if (auto* first = caught.first.load()) first();
+  if (auto* first = caught.first.load(); first && first(sig)) {
+    errno = savedErrno;  // noted for later: the process goes on
+    return;
+  }
   RemoveAll();
   // Let the signal take its earlier course (normally: end the process) once this handler returns.
   if (sig > 0 && sig < kSignalSlots) ::sigaction(sig, &caught.oldEnding[sig], nullptr);
@@ -178,7 +181,7 @@ bool IsFault(int sig) noexcept {
   return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP;
 }
 
-bool CatchEndingSignals(void (*first)() noexcept) noexcept {
+bool CatchEndingSignals(bool (*first)(int sig) noexcept) noexcept {
   if (caught.active.exchange(true)) return false;
   caught.first.store(first);
   struct sigaction sa {};

@@ -42,11 +42,12 @@ bool IsFault(int sig) noexcept;
 
 // From here until ReleaseEndingSignals, a signal that ends the process first
 // runs `first` (when given: the terminal's restore), then RemoveAll, and then
-// takes its earlier course. A signal ignored on purpose (nohup) stays
+// takes its earlier course; when `first` returns true the signal has only
+// been noted, for the program to end by itself later. A signal ignored on purpose (nohup) stays
 // ignored and one with a handler keeps it, but a fault is always caught.
 // SIGXFSZ is ignored meanwhile, so a write past the file-size limit fails
 // with EFBIG and takes the ordinary error path. False when they are caught already.
-bool CatchEndingSignals(void (*first)() noexcept = nullptr) noexcept;
+bool CatchEndingSignals(bool (*first)(int sig) noexcept = nullptr) noexcept;
 void ReleaseEndingSignals() noexcept;
 
 }  // namespace quirno::own_temp_files

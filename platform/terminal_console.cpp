@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <limits>
 
 #include "platform/input_parser.h"
@@ -56,6 +57,15 @@ class TerminalConsole : public Console {
   std::uint64_t NowMs() override { return MonotonicMs(); }
   void SleepMs(int ms) override;
   void Flush() override { Draw(false); }
+  void Repaint() override {
+    writer_.Invalidate();
+    Draw(false);
+  }
+  void SetEndingHook(std::function<void()> hook) override {
+    const bool on = static_cast<bool>(hook);
+    Console::SetEndingHook(std::move(hook));
+    tty_->DeferEnding(on);
+  }
 
  private:
   void Draw(bool final);
@@ -67,6 +77,7 @@ class TerminalConsole : public Console {
   Arrival Apply(input::Event& e);
   Arrival WhileTooSmall(const input::Event& e);
   [[noreturn]] void QuitFromSizeMessage();
+  [[noreturn]] void EndOnSignal(int sig);
   void HandleSignals();
   void ReadInput();
 
@@ -230,8 +241,19 @@ void TerminalConsole::QuitFromSizeMessage() {
   std::exit(0);
 }
 
+// A hang-up or a termination request noted in the handler: the program keeps
+// its work, then everything goes as the handler would have done it.
+void TerminalConsole::EndOnSignal(int sig) {
+  RunEndingHook();
+  tty_->Restore(true);
+  own_temp_files::RemoveAll();
+  raise(sig);
+  _exit(128 + sig);
+}
+
 void TerminalConsole::HandleSignals() {
   const unsigned s = tty_->TakeSignals();
+  if ((s & Tty::kEnding) && tty_->PendingEnd() != 0) EndOnSignal(tty_->PendingEnd());
   if (s & Tty::kContinued) {
     tty_->EnterRaw();
     tty_->Write(writer_.StartSequence());
@@ -260,6 +282,7 @@ void TerminalConsole::ReadInput() {
   input_closed_ = true;
   if (options_.hangup_ends_program) {
     // Nobody is left to type: end as a hang-up would, terminal restored.
+    RunEndingHook();
     Draw(true);
     tty_->Restore();
     own_temp_files::RemoveAll();

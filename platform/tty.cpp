@@ -25,6 +25,8 @@ using own_temp_files::IsFault;
 // process, so this one record is process-wide too; handlers touch nothing else.
 struct SignalBridge {
   volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t defer_ending = 0;
+  volatile sig_atomic_t pending_end = 0;
   int in_fd = -1, out_fd = -1, wake_fd = -1;
   bool is_tty = false;
   termios saved{};
@@ -58,10 +60,22 @@ void Wake(char c) {
   }
 }
 
-// Runs first when a signal ends the program; own_temp_files does the rest.
-void OnEnding() noexcept {
+// A hang-up and a termination request may wait for the program to keep its work.
+bool MayDefer(int sig) { return sig == SIGHUP || sig == SIGTERM; }
+
+// Runs first when a signal ends the program; own_temp_files does the rest,
+// unless the signal is only noted here for the main loop (true).
+bool OnEnding(int sig) noexcept {
+  if (MayDefer(sig) && bridge.defer_ending && bridge.pending_end == 0) {
+    const int saved_errno = errno;
+    bridge.pending_end = sig;
+    Wake('E');
+    errno = saved_errno;
+    return true;
+  }
   RestoreFromHandler();
   bridge.active = 0;
+  return false;
 }
 
 void OnStop(int) {
@@ -143,6 +157,8 @@ std::unique_ptr<Tty> Tty::Open(int in_fd, int out_fd, bool own_fds, bool handle_
     bridge.is_tty = t->is_tty_;
     bridge.saved = t->saved_;
     bridge.restore_len = 0;
+    bridge.defer_ending = 0;
+    bridge.pending_end = 0;
     bridge.active = 1;
     // Every signal that ends the program restores the terminal and removes our files.
     own_temp_files::CatchEndingSignals(OnEnding);
@@ -177,7 +193,7 @@ unsigned Tty::TakeSignals() {
   for (;;) {
     const ssize_t n = read(wake_read_, buf, sizeof buf);
     if (n <= 0) break;
-    for (ssize_t i = 0; i < n; ++i) bits |= buf[i] == 'W' ? kResized : kContinued;
+    for (ssize_t i = 0; i < n; ++i) bits |= buf[i] == 'W' ? kResized : buf[i] == 'E' ? kEnding : kContinued;
   }
   return bits;
 }
@@ -191,8 +207,15 @@ bool Tty::Size(int& rows, int& cols) const {
   return true;
 }
 
+void Tty::DeferEnding(bool on) {
+  if (signals_) bridge.defer_ending = on ? 1 : 0;
+}
+
+int Tty::PendingEnd() const { return signals_ ? static_cast<int>(bridge.pending_end) : 0; }
+
 void Tty::SetRestoreSequences(const std::string& normal, const std::string& on_signal) {
   restore_ = normal;
+  on_signal_ = on_signal;
   if (!signals_) return;
   sigset_t old;
   BlockOurSignals(old);
@@ -206,6 +229,8 @@ bool Tty::Write(std::string_view bytes) {
   std::size_t n = bytes.size();
   while (n > 0) {
     const ssize_t w = write(out_fd_, p, n);
+    // A terminal that takes nothing must not keep a noted hang-up waiting.
+    if (w < 0 && signals_ && bridge.pending_end != 0) return false;
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd pfd{out_fd_, POLLOUT, 0};
@@ -230,15 +255,16 @@ void Tty::EnterRaw() {
   if (is_tty_ && !restored_) SetRaw(in_fd_, saved_);
 }
 
-void Tty::Restore() {
+void Tty::Restore(bool on_signal) {
   if (restored_) return;
   restored_ = true;
-  Write(restore_);
+  Write(on_signal ? on_signal_ : restore_);
   if (is_tty_) tcsetattr(in_fd_, TCSADRAIN, &saved_);
   if (!signals_) return;
   sigset_t old;
   BlockOurSignals(old);
   bridge.active = 0;
+  bridge.defer_ending = 0;
   own_temp_files::ReleaseEndingSignals();
   for (std::size_t i = 0; i < sizeof(kOtherSignals) / sizeof(int); ++i) {
     sigaction(kOtherSignals[i], &bridge.old_other[i], nullptr);

@@ -12,7 +12,7 @@ namespace quirno {
 
 class Tty {
  public:
-  enum SignalBits : unsigned { kResized = 1, kContinued = 2 };
+  enum SignalBits : unsigned { kResized = 1, kContinued = 2, kEnding = 4 };
 
   // Takes over the terminal on in_fd / out_fd: raw mode when in_fd is a
   // terminal (a pipe is used as it is). With `handle_signals`, a resize or a
@@ -35,6 +35,16 @@ class Tty {
   // Which signals arrived since the last call (SignalBits).
   unsigned TakeSignals();
 
+  // With deferral on, a hang-up or a termination request (SIGHUP, SIGTERM)
+  // does not end the program in the handler: it is noted, wake_fd() wakes with
+  // kEnding, and the program ends itself once it has kept its work (it then
+  // calls Restore(true), removes its own temporary files and raises
+  // PendingEnd()). A second such signal meanwhile ends it at once, as before.
+  // Only with signal handling.
+  void DeferEnding(bool on);
+  // The signal noted while deferral was on; 0 for none.
+  int PendingEnd() const;
+
   // Rows and columns of the terminal; false when the output is not a terminal.
   bool Size(int& rows, int& cols) const;
 
@@ -48,8 +58,9 @@ class Tty {
   // restored first, and once continued wake_fd() says so. Only with signal
   // handling (else false: the process is not the console's to stop).
   bool Suspend();
-  // Writes the restore sequence and puts the saved modes back; only the first call counts.
-  void Restore();
+  // Writes the restore sequence (the one for a signal's end with `on_signal`)
+  // and puts the saved modes back; only the first call counts.
+  void Restore(bool on_signal = false);
 
  private:
   Tty() = default;
@@ -60,7 +71,7 @@ class Tty {
   bool signals_ = false;
   bool restored_ = false;
   int wake_read_ = -1, wake_write_ = -1;
-  std::string restore_;
+  std::string restore_, on_signal_;
   termios saved_{};
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "toolkit/screen_save.h"
 
@@ -12,13 +13,44 @@ constexpr std::string_view kCloseHint = "Esc or F1 closes this help.";
 constexpr std::size_t kMaxWidth = 74;
 constexpr std::size_t kMaxLines = 19;
 
+// Where a line's explanation starts: after the key names and the run of
+// blanks that follows them ("Mouse             click ..."); 0 for none.
+std::size_t TextColumn(std::string_view line) {
+  const std::size_t gap = line.find("  ");
+  if (gap == std::string_view::npos) return 0;
+  const std::size_t text = line.find_first_not_of(' ', gap);
+  return text == std::string_view::npos ? 0 : text;
+}
+
+// The line cut into rows of at most `width` at blanks, each further row
+// indented to the line's explanation, so that nothing is cut off.
+void WrapInto(std::string_view line, std::size_t width, std::vector<std::string>& rows) {
+  std::size_t indent = TextColumn(line);
+  if (indent >= width / 2) indent = 0;
+  std::string rest(line);
+  bool first = true;
+  while (rest.size() > width) {
+    std::size_t cut = rest.rfind(' ', width);
+    const std::size_t minCut = first ? std::max<std::size_t>(indent, 1) : indent + 1;
+    if (cut == std::string::npos || cut < minCut) cut = width;  // one long word: cut it where it must be
+    rows.push_back(rest.substr(0, cut));
+    std::size_t next = rest.find_first_not_of(' ', cut);
+    if (next == std::string::npos) next = rest.size();
+    rest = std::string(indent, ' ') + rest.substr(next);
+    first = false;
+  }
+  rows.push_back(rest);
+}
+
 }  // namespace
 
 void ShowHelp(Toolkit& tk, const Theme& theme, const HelpText& help) {
-  const std::size_t n = std::min(help.lines.size(), kMaxLines);
   std::size_t width = std::max(help.title.size() + 4, kCloseHint.size());
-  for (std::size_t i = 0; i < n; ++i) width = std::max(width, help.lines[i].size());
+  for (std::string_view line : help.lines) width = std::max(width, line.size());
   width = std::min(width, kMaxWidth);
+  std::vector<std::string> rows;
+  for (std::string_view line : help.lines) WrapInto(line, width, rows);
+  const std::size_t n = std::min(rows.size(), kMaxLines);
   const int boxWidth = static_cast<int>(width) + 4;
   const int boxHeight = static_cast<int>(n) + 4;
   const int left = (Console::kCols - boxWidth) / 2 + 1;
@@ -34,7 +66,7 @@ void ShowHelp(Toolkit& tk, const Theme& theme, const HelpText& help) {
   tk.DrawBox(box, {.style = 2, .border = theme.accent, .fill = theme.normal, .shadow = 1});
   tk.PrintAt(" " + std::string(help.title) + " ", top, left + 2, theme.accent);
   for (std::size_t i = 0; i < n; ++i) {
-    tk.PrintAt(help.lines[i].substr(0, width), top + 1 + static_cast<int>(i), left + 2, theme.normal);
+    tk.PrintAt(rows[i], top + 1 + static_cast<int>(i), left + 2, theme.normal);
   }
   tk.PrintAt(kCloseHint, box.bottom - 1, left + 2, theme.accent);
   for (;;) {

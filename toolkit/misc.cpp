@@ -57,7 +57,11 @@ std::string WaitForKey(Toolkit& tk, std::string_view keyList) {
   const auto has = [&](char c) { return chars.find(c) != std::string_view::npos; };
   Console& console = tk.console();
   for (;;) {
-    while (!console.KeyWaiting()) console.WaitInput(Console::kForever);
+    tk.TakeRedrawKeys();
+    while (!console.KeyWaiting()) {
+      console.WaitInput(Console::kForever);
+      tk.TakeRedrawKeys();
+    }
     const KeyPress k = console.PopKey();
     if (k.ascii == 0) {
       // Extended keys are compared as they are: upper-casing a scan code

@@ -32,11 +32,22 @@ const std::array<std::vector<Note>, 11> kEffects{{
 
 }  // namespace
 
+void Toolkit::TakeRedrawKeys() {
+  while (console_.KeyWaiting()) {
+    const KeyPress k = console_.PeekKey();
+    if (k.ascii != 12 || IsKey(k.scan, Scan::Typed)) return;  // a typed ♀ is a character
+    console_.PopKey();
+    console_.Repaint();
+  }
+}
+
 int Toolkit::ReadInputState(ScreenContext& ctx) {
   ctx.shiftState = 0;
+  TakeRedrawKeys();
   if (!console_.KeyWaiting()) {
     const bool held = mouse_present_ && (console_.Mouse().buttons & (kLeft | kRight));
     console_.WaitInput(held ? kHeldWaitMs : kIdleWaitMs);
+    TakeRedrawKeys();
   }
   if (console_.KeyWaiting()) {
     const KeyPress k = console_.PeekKey();

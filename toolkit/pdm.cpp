@@ -110,7 +110,9 @@ void MenuSystem::HighlightTitle(int m) {
 void MenuSystem::ShowHelp(int m, int i) {
   if (copy_.helpRow < 1 || copy_.helpRow > copy_.screenRows) return;
   std::string line = " ";
-  if (m >= 1 && m < MenuTables::kMenus && i >= 0 && i < MenuTables::kEntries) {
+  if (!notice_.empty()) {
+    line += notice_;
+  } else if (m >= 1 && m < MenuTables::kMenus && i >= 0 && i < MenuTables::kEntries) {
     line += tables_->help[static_cast<std::size_t>(m)][static_cast<std::size_t>(i)];
   }
   line.resize(static_cast<std::size_t>(std::max<int>(copy_.screenColumns, 0)), ' ');
@@ -486,6 +488,10 @@ bool MenuSystem::HandleEvent() {
   for (;;) {
     tk_->ShowMouse();
     tk_->GetKeyOrMouse(ctx, keyText, passThrough);
+    if (!notice_.empty() && (ctx.leftButton != 0 || ctx.rightButton != 0 || ctx.scanCode != 0 || ctx.asciiCode != 0)) {
+      notice_.clear();
+      ShowHelp(menu_, item_);
+    }
     if (ctx.leftButton == 0 && held_) {
       held_ = false;
       if (newMenu_ != 0 && newItem_ != 0) {
@@ -576,7 +582,9 @@ MenuChoice MenuSystem::Choose(Toolkit& tk, const MenuTables& tables, const MenuL
   ctx.shadowAttr = static_cast<std::int16_t>(look.box.shadow);
   ctx.menu = static_cast<std::int16_t>(menu);
   ctx.item = static_cast<std::int16_t>(item);
+  notice_ = look.notice;
   PullDownMenu(tk, ctx, tables);
+  notice_.clear();
   MenuChoice choice{ctx.menu, ctx.item, 0, IsKey(ctx.scanCode, Scan::Escape),
                     static_cast<std::uint8_t>(ctx.scanCode)};
   if (choice.menu >= 0 && choice.menu < MenuTables::kMenus && choice.item >= 0 &&

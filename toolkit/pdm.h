@@ -37,6 +37,9 @@ struct MenuLook {
   int helpRow = 25;
   int errorSound = 0;  // > 0: wrong keys play the error sound
   BoxLook box;         // the drop-downs' box (its fill is the items' colour)
+  // Shown on the help line instead of the entries' help until the first key
+  // or button (what the last command did); empty for none.
+  std::string notice;
 };
 
 struct MenuChoice {
@@ -125,6 +128,7 @@ class MenuSystem {
   bool switchToItem1_ = false;
   bool forced_ = false;
   bool rightCancel_ = false;
+  std::string notice_;  // Choose's notice while it shows
 };
 
 }  // namespace quirno

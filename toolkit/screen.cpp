@@ -193,12 +193,15 @@ void Toolkit::DrawBox(const ScreenContext& ctx) {
   const bool below = ctx.shadowPosition == 0 || ctx.shadowPosition == 1;
   if (!below && top - h < 1) return;
   if (h > 0 && right == left) return;  // a one-column box gets no shadow with a horizontal strip
+  const bool mono = console_.Monochrome();
   auto shade = [&](int t, int l, int bt, int rt) {
     if (!OnScreen(t, l, bt, rt)) return;
     for (int r = t; r <= bt; ++r) {
       for (int c = l; c <= rt; ++c) {
         Cell cell = console_.Get(r, c);
         cell.attr = static_cast<std::uint8_t>(ctx.shadowAttr);
+        // A monochrome display shows the shadow's dark colours as underlined text: plain blanks instead.
+        if (mono) cell = Cell{' ', 0x07};
         console_.Put(r, c, cell);
       }
     }

@@ -142,6 +142,9 @@ class Toolkit {
   void GetKeyOrMouse(ScreenContext& ctx, std::string& keyText, int passThrough = 0);
   // Zones are indexed from `firstIndex` (1 in the program); `zones[0]` is that index.
   int MouseHitTest(std::span<const HitZone> zones, int firstIndex, const ScreenContext& ctx) const;
+  // Ctrl+L, the terminal's repaint, is no key for the program: every one at
+  // the head of the queue is taken and the console sends its cells again.
+  void TakeRedrawKeys();
   // Insert, Caps Lock, Num Lock, Scroll Lock held; Alt, Ctrl, left Shift, right Shift down (-1 true).
   void ReadShiftKeys(std::array<std::int16_t, 8>& flags) const;
 

@@ -10,6 +10,7 @@
 
 #include "core/file_commands.h"
 #include "core/quirno.h"
+#include "domain/record_bytes.h"
 #include "platform/keys.h"
 #include "support/session.h"
 #include "support/test_support.h"
@@ -246,14 +247,38 @@ TEST_F(FileInfoTest, F10InCreateNewFileWritesTheFormAndAsksNothing) {
   EXPECT_EQ(con().bells, 0);
 }
 
-TEST_F(FileInfoTest, CreateNewFileLeftWithEscapeLeavesNoBulletinOpen) {
-  Open("OLD.FRM", "OLD");
-  Type("NEWS");
-  Keys({keys::kEscape});
-  EXPECT_TRUE(CreateNew());
-  EXPECT_FALSE(p().current.IsOpen());
-  EXPECT_EQ(FormFiles(), std::vector<std::string>{"OLD.FRM"});
-  EXPECT_EQ(p().selection, 0);
+// Escape, or F10 with no name given, cancels Create New File: the open
+// bulletin stays as it was, unsaved changes and all, and nothing is said.
+TEST_F(FileInfoTest, CreateNewFileCancelledKeepsTheOpenBulletin) {
+  const struct {
+    const char* name;
+    std::string typed;
+    KeyPress last;
+  } kCases[] = {
+      {"Escape at once", "", keys::kEscape},
+      {"Escape after typing a name", "NEWS", keys::kEscape},
+      {"F10 with no name", "", keys::Ext(Scan::F10)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    BulletinForm old = Open("OLD.FRM", "OLD");
+    p().onDisk = old;
+    old.SetBodyLine(1, "Changed, not saved");
+    p().current = old;
+    const std::int16_t selection = p().selection;
+    ASSERT_GT(selection, 0);
+    con().bells = 0;
+    p().messageLines = {};
+    Type(c.typed);
+    Keys({c.last});
+    EXPECT_TRUE(CreateNew());
+    EXPECT_EQ(p().current, old);
+    EXPECT_EQ(p().formFile, "OLD.FRM");
+    EXPECT_EQ(p().selection, selection);
+    EXPECT_EQ(FormFiles(), std::vector<std::string>{"OLD.FRM"});
+    EXPECT_EQ(con().bells, 0);
+    EXPECT_EQ(Line(2), "");  // no warning
+  }
 }
 
 TEST_F(FileInfoTest, RenameAnsweredNoRemovesTheOldFile) {
@@ -365,6 +390,44 @@ TEST_F(FileInfoTest, F10WithMissingDirectoryWritesNothing) {
   EXPECT_EQ(con().bells, 1);
   EXPECT_TRUE(FormFiles().empty());
   EXPECT_EQ(p().current.BulletinName(), "NEWS    ");
+}
+
+// F10 with a directory that is not there offers to make it, parents and all.
+TEST_F(FileInfoTest, F10OffersToCreateAMissingDirectory) {
+  const struct {
+    const char* name;
+    std::string path;
+    KeyPress answer;
+    bool made;
+  } kCases[] = {
+      {"Y makes it", "BBS\\NEW\\DISP", keys::Char('y'), true},
+      {"N writes nothing", "BBS\\NEW\\DISP", keys::Char('n'), false},
+      {"Escape writes nothing", "BBS\\NEW\\DISP", keys::kEscape, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const BulletinForm old = Open("OLD.FRM", "OLD");
+    Keys({keys::Ext(Scan::Down), keys::Alt('D')});
+    Type(c.path);
+    Keys({keys::Ext(Scan::F10), c.answer});
+    EXPECT_TRUE(FileInfo());
+    EXPECT_EQ(Line(2), "Directory " + c.path + " does not exist. Create it? (Y/N)");
+    EXPECT_EQ(std::filesystem::is_directory(s.dir.path() / "BBS" / "NEW" / "DISP"), c.made);
+    EXPECT_EQ(s.dir.Read("OLD.FRM"), Bytes(c.made ? p().current : old));
+    EXPECT_EQ(record::TrimRight(p().current.BulletinPath()), c.path);  // the edit stays in memory
+    std::filesystem::remove_all(s.dir.path() / "BBS" / "NEW");
+  }
+}
+
+TEST_F(FileInfoTest, ADirectoryThatCannotBeMadeIsReported) {
+  const BulletinForm old = Open("OLD.FRM", "OLD");
+  Keys({keys::Ext(Scan::Down), keys::Alt('D')});
+  Type("OLD.FRM\\SUB");  // a file stands where the directory would go
+  Keys({keys::Ext(Scan::F10), keys::Char('y'), keys::kEnter});
+  EXPECT_TRUE(FileInfo());
+  EXPECT_EQ(Line(2), "The directory could not be created:");
+  EXPECT_NE(Line(3).find("OLD.FRM"), std::string::npos) << Line(3);
+  EXPECT_EQ(s.dir.Read("OLD.FRM"), Bytes(old));
 }
 
 TEST_F(FileInfoTest, LeadingBlanksNeverReachTheFileName) {

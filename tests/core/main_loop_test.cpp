@@ -194,6 +194,7 @@ struct QuitCase {
   std::vector<MouseState> mouse;
 };
 
+// With nothing unsaved, every road out quits at once, without a question.
 TEST_F(MainLoopTest, QuitLeavesTheScreenAndPutsTheCursorOnRow10) {
   const QuitCase cases[] = {
       {"File > Quit", {keys::Char('q')}, {}},
@@ -207,8 +208,6 @@ TEST_F(MainLoopTest, QuitLeavesTheScreenAndPutsTheCursorOnRow10) {
     test::Session fresh;
     for (const KeyPress& k : c.keys) fresh.console.Push(k);
     for (const MouseState& m : c.mouse) fresh.console.Push(m);
-    // Unsaved changes do not stop it either.
-    fresh.p().current.SetBulletinName("NEWS");
     ASSERT_TRUE(RunUntilIdle([&] { RunQuirno(fresh.p()); }));
     EXPECT_TRUE(fresh.p().quit);
     EXPECT_EQ(fresh.console.CursorRow(), 10);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/quirno.h"
+#include "platform/keys.h"
 #include "support/session.h"
 #include "support/form_fixture.h"
 #include "support/test_support.h"
@@ -36,6 +38,27 @@ TEST(CmdWriteBulletin, WritesNameBbsIntoTheBulletinPath) {
   ASSERT_TRUE(test::RunUntilIdle([&] { CmdWriteBulletin(s.p()); }));
   EXPECT_EQ(s.dir.Read("bulletins/WELCOME.BBS"), Fixture("welcome.bbs"));
   EXPECT_EQ(s.console.bells, 0);
+}
+
+// What was written shows on the help line, with no key to press, until the next key.
+TEST(CmdWriteBulletin, TheHelpLineSaysWhatWasWrittenUntilTheNextKey) {
+  // The help line once Edit > Write Bulletin has run and then `after` was pressed.
+  auto helpLine = [](std::vector<KeyPress> after) {
+    test::Session s;
+    fs::create_directory(s.dir.path() / "DISP");
+    s.p().current = Welcome();
+    s.p().current.SetBulletinPath("DISP");
+    s.p().formFile = "WELCOME.FRM";
+    s.console.Push(keys::Ext(Scan::Right));
+    s.console.Push(keys::Char('w'));
+    for (const KeyPress& k : after) s.console.Push(k);
+    EXPECT_FALSE(test::RunUntilIdle([&] { RunQuirno(s.p()); }));
+    EXPECT_EQ(s.console.bells, 0);
+    return s.console.RowText(24);
+  };
+  const std::string notice = " WELCOME.BBS written to DISP, " + std::to_string(Fixture("welcome.bbs").size()) + " bytes";
+  EXPECT_EQ(helpLine({}), notice + std::string(80 - notice.size(), ' '));
+  EXPECT_EQ(helpLine({keys::Ext(Scan::Up)}).substr(0, 15), " View Bulletin ");
 }
 
 TEST(CmdWriteBulletin, AMissingDirectoryWritesNothingAndSaysSo) {

@@ -363,6 +363,7 @@ struct ChildOptions {
   std::string temp_file;  // remembered as one of the program's own temporary files
   int keys_fd = -1;       // each key taken is written here as "scan,ascii;"
   bool safe_to_quit = false;
+  std::string hook_file = {};  // with an ending hook that writes this file (and says whether temp_file was still there)
 };
 
 // The program's side in a child: fills the screen with Q and waits for input forever.
@@ -377,6 +378,12 @@ struct ChildOptions {
   if (!c) _exit(3);
   if (!opt.temp_file.empty() && own_temp_files::Remember(opt.temp_file) < 0) _exit(5);
   c->SetSafeToQuit(opt.safe_to_quit);
+  if (!opt.hook_file.empty()) {
+    c->SetEndingHook([opt] {
+      const bool temp_there = !opt.temp_file.empty() && std::filesystem::exists(opt.temp_file);
+      std::ofstream(opt.hook_file) << (temp_there ? "kept, temp there" : "kept");
+    });
+  }
   for (int row = 1; row <= 25; ++row) {
     const auto ch = static_cast<std::uint8_t>(row == 25 ? 'E' : 'Q');  // row 25 shows a frame is whole
     for (int col = 1; col <= 80; ++col) c->Put(row, col, Cell{ch, 0x1e});
@@ -479,6 +486,67 @@ TEST(TerminalConsole, SignalsRestoreTheTerminal) {
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+}
+
+// With an ending hook, a hang-up or a termination request lets the program
+// keep its work first (its own temporary files are still there), then ends it
+// as the handler would have; other signals end it at once, without the hook.
+TEST(TerminalConsole, HangUpAndTerminateRunTheEndingHookFirst) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quirno-hook-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const struct {
+    int sig;
+    bool hook_runs;
+  } kCases[] = {{SIGHUP, true}, {SIGTERM, true}, {SIGINT, false}, {SIGUSR1, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(strsignal(c.sig));
+    Pty pty;
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+    VtermScreen vt(25, 80);
+    const std::filesystem::path temp = dir / ".quirno-hook.tmp", hook = dir / "hook";
+    std::ofstream(temp) << "partial";
+    std::filesystem::remove(hook);
+    const pid_t pid = StartChild(pty, {.temp_file = temp.string(), .hook_file = hook.string()});
+    ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'E'; }));
+    kill(pid, c.sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+    std::ifstream in(hook);
+    std::string said;
+    std::getline(in, said);
+    EXPECT_EQ(said, c.hook_runs ? "kept, temp there" : "");
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    vt.Feed(pty.Drain());
+    EXPECT_TRUE(vt.cursor_visible);
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// Ctrl+L's repaint: every cell goes to the terminal again, changed or not.
+TEST(TerminalConsole, RepaintSendsEveryCellAgain) {
+  Pty pty;
+  auto c = Open(pty);
+  ASSERT_NE(c, nullptr);
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) c->Put(row, col, Cell{static_cast<std::uint8_t>('A' + row % 26), 0x1e});
+  c->SetCursorVisible(false);
+  c->Flush();
+  pty.Drain();
+  c->Flush();
+  EXPECT_EQ(pty.Drain(), "");  // nothing changed, nothing sent
+  c->Repaint();
+  VtermScreen vt(25, 80);
+  vt.Feed(pty.Drain());  // a blank terminal that gets only the repaint
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(vt.RowText(row), std::string(80, static_cast<char>('A' + row % 26))) << "row " << row;
+  }
 }
 
 // A write past the file-size limit fails with EFBIG; the program lives on.

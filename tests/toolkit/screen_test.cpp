@@ -2,6 +2,7 @@
 
 #include "platform/headless_console.h"
 #include "platform/keys.h"
+#include "toolkit/misc.h"
 #include "toolkit/toolkit.h"
 
 namespace quirno {
@@ -123,6 +124,25 @@ TEST_F(ToolkitTest, DefaultShadowCoversRowBelowAndTwoColumnsRight) {
   EXPECT_EQ(At(6, 22), 8);
   EXPECT_EQ(At(5, 21), 0x07);
   EXPECT_EQ(Ch(9, 12), '.');  // a shadow keeps the character
+}
+
+// A monochrome display would show the shadow's colours as underlined text.
+TEST(MonochromeShadow, IsPlainBlanks) {
+  struct MonoConsole : HeadlessConsole {
+    bool Monochrome() const override { return true; }
+  } mono;
+  Toolkit tk{mono};
+  tk.Start();
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) mono.Put(r, c, {'.', 0x07});
+  for (int shadow : {1, 8, 9}) {
+    SCOPED_TRACE(shadow);
+    tk.DrawBox({5, 10, 8, 20}, {.style = 1, .border = 7, .fill = 7, .shadow = shadow});
+    for (const auto& [r, c] : {std::pair{9, 12}, {9, 22}, {6, 21}, {6, 22}}) {
+      EXPECT_EQ(mono.Get(r, c), (Cell{' ', 0x07})) << r << "," << c;
+    }
+    EXPECT_EQ(mono.Get(9, 11), (Cell{'.', 0x07}));
+  }
 }
 
 TEST_F(ToolkitTest, BoxAtRightEdgeGetsNoVerticalShadowAndSaveTakesNoExtraColumns) {
@@ -392,6 +412,34 @@ TEST_F(ToolkitTest, ShiftKeysReportHeldKeys) {
   tk.ReadShiftKeys(f);
   EXPECT_EQ(f[1], -1);
   EXPECT_EQ(f[0], 0);
+}
+
+}  // namespace
+}  // namespace quirno
+
+namespace quirno {
+namespace {
+
+// Ctrl+L is the terminal's repaint wherever a key is read, never a key itself.
+TEST(RedrawKey, RepaintsAndIsNoKeyWhereverKeysAreRead) {
+  HeadlessConsole con;
+  Toolkit tk{con};
+  tk.Start();
+  con.Push(keys::Ctrl('L'));
+  con.Push(keys::Ctrl('l'));
+  con.Push(keys::Char('x'));
+  EXPECT_EQ(tk.NextKey().keyText, "x");
+  EXPECT_EQ(con.repaints, 2);
+
+  con.Push(keys::Ctrl('L'));
+  con.Push(keys::Char('y'));
+  EXPECT_EQ(WaitForKey(tk, "YN|"), "Y");
+  EXPECT_EQ(con.repaints, 3);
+
+  // A typed ♀ (code 12 from the terminal's character set) is a character.
+  con.Push(keys::Typed(12));
+  EXPECT_EQ(tk.NextKey().ascii, 12);
+  EXPECT_EQ(con.repaints, 3);
 }
 
 }  // namespace

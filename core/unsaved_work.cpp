@@ -1,0 +1,153 @@
+#include "core/unsaved_work.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/file_commands.h"
+#include "core/file_info.h"
+#include "core/messages.h"
+#include "domain/record_bytes.h"
+
+namespace quirno {
+namespace {
+
+constexpr std::string_view kFormExtension = ".FRM", kKeptExtension = ".SAV";
+constexpr std::size_t kWidestLine = 72;
+
+bool EndsWithNoCase(std::string_view s, std::string_view end) {
+  if (s.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    char c = s[s.size() - end.size() + i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
+std::string TrimmedName(const BulletinForm& f) {
+  std::string_view s = record::TrimRight(f.BulletinName());
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return std::string(s);
+}
+
+// The form file a save would write: its own, or the one File Info would make.
+std::string FormFileShown(const OpenBulletin& b) {
+  return b.file.empty() ? TrimmedName(b.form) + std::string(kFormExtension) : b.file;
+}
+
+// NAME.SAV beside NAME.FRM; "" when the bulletin has no usable name.
+std::string KeptFileOf(const OpenBulletin& b) {
+  if (!b.file.empty()) {
+    if (!EndsWithNoCase(b.file, kFormExtension)) return {};
+    return b.file.substr(0, b.file.size() - kFormExtension.size()) + std::string(kKeptExtension);
+  }
+  if (!IsValidFileName(b.form.BulletinName())) return {};
+  return TrimmedName(b.form) + std::string(kKeptExtension);
+}
+
+// A DOS date and time as "2024-05-01 14:32".
+std::string DateTimeText(std::uint16_t date, std::uint16_t time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", 1980 + (date >> 9), (date >> 5) & 15, date & 31,
+                time >> 11, (time >> 5) & 63);
+  return text;
+}
+
+// The failure as one line of a warning box.
+std::string Reason(const std::string& error) {
+  return error.size() <= kWidestLine ? error : "..." + error.substr(error.size() - (kWidestLine - 3));
+}
+
+// Opens the kept changes; false (with a warning) when they cannot be read.
+bool OpenKept(Program& p, const std::string& kept, const std::string& formFile, bool formExists) {
+  BulletinForm form;
+  const FsResult r = p.fs.ReadRecord(kept, form.Bytes());
+  if (!r) {
+    Warn(p, {"The unsaved changes could not be read:", Reason(r.error)}, true);
+    return false;
+  }
+  form.SetLineCount(static_cast<std::int16_t>(std::clamp<int>(form.LineCount(), 0, BulletinForm::kMaxLines)));
+  BulletinForm onDisk;
+  // Without its file, the whole form counts as changed.
+  if (formExists && !p.fs.ReadRecord(formFile, onDisk.Bytes())) onDisk = BulletinForm{};
+  p.current = form;
+  p.formFile = formFile;
+  p.onDisk = onDisk;
+  LoadFileList(p);
+  p.menu = 2;
+  p.item = 1;
+  // The changes are in memory now, and a later hang-up keeps them again.
+  const FsResult gone = p.fs.Delete(kept);
+  if (!gone) Warn(p, {"A file could not be deleted:", Reason(gone.error)}, true);
+  return true;
+}
+
+}  // namespace
+
+OpenBulletin CurrentBulletin(const Program& p) {
+  OpenBulletin b{p.current, p.formFile, p.onDisk};
+  if (p.heldBulletin) p.heldBulletin(b);
+  return b;
+}
+
+bool HasUnsavedChanges(const OpenBulletin& b) {
+  return b.form.IsOpen() && (b.file.empty() || b.form != b.onDisk);
+}
+
+bool HasUnsavedChanges(const Program& p) { return HasUnsavedChanges(CurrentBulletin(p)); }
+
+bool ConfirmQuit(Program& p) {
+  const OpenBulletin b = CurrentBulletin(p);
+  if (!HasUnsavedChanges(b)) return true;
+  SetMessage(p, {kWarningTitle, "Save changes to " + FormFileShown(b) + " before quitting? (Y/N)"});
+  switch (AskQuestion(p, 2)) {
+    case Answer::kYes: return SaveCurrentForm(p);
+    case Answer::kNo: return true;
+    case Answer::kCancel: return false;
+  }
+  return false;
+}
+
+void KeepUnsavedWork(Program& p) {
+  const OpenBulletin b = CurrentBulletin(p);
+  if (!HasUnsavedChanges(b)) return;
+  const std::string kept = KeptFileOf(b);
+  if (kept.empty()) return;
+  const auto& bytes = b.form.Bytes();
+  p.fs.WriteFile(kept, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void OfferKeptWork(Program& p) {
+  for (const DirEntry& e : p.fs.List("*" + std::string(kKeptExtension))) {
+    if (e.isDirectory || e.size != BulletinForm::kSize || !EndsWithNoCase(e.name, kKeptExtension)) continue;
+    const std::string stem = e.name.substr(0, e.name.size() - kKeptExtension.size());
+    if (!IsValidFileName(stem)) continue;
+    // The form file as the directory spells it, when it is there.
+    const std::vector<DirEntry> form = p.fs.List(stem + std::string(kFormExtension));
+    const bool formExists = !form.empty() && !form.front().isDirectory;
+    const std::string formFile = formExists ? form.front().name : stem + std::string(kFormExtension);
+    SetMessage(p, {kWarningTitle, e.name + " holds unsaved changes to " + formFile,
+                   "from " + DateTimeText(e.dosDate, e.dosTime) + ". Open them? (Y/N)"});
+    const Answer a = AskQuestion(p, 3);
+    if (a == Answer::kYes && OpenKept(p, e.name, formFile, formExists)) return;
+    if (a == Answer::kNo) {
+      const FsResult r = p.fs.Delete(e.name);
+      if (!r) Warn(p, {"A file could not be deleted:", Reason(r.error)}, true);
+    }
+  }
+}
+
+HeldBulletin::HeldBulletin(Program& p, std::function<void(OpenBulletin&)> correct)
+    : p_(p), before_(std::move(p.heldBulletin)) {
+  p.heldBulletin = [correct = std::move(correct), outer = before_](OpenBulletin& b) {
+    correct(b);
+    if (outer) outer(b);
+  };
+}
+
+HeldBulletin::~HeldBulletin() { p_.heldBulletin = std::move(before_); }
+
+}  // namespace quirno

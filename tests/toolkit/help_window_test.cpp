@@ -1,0 +1,60 @@
+// F1's help window: long lines wrap under their explanation instead of being cut.
+#include "toolkit/help_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/headless_console.h"
+#include "platform/keys.h"
+#include "toolkit/theme.h"
+
+namespace quirno {
+namespace {
+
+std::string Screen(const HeadlessConsole& c) {
+  std::string s;
+  for (int r = 1; r <= Console::kRows; ++r) s += c.RowText(r) + "\n";
+  return s;
+}
+
+TEST(HelpWindow, ALineLongerThanTheWindowWraps) {
+  constexpr std::string_view kLines[] = {
+      "Ins               insert or overwrite (the cursor is a block while inserting)",
+      "Mouse             click a file to highlight it, click it again to choose it; drag the scroll bar",
+      "Short",
+      "Averyveryverylongwordwithoutanyblankinsideitthatcannotbebrokenatablankatallreally",
+  };
+  HeadlessConsole con;
+  Toolkit tk{con};
+  tk.Start();
+  con.Push(keys::kEscape);
+  ShowHelp(tk, Theme{}, {"Keys", kLines});
+  // The window was drawn, then put away: read it from a run that stops inside it.
+  HeadlessConsole open;
+  Toolkit tk2{open};
+  tk2.Start();
+  EXPECT_THROW(ShowHelp(tk2, Theme{}, {"Keys", kLines}), ScriptExhausted);
+  const std::string screen = Screen(open);
+  // 74 columns of text inside the frame, from column 4.
+  auto rowOf = [&](std::string_view text) {
+    for (int r = 1; r <= 25; ++r) {
+      if (open.RowText(r).find(text) != std::string::npos) return r;
+    }
+    return 0;
+  };
+  const int ins = rowOf("Ins               insert or overwrite (the cursor is a block while");
+  ASSERT_GT(ins, 0) << screen;
+  EXPECT_EQ(open.Text(ins + 1, 4, 28), "                  inserting)");
+  const int mouse = rowOf("Mouse             click a file to highlight it, click it again to choose");
+  ASSERT_GT(mouse, 0) << screen;
+  EXPECT_EQ(open.Text(mouse + 1, 4, 41), "                  it; drag the scroll bar");
+  EXPECT_EQ(open.Text(mouse + 2, 4, 5), "Short");
+  // A word longer than the window is cut where it must be, and goes on below.
+  EXPECT_EQ(open.Text(mouse + 3, 4, 74), std::string(kLines[3].substr(0, 74)));
+  EXPECT_EQ(open.Text(mouse + 4, 4, 8), "lreally ");
+  EXPECT_EQ(con.RowText(10), std::string(80, ' '));  // the first window was put away
+}
+
+}  // namespace
+}  // namespace quirno
