@@ -103,7 +103,7 @@ class DirectoryListings {
   // set) when the directory cannot be read.
   std::optional<std::vector<std::string>> Spellings(const std::string& dir, std::string_view name) {
     std::vector<std::string> out;
-    if (const Listing* l = Current(dir)) {
+    if (const Listing* l = Current(dir, false)) {
       if (const auto it = l->byKey.find(Key(name)); it != l->byKey.end()) {
         for (const std::string& n : it->second) {
           if (n != name) out.push_back(n);
@@ -120,7 +120,7 @@ class DirectoryListings {
 
   std::optional<std::vector<std::string>> Names(const std::string& dir) {
     std::vector<std::string> out;
-    if (const Listing* l = Current(dir)) {
+    if (const Listing* l = Current(dir, true)) {
       for (const auto& [key, names] : l->byKey) out.insert(out.end(), names.begin(), names.end());
     } else if (!ReadNames(dir, nullptr, [&](std::string_view n) { out.emplace_back(n); })) {
       return std::nullopt;
@@ -178,8 +178,10 @@ class DirectoryListings {
   }
 
   // The kept listing of `dir`, brought up to date or read afresh; nullptr
-  // when none can be kept.
-  const Listing* Current(const std::string& dir) {
+  // when none can be kept. A single lookup in a large directory costs less
+  // as a plain search, so unless `keep` a listing is made at the second
+  // search of one directory in a row.
+  const Listing* Current(const std::string& dir, bool keep) {
     if (fd_ == kNotOpened) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ < 0) return nullptr;
     TakeQueued();
@@ -195,6 +197,10 @@ class DirectoryListings {
         return &l;
       }
       listings_.erase(it);  // changed unseen by the watch: read again
+    }
+    if (!keep && !(searched_ && *searched_ == id)) {
+      searched_ = id;
+      return nullptr;
     }
     if (listings_.size() >= kMaxListings) Forget();
     const int wd = ::inotify_add_watch(fd_, dir.c_str(), kWatched);
@@ -267,6 +273,7 @@ class DirectoryListings {
   int fd_ = kNotOpened;
   std::unordered_map<Id, Listing, IdHash> listings_;
   std::unordered_map<int, Id> watched_;  // watch descriptor -> its directory
+  std::optional<Id> searched_;  // the directory of the last plain search
 };
 
 namespace {

@@ -32,6 +32,7 @@ TEST(DirectoryListings, ChangesBehindQuirnosBackAreSeenAtOnce) {
   test::TempDir d;
   FileSystem f(d.str());
   const std::string dir = d.str();
+  ASSERT_TRUE(f.Listing(dir));  // kept from here on
   for (int i = 0; i < 50; ++i) {
     const std::string n = std::to_string(i);
     ASSERT_EQ(f.FindFile("NEW" + n + ".FRM"), std::nullopt);
@@ -60,7 +61,7 @@ TEST(DirectoryListings, CaseRulesHoldWithAKeptListing) {
   test::TempDir d;
   FileSystem f(d.str());
   const std::string dir = d.str();
-  ASSERT_EQ(f.FindFile("NEWS.FRM"), std::nullopt);  // the listing is kept from here on
+  ASSERT_TRUE(f.Listing(dir));  // kept from here on
   d.Write("news.frm", "lower");
   d.Write("NEWS.frm", "mixed");
   EXPECT_EQ(f.FindFile("news.frm"), dir + "/news.frm");
