@@ -6,7 +6,11 @@
 // writing of bytes exported beforehand.
 // Prints figures, asserts nothing.
 //
-//   cli_bench [path/to/quirno] [count] [rounds]
+// Then, on its own, `quirno import` of `big` (10,000) text files into an
+// empty directory in one call against the Python script: the cost of
+// creating many files in one directory.
+//
+//   cli_bench [path/to/quirno] [count] [rounds] [big]
 // Without a path it takes $QUIRNO_BINARY, else the quirno next to the bench
 // folder. The work happens in a fresh directory under $TMPDIR (or /tmp).
 #include <fcntl.h>
@@ -157,7 +161,10 @@ int main(int argc, char** argv) {
   if (binary.find('/') != std::string::npos) binary = stdfs::absolute(binary).string();
   const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
   const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-  const bool python = Spawn("/", {"python3", "-c", "pass"}) == 0;
+  const int big = argc > 4 ? std::max(0, std::atoi(argv[4])) : 10000;
+  // The system's own interpreter: a version manager's shim in PATH would add its start-up to every run.
+  const std::string py = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  const bool python = Spawn("/", {py, "-c", "pass"}) == 0;
 
   const char* tmp = std::getenv("TMPDIR");
   stdfs::path root = stdfs::path(tmp && *tmp ? tmp : "/tmp") / ("quirno-cli-bench-" + std::to_string(::getpid()));
@@ -196,11 +203,11 @@ int main(int argc, char** argv) {
               root.c_str());
   std::vector<std::string> writeArgs{binary, "write"};
   writeArgs.insert(writeArgs.end(), names.begin(), names.end());
-  std::vector<std::string> pyWrite{"python3", (root / "write.py").string(), "OUT"};
+  std::vector<std::string> pyWrite{py, (root / "write.py").string(), "OUT"};
   pyWrite.insert(pyWrite.end(), names.begin(), names.end());
   std::vector<std::string> importArgs{binary, "import", "--force"};
   importArgs.insert(importArgs.end(), bbsFiles.begin(), bbsFiles.end());
-  std::vector<std::string> pyImport{"python3", (root / "import.py").string()};
+  std::vector<std::string> pyImport{py, (root / "import.py").string()};
   pyImport.insert(pyImport.end(), bbsFiles.begin(), bbsFiles.end());
   std::vector<std::string> exportAns{binary, "export", "--format", "ans"}, exportPng{binary, "export", "--format", "png"};
   exportAns.insert(exportAns.end(), names.begin(), names.end());
@@ -304,6 +311,37 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("%s\n", python ? "" : " (python3 not found)");
+
+  if (big > 0) {
+    const stdfs::path texts = root / "texts", fresh = root / "fresh";
+    stdfs::create_directories(texts);
+    stdfs::create_directories(fresh);
+    std::vector<std::string> bigImport{binary, "import"}, bigPython{py, (root / "import.py").string()};
+    for (int i = 0; i < big; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "T%05d.TXT", i);
+      WriteFile(texts / name, "Line one of text " + std::to_string(i) + "\nand a second line\n");
+      bigImport.push_back((texts / name).string());
+      bigPython.push_back((texts / name).string());
+    }
+    Figure quirno, script;
+    for (int r = 0; r < rounds; ++r) {
+      for (Figure* f : {&quirno, &script}) {
+        ClearFiles(fresh, ".FRM");
+        const auto t = Clock::now();
+        const bool ok = Spawn(fresh.string(), f == &quirno ? bigImport : bigPython) == 0;
+        f->ms.push_back(Ms(Clock::now() - t));
+        if (!ok) std::printf("  (a run failed)\n");
+        if (!python) break;
+      }
+    }
+    std::printf("import %d text files into an empty directory, one call:\n", big);
+    Print("quirno import", quirno, big);
+    if (python) {
+      Print("the same as a python3 script", script, big);
+      std::printf("quirno / python3 script (medians): %.2f\n", quirno.Median() / script.Median());
+    }
+  }
   std::error_code ec;
   stdfs::remove_all(root, ec);
   return 0;

@@ -300,6 +300,7 @@ void CmdOpenFile(Program& p) {
 }
 
 void CmdDeleteFile(Program& p) {
+  if (p.files.empty()) LoadFileList(p);  // not read at start-up, or empty then
   const std::int16_t before = p.selection;
   const bool chosen = PickFormFile(p);
   const int picked = p.selection;

@@ -154,8 +154,8 @@ void StartUp(Program& p) {
   p.theme.accent = Toolkit::MakeAttribute(4, 3);
   p.theme.normal = Toolkit::MakeAttribute(0, 3);
   // Temporary and undo files of an earlier run that was killed: undone or removed before anything is read.
+  // The form-file list is read when a command shows it, not here: a large directory would slow every start.
   const StaleFiles stale = p.fs.RemoveStaleTempFiles();
-  LoadFileList(p);
   LoadConfiguration(p);
   p.tk.PrintAt(std::string(Console::kRows * Console::kCols, static_cast<char>(kLightShade)), 1, 1,
                Toolkit::MakeAttribute(3, 1));

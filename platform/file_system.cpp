@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <ctime>
 #include <random>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/own_temp_files.h"
 
@@ -75,6 +77,214 @@ FsResult Named(const std::string& shown, std::string_view reason) {
   return FsResult::Fail(shown + ": " + std::string(reason));
 }
 
+}  // namespace
+
+// The names of the directories that lookups look into, kept so that finding
+// a name in any case costs two system calls instead of a read of the whole
+// directory (which made creating N files in one directory cost N reads of it).
+//
+// A kept listing must never hide a change: not one that another program made
+// between two commands of the long-lived full-screen program, not one made in
+// the same clock tick as the listing was read. A directory's timestamps
+// cannot show the latter: they move in ticks of the kernel's coarse clock (or
+// whole seconds, on some file systems), so two changes in one tick leave them
+// as one. So listings are kept only where the kernel reports each change: an
+// inotify watch, set before the directory is read, queues every name that is
+// created, renamed or removed in it, Quirno's own among them, and every
+// lookup first applies what is queued; a lost queue drops every listing. The
+// timestamps (change and modification time, to the nanosecond) are compared
+// as well, for the changes a watch does not see (another machine's, on a
+// network file system): a directory whose stamps moved while nothing was
+// queued is read again. Where no watch can be had, nothing is kept and every
+// lookup reads the directory.
+class DirectoryListings {
+ public:
+  DirectoryListings() = default;
+  DirectoryListings(const DirectoryListings&) = delete;
+  DirectoryListings& operator=(const DirectoryListings&) = delete;
+  ~DirectoryListings() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // The names of `dir` that are `name` in another case, sorted; nullopt (errno
+  // set) when the directory cannot be read.
+  std::optional<std::vector<std::string>> Spellings(const std::string& dir, std::string_view name) {
+    std::vector<std::string> out;
+    if (const Listing* l = Current(dir, false)) {
+      if (const auto it = l->byKey.find(Key(name)); it != l->byKey.end()) {
+        for (const std::string& n : it->second) {
+          if (n != name) out.push_back(n);
+        }
+      }
+    } else if (!ReadNames(dir, nullptr, [&](std::string_view n) {
+                 if (n != name && SameName(n, name)) out.emplace_back(n);
+               })) {
+      return std::nullopt;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  std::optional<std::vector<std::string>> Names(const std::string& dir) {
+    std::vector<std::string> out;
+    if (const Listing* l = Current(dir, true)) {
+      for (const auto& [key, names] : l->byKey) out.insert(out.end(), names.begin(), names.end());
+    } else if (!ReadNames(dir, nullptr, [&](std::string_view n) { out.emplace_back(n); })) {
+      return std::nullopt;
+    }
+    return out;
+  }
+
+ private:
+  struct Id {
+    dev_t dev;
+    ino_t ino;
+    bool operator==(const Id&) const = default;
+  };
+  struct IdHash {
+    std::size_t operator()(const Id& id) const {
+      return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.ino) * 1000003u ^ id.dev);
+    }
+  };
+  struct Listing {
+    struct timespec mtime {}, ctime {};
+    bool queued = false;  // changes were applied since the stamps were taken
+    std::unordered_map<std::string, std::vector<std::string>> byKey;  // upper case -> the spellings there
+  };
+  static constexpr std::size_t kMaxListings = 64;
+  static constexpr std::uint32_t kWatched =
+      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
+
+  static std::string Key(std::string_view name) {
+    std::string k(name);
+    for (char& c : k) c = Upper(c);
+    return k;
+  }
+  static bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  }
+
+  // Every name but "." and ".."; `dirStat` gets the directory's status as
+  // it was before the first name was read.
+  template <typename Each>
+  static bool ReadNames(const std::string& dir, struct stat* dirStat, Each each) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    if (dirStat && ::fstat(::dirfd(d), dirStat) != 0) {
+      const int err = errno;
+      ::closedir(d);
+      errno = err;
+      return false;
+    }
+    while (const dirent* e = ::readdir(d)) {
+      const std::string_view n = e->d_name;
+      if (n != "." && n != "..") each(n);
+    }
+    ::closedir(d);
+    return true;
+  }
+
+  // The kept listing of `dir`, brought up to date or read afresh; nullptr
+  // when none can be kept. A single lookup in a large directory costs less
+  // as a plain search, so unless `keep` a listing is made at the second
+  // search of one directory in a row.
+  const Listing* Current(const std::string& dir, bool keep) {
+    if (fd_ == kNotOpened) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) return nullptr;
+    TakeQueued();
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    const Id id{st.st_dev, st.st_ino};
+    if (const auto it = listings_.find(id); it != listings_.end()) {
+      Listing& l = it->second;
+      if (l.queued || (SameTime(l.mtime, st.st_mtim) && SameTime(l.ctime, st.st_ctim))) {
+        l.mtime = st.st_mtim;
+        l.ctime = st.st_ctim;
+        l.queued = false;
+        return &l;
+      }
+      listings_.erase(it);  // changed unseen by the watch: read again
+    }
+    if (!keep && !(searched_ && *searched_ == id)) {
+      searched_ = id;
+      return nullptr;
+    }
+    if (listings_.size() >= kMaxListings) Forget();
+    const int wd = ::inotify_add_watch(fd_, dir.c_str(), kWatched);
+    if (wd < 0) return nullptr;
+    Listing l;
+    struct stat now {};
+    const bool read = ReadNames(dir, &now, [&](std::string_view n) { l.byKey[Key(n)].emplace_back(n); });
+    if (!read || now.st_dev != id.dev || now.st_ino != id.ino) {
+      if (!watched_.contains(wd)) ::inotify_rm_watch(fd_, wd);
+      return nullptr;
+    }
+    l.mtime = now.st_mtim;
+    l.ctime = now.st_ctim;
+    if (const auto w = watched_.find(wd); w != watched_.end() && !(w->second == id)) listings_.erase(w->second);
+    watched_[wd] = id;
+    return &(listings_[id] = std::move(l));
+  }
+
+  // Applies the changes the watches queued.
+  void TakeQueued() {
+    alignas(struct inotify_event) char buf[16384];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;  // EAGAIN: nothing more queued
+      for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+        struct inotify_event e {};
+        std::memcpy(&e, buf + at, sizeof e);
+        const char* name = buf + at + sizeof e;
+        at += static_cast<ssize_t>(sizeof e + e.len);
+        if (e.mask & IN_Q_OVERFLOW) {
+          listings_.clear();  // changes were lost: read everything again
+          continue;
+        }
+        const auto w = watched_.find(e.wd);
+        if (w == watched_.end()) continue;
+        if (e.mask & IN_IGNORED) {
+          listings_.erase(w->second);
+          watched_.erase(w);
+          continue;
+        }
+        const auto it = listings_.find(w->second);
+        if (it == listings_.end()) continue;
+        if (e.mask & (IN_DELETE_SELF | IN_UNMOUNT)) {
+          listings_.erase(it);
+          continue;
+        }
+        Listing& l = it->second;
+        l.queued = true;
+        if (e.len == 0) continue;
+        const std::string_view changed(name, ::strnlen(name, e.len));
+        std::vector<std::string>& names = l.byKey[Key(changed)];
+        const auto found = std::find(names.begin(), names.end(), changed);
+        if (e.mask & (IN_CREATE | IN_MOVED_TO)) {
+          if (found == names.end()) names.emplace_back(changed);
+        } else if (found != names.end()) {
+          names.erase(found);
+        }
+      }
+    }
+  }
+
+  void Forget() {
+    for (const auto& [wd, id] : watched_) ::inotify_rm_watch(fd_, wd);
+    watched_.clear();
+    listings_.clear();
+  }
+
+  static constexpr int kNotOpened = -2;
+  int fd_ = kNotOpened;
+  std::unordered_map<Id, Listing, IdHash> listings_;
+  std::unordered_map<int, Id> watched_;  // watch descriptor -> its directory
+  std::optional<Id> searched_;  // the directory of the last plain search
+};
+
+namespace {
+
 enum class Want { kRegular, kDirectory, kAnyPreferRegular };
 
 bool Fits(const struct stat& st, Want want) {
@@ -96,7 +306,8 @@ struct Found {
 
 // The entry of `dir` that `name` names without regard to case: the exact
 // spelling first, then the other spellings in name order.
-std::optional<Found> FindIn(const std::string& dir, std::string_view name, Want want, int* error = nullptr) {
+std::optional<Found> FindIn(DirectoryListings& listings, const std::string& dir, std::string_view name, Want want,
+                            int* error = nullptr) {
   struct stat st {};
   std::optional<Found> exact;
   if (::stat(Join(dir, name).c_str(), &st) == 0) {
@@ -110,17 +321,13 @@ std::optional<Found> FindIn(const std::string& dir, std::string_view name, Want 
     return std::nullopt;
   }
   std::vector<Found> others;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string_view n = e->d_name;
-      if (n == name || !SameName(n, name)) continue;
-      if (::stat(Join(dir, n).c_str(), &st) == 0) others.push_back({std::string(n), st});
+  if (const auto spellings = listings.Spellings(dir, name)) {
+    for (const std::string& n : *spellings) {
+      if (::stat(Join(dir, n).c_str(), &st) == 0) others.push_back({n, st});
     }
-    ::closedir(d);
   } else if (errno != ENOENT && errno != ENOTDIR && error && !exact) {
     *error = errno;
   }
-  std::sort(others.begin(), others.end(), [](const Found& a, const Found& b) { return a.name < b.name; });
   if (want == Want::kAnyPreferRegular) {
     for (const Found& f : others) {
       if (S_ISREG(f.st.st_mode)) return f;
@@ -500,24 +707,17 @@ std::optional<std::string> AbsolutePath(const std::string& path) {
 
 // A symbolic link named `name` in any case that points nowhere (FindIn, which
 // follows links, does not see it).
-std::optional<std::string> FindDanglingLink(const std::string& dir, std::string_view name) {
+std::optional<std::string> FindDanglingLink(DirectoryListings& listings, const std::string& dir,
+                                            std::string_view name) {
   struct stat st {};
   if (::lstat(Join(dir, name).c_str(), &st) == 0) {
     if (S_ISLNK(st.st_mode)) return Join(dir, name);
     return std::nullopt;
   }
-  std::vector<std::string> links;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string_view n = e->d_name;
-      if (!SameName(n, name)) continue;
-      if (::lstat(Join(dir, n).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) links.emplace_back(n);
-    }
-    ::closedir(d);
+  for (const std::string& n : listings.Spellings(dir, name).value_or(std::vector<std::string>{})) {
+    if (::lstat(Join(dir, n).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return Join(dir, n);
   }
-  if (links.empty()) return std::nullopt;
-  std::sort(links.begin(), links.end());
-  return Join(dir, links.front());
+  return std::nullopt;
 }
 
 // Where a chain of symbolic links ends: the file it names, existing or not.
@@ -575,9 +775,20 @@ FsResult Unsplittable(std::string_view dosName) {
 }  // namespace
 
 FileSystem::FileSystem(std::string currentDir, std::string root)
-    : current_(std::move(currentDir)), root_(std::move(root)) {
+    : current_(std::move(currentDir)), root_(std::move(root)), listings_(std::make_unique<DirectoryListings>()) {
   if (current_.empty()) current_ = ".";
   if (root_.empty()) root_ = "/";
+}
+
+FileSystem::~FileSystem() = default;
+FileSystem::FileSystem(FileSystem&&) noexcept = default;
+FileSystem& FileSystem::operator=(FileSystem&&) noexcept = default;
+
+std::optional<std::vector<std::string>> FileSystem::Listing(const std::string& hostDir, int* error) const {
+  if (error) *error = 0;
+  auto names = listings_->Names(hostDir);
+  if (!names && error) *error = errno;
+  return names;
 }
 
 bool FileSystem::IsPlainName(std::string_view name) {
@@ -660,7 +871,7 @@ std::optional<FileSystem::Split> FileSystem::SplitPath(std::string_view s) const
     }
     std::string here = base;
     for (const auto& d : dirs) here = Join(here, d);
-    const auto found = FindIn(here, part, Want::kDirectory);
+    const auto found = FindIn(*listings_, here, part, Want::kDirectory);
     dirs.push_back(found ? found->name : std::string(part));
   }
   out.dir = base;
@@ -672,7 +883,7 @@ std::optional<std::string> FileSystem::HostPath(std::string_view dosPath) const 
   const auto sp = SplitPath(dosPath);
   if (!sp) return std::nullopt;
   if (sp->name.empty()) return sp->dir;
-  const auto found = FindIn(sp->dir, sp->name, Want::kAnyPreferRegular);
+  const auto found = FindIn(*listings_, sp->dir, sp->name, Want::kAnyPreferRegular);
   return Join(sp->dir, found ? found->name : sp->name);
 }
 
@@ -682,7 +893,7 @@ std::vector<DirEntry> FileSystem::List(std::string_view dosPattern, int* error) 
   const auto sp = SplitPath(dosPattern);
   if (!sp || sp->name.empty()) return out;
   if (!HasWildcard(sp->name)) {
-    const auto f = FindIn(sp->dir, sp->name, Want::kAnyPreferRegular, error);
+    const auto f = FindIn(*listings_, sp->dir, sp->name, Want::kAnyPreferRegular, error);
     if (f && (S_ISREG(f->st.st_mode) || S_ISDIR(f->st.st_mode))) out.push_back(MakeEntry(f->name, f->st));
     return out;
   }
@@ -707,7 +918,7 @@ std::vector<DirEntry> FileSystem::List(std::string_view dosPattern, int* error) 
 std::optional<std::string> FileSystem::FindFile(std::string_view dosName) const {
   const auto sp = SplitPath(dosName);
   if (!sp || sp->name.empty()) return std::nullopt;
-  const auto f = FindIn(sp->dir, sp->name, Want::kRegular);
+  const auto f = FindIn(*listings_, sp->dir, sp->name, Want::kRegular);
   if (!f) return std::nullopt;
   return Join(sp->dir, f->name);
 }
@@ -754,13 +965,13 @@ bool FileSystem::IsDirectory(std::string_view dosPath, int* error) const {
     struct stat st {};
     return ::stat(sp->dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
-  return FindIn(sp->dir, sp->name, Want::kDirectory, error).has_value();
+  return FindIn(*listings_, sp->dir, sp->name, Want::kDirectory, error).has_value();
 }
 
 FsResult FileSystem::ReadRecord(std::string_view dosName, std::span<std::uint8_t> out) const {
   const auto sp = SplitPath(dosName);
   if (!sp) return Unsplittable(dosName);
-  const auto f = sp->name.empty() ? std::nullopt : FindIn(sp->dir, sp->name, Want::kAnyPreferRegular);
+  const auto f = sp->name.empty() ? std::nullopt : FindIn(*listings_, sp->dir, sp->name, Want::kAnyPreferRegular);
   if (!f) return Failure(dosName, ENOENT);
   if (S_ISDIR(f->st.st_mode)) return Failure(dosName, EISDIR);
   if (!S_ISREG(f->st.st_mode)) return Failure(dosName, "not a regular file");
@@ -796,11 +1007,11 @@ FsResult FileSystem::Resolve(std::string_view dosName, Target& t) const {
   if (!sp) return Unsplittable(dosName);
   if (!IsPlainName(sp->name)) return Failure(dosName, "invalid file name");
   std::string named = Join(sp->dir, sp->name);
-  if (const auto f = FindIn(sp->dir, sp->name, Want::kAnyPreferRegular)) {
+  if (const auto f = FindIn(*listings_, sp->dir, sp->name, Want::kAnyPreferRegular)) {
     if (S_ISDIR(f->st.st_mode)) return Failure(dosName, EISDIR);
     if (!S_ISREG(f->st.st_mode)) return Failure(dosName, "not a regular file");
     named = Join(sp->dir, f->name);
-  } else if (auto link = FindDanglingLink(sp->dir, sp->name)) {
+  } else if (auto link = FindDanglingLink(*listings_, sp->dir, sp->name)) {
     named = std::move(*link);  // the file it names is created
   }
   // The bytes go to the file at the end of any links, so a link stays a link.
@@ -1029,7 +1240,7 @@ FsResult FileSystem::WriteHostFile(const std::string& hostPath, std::string_view
 FsResult FileSystem::Delete(std::string_view dosName) {
   const auto sp = SplitPath(dosName);
   if (!sp) return Unsplittable(dosName);
-  const auto f = sp->name.empty() ? std::nullopt : FindIn(sp->dir, sp->name, Want::kAnyPreferRegular);
+  const auto f = sp->name.empty() ? std::nullopt : FindIn(*listings_, sp->dir, sp->name, Want::kAnyPreferRegular);
   if (!f) return Failure(dosName, ENOENT);
   if (S_ISDIR(f->st.st_mode)) return Failure(dosName, EISDIR);
   if (::unlink(Join(sp->dir, f->name).c_str()) != 0) return Failure(dosName, errno);

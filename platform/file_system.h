@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,11 +52,16 @@ struct DirEntry {
   std::uint16_t dosTime = 0, dosDate = 0;  // packed as DOS packs them
 };
 
+class DirectoryListings;  // the names of directories looked into, kept while they stay unchanged
+
 class FileSystem {
  public:
   // `currentDir` is the host directory that stands for the program's current
   // directory; `root` the host directory that "\" and "C:\" name.
   explicit FileSystem(std::string currentDir = ".", std::string root = "/");
+  ~FileSystem();
+  FileSystem(FileSystem&&) noexcept;
+  FileSystem& operator=(FileSystem&&) noexcept;
 
   // The host path a DOS path names, each existing component found in any
   // case. nullopt for a drive that does not exist or a name with a zero byte.
@@ -129,6 +135,13 @@ class FileSystem {
   // What those clean-ups before saves did since the last call.
   StaleFiles TakeSettled();
 
+  // The names in a host directory, "." and ".." left out, in no particular
+  // order. Kept from one call to the next while the directory is unchanged,
+  // so that work on many files reads it once; a change made by anyone,
+  // however soon after the last one, is seen. nullopt, with the system's error
+  // number in `error`, when the directory cannot be read.
+  std::optional<std::vector<std::string>> Listing(const std::string& hostDir, int* error = nullptr) const;
+
   const std::string& CurrentDir() const { return current_; }
   const std::string& Root() const { return root_; }
 
@@ -171,6 +184,7 @@ class FileSystem {
 
   std::string current_;
   std::string root_;
+  std::unique_ptr<DirectoryListings> listings_;
   std::vector<std::pair<std::string, int>> samples_;  // WriteTemporary's files and their own_temp_files slots
   // Undo files of saves in place whose old bytes could not be put back at
   // once, by target: a later save that succeeds makes them stale.

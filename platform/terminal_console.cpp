@@ -92,6 +92,7 @@ class TerminalConsole : public Console {
   bool input_closed_ = false;
   bool output_dead_ = false;
   std::string restore_, on_signal_;
+  std::string late_rep_;  // the rep asked about while its answer is still awaited
 };
 
 void TerminalConsole::Draw(bool final) {
@@ -114,7 +115,8 @@ void TerminalConsole::UpdateRestore() {
   tty_->SetRestoreSequences(r, on_signal);
 }
 
-// Keeps rep only when the terminal shows that it repeats; keys typed meanwhile stay in pending_.
+// Keeps rep only when the terminal shows that it repeats; keys typed meanwhile
+// stay in pending_. An answer after the wait turns rep on when it comes.
 void TerminalConsole::ProbeRep() {
   const std::string request = RepProbeRequest(writer_.caps());
   if (request.empty()) return;
@@ -140,6 +142,7 @@ void TerminalConsole::ProbeRep() {
   } else {
     output_dead_ = true;
   }
+  if (answer == RepAnswer::kWaiting && !output_dead_) late_rep_ = writer_.caps().rep;
   if (answer != RepAnswer::kRepeats) writer_.DisableRep();
   if (!output_dead_ && !tty_->Write(RepProbeCleanup(writer_.caps()))) output_dead_ = true;
 }
@@ -160,6 +163,12 @@ void TerminalConsole::SleepMs(int ms) {
 }
 
 bool TerminalConsole::TakeInput(bool timed_out) {
+  if (!late_rep_.empty()) {
+    // The start-up question's answer came after the wait (a slow link): taken out, never a key.
+    const RepAnswer answer = TakeRepProbeAnswer(pending_);
+    if (answer == RepAnswer::kRepeats) writer_.EnableRep(late_rep_);
+    if (answer != RepAnswer::kWaiting) late_rep_.clear();
+  }
   input::ParseResult r = input::Parse(pending_, timed_out, parse_state_);
   pending_.erase(0, r.used);
   for (input::Event& e : r.events) events_.push_back(std::move(e));
@@ -356,6 +365,7 @@ std::unique_ptr<Console> OpenTerminalConsoleOn(int in_fd, int out_fd, const Term
   int rows = options.rows > 0 ? options.rows : Console::kRows;
   int cols = options.cols > 0 ? options.cols : Console::kCols;
   tty->Size(rows, cols);
+  caps.rep = RepToAskAbout(caps);
   return std::make_unique<TerminalConsole>(std::move(tty), std::move(caps), options, rows, cols);
 }
 

@@ -75,6 +75,11 @@ std::string RepSequence(const std::string& rep, const std::string& glyph, int n)
   return r;
 }
 
+std::string RepToAskAbout(const TermCaps& caps) {
+  if (!caps.rep.empty()) return caps.rep;
+  return caps.cup.starts_with("\x1b[") ? std::string(kEcmaRep) : std::string();
+}
+
 std::string RepProbeRequest(const TermCaps& caps) {
   if (caps.rep.empty()) return {};
   const std::string letter = RepSequence(caps.rep, "x", 4);

@@ -58,6 +58,8 @@ class TerminalWriter {
 
   // Runs are sent as plain characters from now on: the terminal does not repeat as its entry claims.
   void DisableRep() { caps_.rep.clear(); }
+  // Runs are sent with `rep` from now on: the terminal showed that it repeats.
+  void EnableRep(std::string rep) { caps_.rep = std::move(rep); }
 
  private:
   // Terminal attribute state: colours as the terminal numbers them (-1 default).
@@ -113,6 +115,12 @@ std::string RepSequence(const std::string& rep, const std::string& glyph, int n)
 // Row 2, because a report for row 1 reads the same as Shift/Ctrl+F3.
 enum class RepAnswer { kWaiting, kRepeats, kIgnores };
 inline constexpr int kRepProbeRow = 2;
+
+// ECMA-48's REP (CSI n b: the last character n more times). Many terminals
+// that repeat have entries without rep (tmux, screen), so a terminal whose
+// entry moves the cursor with ECMA-48 sequences is asked about this one.
+inline constexpr char kEcmaRep[] = "%p1%c\x1b[%p2%{1}%-%db";
+std::string RepToAskAbout(const TermCaps& caps);
 
 // What asks the question; empty when the terminal type has no rep, so there is nothing to ask.
 std::string RepProbeRequest(const TermCaps& caps);

@@ -159,6 +159,23 @@ TEST_F(MainLoopTest, EditItemsAndSaveWarnWithoutAnOpenBulletin) {
   }
 }
 
+// A directory of many forms must not slow the start: the list is read when
+// Open File or Delete File shows it, and then holds every form, those copied
+// in after the start among them.
+TEST_F(MainLoopTest, TheFormListIsReadWhenItIsShownNotAtStartUp) {
+  s.dir.Write("A.FRM", std::string(4188, '\0'));
+  StartUp(p());
+  EXPECT_TRUE(p().files.empty());
+  s.dir.Write("B.FRM", std::string(4188, '\0'));
+  for (const int item : {4, 2}) {  // Delete File, then Open File: each waits with its list shown
+    SCOPED_TRACE(item);
+    EXPECT_FALSE(RunUntilIdle([&] { Dispatch(p(), 1, item); }));
+    EXPECT_EQ(con().Text(6, 33, 5), "A.FRM");
+    EXPECT_EQ(con().Text(7, 33, 5), "B.FRM");
+    ASSERT_EQ(p().files.size(), 2u);
+  }
+}
+
 TEST_F(MainLoopTest, AfterTheWarningTheMenuShowsAgainWhereItWas) {
   Keys({keys::Ext(Scan::Right), keys::Char('v'), keys::Char('x')});
   EXPECT_FALSE(Run());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_commands.h"
 #include "core/messages.h"
 #include "core/quirno.h"
 #include "domain/record_bytes.h"
@@ -35,6 +36,7 @@ class UnsavedWorkTest : public ::testing::Test {
     p().current = disk;
     p().formFile = "NEWS.FRM";
     p().onDisk = disk;
+    LoadFileList(p());  // as Open File leaves it: NEWS.FRM listed and selected
     if (changed) p().current.SetBulletinDescription("Changed in memory");
   }
   void Keys(std::initializer_list<KeyPress> ks) {

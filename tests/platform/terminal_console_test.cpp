@@ -292,19 +292,25 @@ bool HasRep(const std::string& bytes) {
   return false;
 }
 
-// rep stays only where the terminal shows it repeats; the first screen is right
-// on every terminal, and keys typed during the question are kept.
+// rep stays only where the terminal shows it repeats, whether its entry has
+// rep or not; an answer after the wait counts when it comes. The first screen
+// is right on every terminal, and keys typed during the question are kept.
 TEST(TerminalConsole, RepOnlyWhereTheTerminalRepeats) {
   const struct {
     const char* what;
+    const char* term;
     test::RepSupport support;
     bool answers;
+    const char* late;  // what comes after the wait, as the answer of a slow link would
     bool rep_kept;
   } cases[] = {
-      {"libvterm", test::RepSupport::kFull, true, true},
-      {"ignores REP", test::RepSupport::kNone, true, false},
-      {"REP for ASCII only", test::RepSupport::kAsciiOnly, true, false},
-      {"never answers", test::RepSupport::kFull, false, false},
+      {"libvterm", "xterm-256color", test::RepSupport::kFull, true, "", true},
+      {"an entry without rep", "tmux-256color", test::RepSupport::kFull, true, "", true},
+      {"ignores REP", "xterm-256color", test::RepSupport::kNone, true, "", false},
+      {"REP for ASCII only", "tmux-256color", test::RepSupport::kAsciiOnly, true, "", false},
+      {"never answers", "xterm-256color", test::RepSupport::kFull, false, "", false},
+      {"answers late", "tmux-256color", test::RepSupport::kFull, false, "\x1b[2;9R", true},
+      {"answers late: no repeats", "xterm-256color", test::RepSupport::kNone, false, "\x1b[2;3R", false},
   };
   // 'a', Ctrl+F3 (ESC [ 1 ; 5 R, easily taken for an answer), Up, 'b'.
   const std::string typed = "a\x1b[1;5R\x1b[A";
@@ -316,13 +322,13 @@ TEST(TerminalConsole, RepOnlyWhereTheTerminalRepeats) {
     Pty pty;
     AnsweringTerminal term(pty, c.support, c.answers, typed);
     TerminalOptions o;
-    o.term = "xterm-256color";
+    o.term = c.term;
     o.rep_probe_timeout_ms = c.answers ? 10000 : 100;  // an answer ends the wait at once
     std::string error;
     auto con = OpenTerminalConsoleOn(pty.slave, pty.slave, o, error);
     ASSERT_NE(con, nullptr) << error;
-    // An answer that comes too late is no key either.
-    pty.Send(c.answers ? "b" : "\x1b[2;9Rb");
+    // An answer that comes late is no key.
+    pty.Send(std::string(c.late) + "b");
     std::vector<KeyPress> got;
     for (int i = 0; i < 20 && got.size() < want.size(); ++i) {
       con->WaitInput(100);
