@@ -40,8 +40,8 @@ class ExportCommand : public ::testing::Test {
 
 TEST_F(ExportCommand, ListsTheFormatsInOrderWithTheirLetters) {
   EXPECT_FALSE(RunUntilIdle([&] { CmdExportBulletin(p()); }));
-  for (const char* name : {"(A)NSI art", "(P)CBoard", "(R)enegade/Mystic pipe codes", "(S)ynchronet", "(W)eb page",
-                           "(I)mage"}) {
+  for (const char* name : {"(A)NSI art", "(P)CBoard", "(M)ystic pipe codes", "(S)ynchronet", "(W)eb page",
+                           "(I)mage", "All (f)ormats"}) {
     EXPECT_TRUE(Shows(name)) << name;
   }
 }
@@ -79,7 +79,7 @@ TEST_P(ExportFormats, WriteNameAndExtensionIntoTheBulletinsDirectory) {
 INSTANTIATE_TEST_SUITE_P(Formats, ExportFormats,
                          ::testing::Values(FormatCase{"Ansi", keys::Char('a'), ExportFormat::kAnsiArt},
                                            FormatCase{"PcBoard", keys::Char('P'), ExportFormat::kPcBoard},
-                                           FormatCase{"Pipe", keys::Alt('r'), ExportFormat::kPipeCodes},
+                                           FormatCase{"Pipe", keys::Alt('m'), ExportFormat::kPipeCodes},
                                            FormatCase{"Synchronet", keys::Char('s'), ExportFormat::kSynchronet},
                                            FormatCase{"WebPage", keys::Char('w'), ExportFormat::kWebPage},
                                            FormatCase{"Picture", keys::Char('i'), ExportFormat::kPicture}),
@@ -113,11 +113,9 @@ TEST_F(ExportCommand, EscapeWritesNothingAndAMissingDirectoryWarnsAsWriteBulleti
 }
 
 TEST_F(ExportCommand, CodesTheTargetLacksAreNamed) {
-  p().current.SetScreenFlags(0);  // @NOSTOP@ is left out of Synchronet's file
-  s.console.Push(keys::Char('s'));
+  s.console.Push(keys::Char('p'));
   EXPECT_FALSE(RunUntilIdle([&] { CmdExportBulletin(p()); }));
-  EXPECT_TRUE(Shows("Left out, the target has no such code:"));
-  EXPECT_TRUE(Shows("@NOSTOP@"));
+  EXPECT_TRUE(Shows("NEWS.PCB: PCBoard has no @SYSOP@ (left out)"));
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ Scanned Scan(const std::string& art) {
   return s;
 }
 
-// Every sequence that is not one of SGR 0, 1, 5, 30-37, 40-47, ESC[2J or ESC[H.
+// Every sequence that is not one of SGR 0, 1, 5, 30-37, 40-47, ESC[2J, ESC[H or ESC[K.
 std::string ForeignSequences(const std::string& art) {
   std::string foreign;
   for (const std::string& seq : Scan(art).sequences) {
-    bool known = seq == "[2J" || seq == "[H";
+    bool known = seq == "[2J" || seq == "[H" || seq == "[K";
     if (seq.size() > 2 && seq.front() == '[' && seq.back() == 'm') {
       known = true;
       std::stringstream params(seq.substr(1, seq.size() - 2));

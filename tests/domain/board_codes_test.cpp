@@ -50,15 +50,23 @@ bool IsUpperWord(const std::string& s) {
   return true;
 }
 
-// @X + background and foreground hex digits; @MACRO@.
+// @X + background and foreground hex digits, but @X00 saves the colour and
+// @XFF brings the saved one back; @MACRO@.
 std::vector<Shown> ReadPcBoard(const std::string& bytes) {
   std::vector<Shown> out;
-  int attr = 0x07;
+  int attr = 0x07, saved = 0x07;
   for (const std::string& line : SplitLines(bytes)) {
     Shown s;
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (line[i] == '@' && i + 3 < line.size() + 0 && line[i + 1] == 'X' && IsHex(line[i + 2]) && IsHex(line[i + 3])) {
-        attr = Hex(line[i + 2]) << 4 | Hex(line[i + 3]);
+        const int code = Hex(line[i + 2]) << 4 | Hex(line[i + 3]);
+        if (code == 0x00) {
+          saved = attr;
+        } else if (code == 0xFF) {
+          attr = saved;
+        } else {
+          attr = code;
+        }
         i += 3;
       } else if (const std::size_t close = line.find('@', i + 1);
                  line[i] == '@' && close != std::string::npos && IsUpperWord(line.substr(i + 1, close - i - 1))) {
@@ -139,9 +147,9 @@ struct Names {
   std::string pcboard, pipe, synchronet;
 };
 const std::map<std::string, Names> kNames = {
-    {"CLS", {"@CLS@", "|CL", "^AL"}},       {"NOPAUSE", {"@POFF@", "|PO", "@NOPAUSE@"}},
-    {"STOP", {"@QON@", "", ""}},            {"NOSTOP", {"@QOFF@", "|AO", ""}},
-    {"PAUSE", {"@MORE@", "|PA", "^AP"}},    {"USER", {"@USER@", "|UN", "@USER@"}},
+    {"CLS", {"@CLS@", "|CL", "@CLS@"}},     {"NOPAUSE", {"@POFF@", "|PO", "@NOPAUSE@"}},
+    {"STOP", {"@QON@", "", "@STOP@"}},      {"NOSTOP", {"@QOFF@", "|AO", "@NOSTOP@"}},
+    {"PAUSE", {"@MORE@", "|PA", "@PAUSE@"}}, {"USER", {"@USER@", "|UN", "@USER@"}},
     {"SYSOP", {"", "|SN", "@SYSOP@"}},      {"BBS", {"@BOARDNAME@", "|BN", "@BBS@"}},
     {"NODExxx", {"", "", ""}},              {"VER", {"", "|VR", "@VER@"}},
     {"NODE", {"@NODE@", "|ND", "@NODE@"}},  {"FOO", {"", "", ""}},
@@ -189,6 +197,12 @@ std::vector<Shown> Expected(const std::string& file, const Target& target, std::
   return out;
 }
 
+// A character in its foreground's own background colour shows the same whether it blinks or not.
+std::pair<unsigned char, int> AsSeen(std::pair<unsigned char, int> c) {
+  if ((c.second & 0x0F) == ((c.second >> 4) & 7)) c.second &= 0x7F;
+  return c;
+}
+
 class BoardCodesOf : public ::testing::TestWithParam<test::ExportForm> {};
 
 TEST_P(BoardCodesOf, EveryCharacterKeepsItsColourAndEveryCodeItsPlace) {
@@ -205,7 +219,7 @@ TEST_P(BoardCodesOf, EveryCharacterKeepsItsColourAndEveryCodeItsPlace) {
       EXPECT_EQ(got[i].codes, expected[i].codes) << "line " << i + 1;
       ASSERT_EQ(got[i].chars.size(), expected[i].chars.size()) << "line " << i + 1;
       for (std::size_t k = 0; k < got[i].chars.size(); ++k) {
-        ASSERT_EQ(got[i].chars[k], expected[i].chars[k]) << "line " << i + 1 << ", character " << k + 1;
+        ASSERT_EQ(AsSeen(got[i].chars[k]), AsSeen(expected[i].chars[k])) << "line " << i + 1 << ", character " << k + 1;
       }
     }
     EXPECT_EQ(e.leftOut, leftOut);
@@ -247,8 +261,7 @@ TEST(BoardCodes, ColoursEscapesAndLeftOutCodes) {
             (std::vector<std::string>{"@VER@", "@MLEVEL@"}));
   EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kPipe).leftOut,
             (std::vector<std::string>{"@STOP@", "@MLEVEL@"}));
-  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kSynchronet).leftOut,
-            (std::vector<std::string>{"@STOP@", "@NOSTOP@", "@MLEVEL@"}));
+  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kSynchronet).leftOut, (std::vector<std::string>{"@MLEVEL@"}));
 }
 
 }  // namespace

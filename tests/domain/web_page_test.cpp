@@ -24,7 +24,10 @@ TEST(WebPage, NeedsNothingFromOutside) {
     SCOPED_TRACE(f.name);
     const std::string html = Lower(ExportBulletin(ExportFormat::kWebPage, f.form, ProgramConfig::Defaults(), "").bytes);
     EXPECT_EQ(html.rfind("<!doctype html>", 0), 0u);
-    for (const char* outside : {"<script", "src=", "href=", "url(", "@import", "http:", "https:", "<link"}) {
+    // The one url( is the font's, a data URI.
+    EXPECT_EQ(html.find("url("), html.find("url(data:font/woff2;base64,"));
+    EXPECT_EQ(html.find("url(", html.find("url(") + 1), std::string::npos);
+    for (const char* outside : {"<script", "src=", "href=", "@import", "http:", "https:", "<link"}) {
       EXPECT_EQ(html.find(outside), std::string::npos) << outside;
     }
   }
