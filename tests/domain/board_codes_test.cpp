@@ -12,6 +12,7 @@
 
 #include "domain/bulletin_writer.h"
 #include "domain/callers_view.h"
+#include "domain/export/export.h"
 #include "domain/export_test_forms.h"
 
 namespace quirno {
@@ -262,6 +263,79 @@ TEST(BoardCodes, ColoursEscapesAndLeftOutCodes) {
   EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kPipe).leftOut,
             (std::vector<std::string>{"@STOP@", "@MLEVEL@"}));
   EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kSynchronet).leftOut, (std::vector<std::string>{"@MLEVEL@"}));
+}
+
+// What is left of a file when CR LF and the target's own Ctrl-A codes are taken out.
+std::string WithoutLineEndsAndCodes(const std::string& bytes, BoardCodes target) {
+  std::string rest;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes.compare(i, 2, "\r\n") == 0 || (target == BoardCodes::kSynchronet && bytes[i] == '\x01')) {
+      ++i;
+      continue;
+    }
+    rest += bytes[i];
+  }
+  return rest;
+}
+
+// A box drawn with each control character, and the character in the body:
+// every cell still shows, as a glyph that no terminal acts on.
+TEST(BoardCodes, ABoxOfAnyControlCharacterReachesNoTerminalAsAControl) {
+  std::vector<int> codes(32);
+  for (int c = 0; c < 32; ++c) codes[static_cast<std::size_t>(c)] = c;
+  codes.push_back(127);
+  for (const int c : codes) {
+    SCOPED_TRACE("character " + std::to_string(c));
+    BulletinForm form = test::BaseExportForm({"a" + test::Glyph(c) + "b"}, 0);
+    form.SetBoxType(static_cast<std::int16_t>(c < 5 ? 256 + c : c));  // 0-4 name the line styles
+    const std::string file = BulletinText(form);
+    for (const Target& target : kTargets) {
+      SCOPED_TRACE(target.name);
+      const Exported e = TranslateDisplayFile(file, target.codes);
+      for (const char b : WithoutLineEndsAndCodes(e.bytes, target.codes)) {
+        ASSERT_FALSE(test::TerminalsActOn(static_cast<unsigned char>(b))) << "byte " << int(static_cast<unsigned char>(b));
+      }
+      if (c == 26) continue;  // the display file ends at its first Ctrl-Z, on the board as in the preview
+      const std::vector<Shown> got = target.read(e.bytes);
+      ASSERT_GE(got.size(), 4u);
+      ASSERT_EQ(got[0].chars.size(), 79u);  // the top line of the box
+      const unsigned char shown = got[0].chars.front().first;
+      EXPECT_FALSE(test::TerminalsActOn(shown));
+      if (!test::TerminalsActOn(static_cast<unsigned char>(c))) {
+        EXPECT_EQ(shown, c);
+      }
+      for (const auto& cell : got[0].chars) EXPECT_EQ(cell.first, shown);
+      ASSERT_EQ(got[3].chars.size(), 3u);  // the body line
+      EXPECT_EQ(got[3].chars[1].first, shown);
+    }
+  }
+}
+
+// PCBoard saves the colour at @X00 and brings it back at @XFF.
+TEST(BoardCodes, PcBoardsReservedColoursAreWrittenAsWhatShowsTheSame) {
+  const Exported e = TranslateDisplayFile("@00@x@FF@y@07@z\r\n", BoardCodes::kPcBoard);
+  EXPECT_EQ(e.bytes, "@X80x@X7Fy@X07z\r\n");
+  const std::vector<Shown> got = ReadPcBoard(e.bytes);
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].chars.size(), 3u);
+  EXPECT_EQ(AsSeen(got[0].chars[0]), AsSeen({'x', 0x00}));  // black on black, blinking or not
+  EXPECT_EQ(got[0].chars[1], (std::pair<unsigned char, int>{'y', 0x7F}));  // white on grey, not blinking
+  EXPECT_EQ(got[0].chars[2], (std::pair<unsigned char, int>{'z', 0x07}));
+  EXPECT_EQ(e.standIns, (std::vector<Exported::StandIn>{{"@FF@", "@X7F, not blinking"}}));
+  EXPECT_EQ(ExportNotices("NEWS.PCB", ExportFormat::kPcBoard, e),
+            std::vector<std::string>{"NEWS.PCB: PCBoard has no @FF@ (written as @X7F, not blinking)"});
+}
+
+// Synchronet reads Wildcat!'s own switches: a bulletin that must not be aborted stays so.
+TEST(BoardCodes, SynchronetKeepsTheCodesItReadsAndTheNoticeNamesOnlyCodeWords) {
+  const std::string file = "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@@NODExxx@\r\n"
+                           "@ <html> @@kelvane.example today@@MLEVEL@@SYS#1@\r\n";
+  const Exported e = TranslateDisplayFile(file, BoardCodes::kSynchronet);
+  EXPECT_EQ(e.bytes, "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@\r\n\r\n");
+  EXPECT_EQ(ExportNotices("NEWS.MSG", ExportFormat::kSynchronet, e),
+            (std::vector<std::string>{"NEWS.MSG: Synchronet has no @NODExxx@ (left out)",
+                                      "NEWS.MSG: Synchronet has no @MLEVEL@ (left out)",
+                                      "NEWS.MSG: Synchronet has no @SYS#1@ (left out)"}));
 }
 
 }  // namespace
