@@ -163,13 +163,18 @@ class ExportCommand {
  public:
   void Add(CLI::App& app) {
     sub_ = app.add_subcommand("export", "Export each form's bulletin for other boards, the web or as a picture");
-    sub_->add_option("--format", formatName_,
-                     "ans ANSI art, pcb PCBoard, pip pipe codes, msg Synchronet, htm web page, png picture")
+    std::string names, described;
+    for (const ExportFormatRow& row : ExportFormats()) {
+      names += std::string(row.commandName) + ", ";
+      described += std::string(row.commandName) + " " + Unbracketed(row.menuLabel) + ", ";
+    }
+    names.resize(names.size() - 2);  // "ans, pcb, ... png"
+    sub_->add_option("--format", formatName_, described + "all every one of them")
         ->required()
         ->type_name("FORMAT")
         ->check(CLI::Validator(
-            [](const std::string& s) {
-              return ExportFormatNamed(s) ? std::string() : "ans, pcb, pip, msg, htm or png, not " + Shown(s);
+            [names](const std::string& s) {
+              return IsAll(s) || ExportFormatNamed(s) ? std::string() : names + " or all, not " + Shown(s);
             },
             ""));
     sub_->add_option("--output", output_, "Write this file instead (one NAME only); - is standard output")
@@ -182,16 +187,39 @@ class ExportCommand {
     const bool toOutput = sub_->count("--output") > 0;
     if (toOutput && names_.size() != 1) return c.UsageError("--output names the file of one NAME only");
     if (toOutput && output_.empty()) return c.UsageError("--output needs a file name, or - for standard output");
-    const ExportFormat format = *ExportFormatNamed(formatName_);
+    std::vector<ExportFormat> formats;
+    if (IsAll(formatName_)) {
+      if (toOutput) return c.UsageError("--format all writes a file per format: not with --output");
+      for (const ExportFormatRow& row : ExportFormats()) formats.push_back(row.format);
+    } else {
+      formats.push_back(*ExportFormatNamed(formatName_));
+    }
+    // As gzip does: a terminal garbled by binary bytes helps nobody.
+    if (toOutput && output_ == "-" && formats.front() == ExportFormat::kPicture && c.surroundings.outIsTerminal) {
+      c.err << "quirno: will not write a picture to a terminal; use --output FILE or a pipe\n";
+      return kExitFileFailed;
+    }
     for (const std::string& name : names_) {
       std::string file;
       const auto form = OpenForm(c, name, file);
-      if (form) Export(c, format, file, *form, toOutput);
+      if (!form) continue;
+      for (const ExportFormat format : formats) Export(c, format, file, *form, toOutput);
     }
     return c.status;
   }
 
  private:
+  static bool IsAll(std::string_view s) { return Upper(s) == "ALL"; }
+
+  // "(A)NSI art" as "ANSI art".
+  static std::string Unbracketed(std::string_view label) {
+    std::string s;
+    for (const char ch : label) {
+      if (ch != '(' && ch != ')') s += ch;
+    }
+    return s;
+  }
+
   void Export(Context& c, ExportFormat format, const std::string& file, const BulletinForm& form, bool toOutput) {
     if (!toOutput && !HasBulletinDirectory(c, file, form)) return;
     const ProgramConfig* config = c.Configuration(file, "the sample values");
@@ -202,10 +230,11 @@ class ExportCommand {
       c.Fail(file, "the bulletin could not be exported: " + r.error);
       return;
     }
-    if (!e.leftOut.empty()) {
-      std::string codes;
-      for (const std::string& code : e.leftOut) codes += " " + code;
-      c.Note(file, "left out, the target has no such code:" + codes);
+    // Named as the format's file, whatever --output says: the codes are the format's.
+    std::string name = Shown(form.BulletinName());
+    if (name.empty()) name = file.substr(0, file.rfind('.'));
+    for (const std::string& line : ExportNotices(name + std::string(ExportExtension(format)), format, e)) {
+      c.err << "quirno: " << Shown(line) << '\n';
     }
   }
 

@@ -1,3 +1,4 @@
+// Edit > Export Bulletin: one format of the format table, or all of them.
 #include "core/export_command.h"
 
 #include <ctime>
@@ -14,25 +15,12 @@
 namespace quirno {
 namespace {
 
-// In the order the list shows them; the index is the ExportFormat.
-const std::vector<ListEntry> kFormats = {
-    {"(A)NSI art", 'A'}, {"(P)CBoard", 'P'}, {"(R)enegade/Mystic pipe codes", 'R'},
-    {"(S)ynchronet", 'S'}, {"(W)eb page", 'W'}, {"(I)mage", 'I'},
-};
-
-// The codes the target lacks, a few to a line so the box stays on the screen.
-std::vector<std::string> LeftOutLines(const std::vector<std::string>& codes) {
-  std::vector<std::string> lines;
-  std::string line = "Left out, the target has no such code:";
-  for (const std::string& c : codes) {
-    if (line.size() + 1 + c.size() > 70) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + c;
-  }
-  lines.push_back(line);
-  return lines;
+// The formats in the table's order, then all of them at once.
+std::vector<ListEntry> MenuEntries() {
+  std::vector<ListEntry> entries;
+  for (const ExportFormatRow& row : ExportFormats()) entries.push_back({std::string(row.menuLabel), row.hotLetter});
+  entries.push_back({"All (f)ormats", 'F'});
+  return entries;
 }
 
 }  // namespace
@@ -48,30 +36,48 @@ std::string Today() {
 
 void CmdExportBulletin(Program& p) {
   if (!RequireBulletinDirectory(p)) return;
-  const int chosen = ChooseFromList(p.tk, p.theme, 8, 25, "Export Bulletin", kFormats, p.lastExport);
+  const int chosen = ChooseFromList(p.tk, p.theme, 8, 25, "Export Bulletin", MenuEntries(), p.lastExport);
   if (chosen < 0) return;
   p.lastExport = chosen;
-  const auto format = static_cast<ExportFormat>(chosen);
-  const Exported out = ExportBulletin(format, p.current, p.config, Today());
-  if (!out.ok()) {
-    Warn(p, {"The bulletin could not be exported:", out.error}, true);
-    return;
-  }
-  const std::string_view extension = ExportExtension(format);
-  const FsResult r = WriteBulletinFile(p.fs, p.current.BulletinPath(), p.current.BulletinName(), extension, out.bytes);
-  if (!r) {
-    Warn(p, {"The bulletin could not be exported:", r.error}, true);
-    return;
-  }
+  const auto formats = ExportFormats();
+  const bool all = static_cast<std::size_t>(chosen) == formats.size();
+  const auto wanted = all ? formats : formats.subspan(static_cast<std::size_t>(chosen), 1);
+
+  const std::string name(record::TrimRight(p.current.BulletinName()));
   const std::string directory(record::TrimRight(p.current.BulletinPath()));
-  const std::string file = std::string(record::TrimRight(p.current.BulletinName())) + std::string(extension);
-  std::vector<std::string> lines = {"-: EXPORTED :-", file + " written to " + (directory.empty() ? "." : directory),
-                                    std::to_string(out.bytes.size()) + " bytes."};
-  if (!out.leftOut.empty()) {
-    for (std::string& l : LeftOutLines(out.leftOut)) {
-      if (lines.size() == 8) break;
-      lines.push_back(std::move(l));
+  const std::string today = Today();
+  std::string written;  // "NEWS.ANS .PCB ..."
+  std::size_t bytes = 0;
+  std::vector<std::string> notices;
+  for (const ExportFormatRow& row : wanted) {
+    const std::string file = name + std::string(row.extension);
+    const Exported out = ExportBulletin(row.format, p.current, p.config, today);
+    const FsResult r = out.ok() ? WriteBulletinFile(p.fs, p.current.BulletinPath(), p.current.BulletinName(),
+                                                    row.extension, out.bytes)
+                                : FsResult::Fail(out.error);
+    if (!r) {
+      if (written.empty()) {
+        Warn(p, {"The bulletin could not be exported:", r.error}, true);
+      } else {
+        Warn(p, {"The bulletin could not be exported:", r.error, written + " written, the rest not."}, true);
+      }
+      return;
     }
+    written += written.empty() ? file : " " + std::string(row.extension);
+    bytes += out.bytes.size();
+    for (std::string& n : ExportNotices(file, row.format, out)) notices.push_back(std::move(n));
+  }
+
+  std::vector<std::string> lines = {"-: EXPORTED :-", written + " written to " + (directory.empty() ? "." : directory),
+                                    (all ? std::to_string(wanted.size()) + " files, " : std::string()) +
+                                        std::to_string(bytes) + " bytes."};
+  // The box holds eight lines: the notices that do not fit are counted.
+  for (std::size_t i = 0; i < notices.size(); ++i) {
+    if (lines.size() == 7 && notices.size() - i > 1) {
+      lines.push_back("... and " + std::to_string(notices.size() - i) + " more codes the boards lack.");
+      break;
+    }
+    lines.push_back(notices[i]);
   }
   int n = 0;
   for (const std::string& l : lines) p.messageLines[static_cast<std::size_t>(++n)] = l;

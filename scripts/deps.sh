@@ -9,6 +9,9 @@ set -euo pipefail
 # line, libpng for the picture export and GNU Unifont, whose code page 437
 # glyphs are built into the program.
 run_packages=(cmake g++ make pkg-config libncurses-dev ncurses-term libcli11-dev libpng-dev unifont)
+run_packages+=(fonts-unifont)      # GNU Unifont as OpenType: the web page's embedded font is cut from it
+run_packages+=(python3-fonttools)  # pyftsubset, which cuts that font to the code page 437 glyphs
+run_packages+=(python3-brotli)     # the WOFF2 compression of that font
 # To test only: GoogleTest; libvterm and tmux read the screens back; groff-base
 # renders the manual page; Chromium opens the exported web page headless.
 test_packages=(googletest libgtest-dev libvterm-dev tmux groff-base chromium)

@@ -1,9 +1,14 @@
 // The caller's view as ANSI art with a SAUCE record.
 #include "domain/export/ansi_art.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+
+#include "domain/bulletin_form.h"
+#include "domain/export/look_alikes.h"
+#include "domain/program_config.h"
 
 namespace quirno {
 namespace {
@@ -14,30 +19,6 @@ constexpr std::size_t kSauceSize = 128;
 
 // PC colour number -> ANSI colour number (red and blue swap places).
 constexpr int kAnsiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Glyphs whose bytes terminals act on instead of showing them: the nearest
-// look-alike that is shown.
-unsigned char Shown(unsigned char ch) {
-  switch (ch) {
-    case 0:
-      return ' ';
-    case 7:  // bullet
-      return 249;
-    case 8:  // inverse bullet
-    case 10:  // inverse circle
-      return 219;
-    case 9:  // circle
-      return 'o';
-    case 13:  // note
-      return 14;
-    case 26:  // arrow right
-      return 16;
-    case 27:  // arrow left
-      return 17;
-    default:
-      return ch;
-  }
-}
 
 struct Pen {
   int fg = 7;  // 0-15; 8-15 are drawn bold
@@ -72,6 +53,12 @@ class Writer {
   void LineEnd() {
     if (pen_ && pen_->bg != 0) Select(Pen{pen_->fg, 0, pen_->blink});
     out_ += "\r\n";
+  }
+
+  // The rest of the row black, where a wrap may have scrolled in a row in another colour.
+  void ClearRestOfRow() {
+    if (pen_ && pen_->bg != 0) Select(Pen{pen_->fg, 0, pen_->blink});
+    out_ += "\x1b[K";
   }
 
   void Finish() {
@@ -112,12 +99,17 @@ class Writer {
 
 // Blank and black: what a cleared screen already shows.
 bool Plain(const CallersView& view, int row, int col) {
-  return Shown(view.At(row, col).ch) == ' ' && (view.BoardAttr(row, col) & 0xF0) == 0;
+  return TerminalSafe(view.At(row, col).ch) == ' ' && (view.BoardAttr(row, col) & 0xF0) == 0;
 }
 
+// `cat` shows the SAUCE record too: a control in a name or a sample value
+// would reach the terminal, so each becomes "?".
 void PutText(std::string& out, std::string_view text, std::size_t width) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-  for (std::size_t i = 0; i < width; ++i) out += i < text.size() ? text[i] : ' ';
+  for (std::size_t i = 0; i < width; ++i) {
+    const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
+    out += c < 32 || c == 127 ? '?' : static_cast<char>(c);
+  }
 }
 
 void PutNumber(std::string& out, std::uint32_t value, int bytes) {
@@ -141,16 +133,25 @@ std::string AnsiArt(const CallersView& view, const SauceFields& sauce) {
   }
   // A row filled to column 80 ends by wrapping, not by CR LF: terminals that
   // wrap at once and those that hold the wrap back then agree. The row after
-  // it is written whole, so that the wrap scrolls in nothing that stays.
+  // it starts with at least one cell, so that the held-back wrap is taken
+  // before its CR LF; and when the wrap may have scrolled in a row in a
+  // colour (that of the full row's last cell, or of the next cell written),
+  // the rest of that row is cleared to black.
   bool afterFullRow = false;
+  std::uint8_t wrapBackground = 0;
   for (int row = 1; row <= view.rows; ++row) {
     int end = CallerCursor::kCols;
-    if (!afterFullRow) {
-      while (end > 0 && Plain(view, row, end)) --end;
+    while (end > 0 && Plain(view, row, end)) --end;
+    if (afterFullRow) end = std::max(end, 1);
+    for (int col = 1; col <= end; ++col) w.Cell(TerminalSafe(view.At(row, col).ch), view.BoardAttr(row, col));
+    if (end == CallerCursor::kCols) {
+      afterFullRow = true;
+      wrapBackground = view.BoardAttr(row, end) & 0x70;
+      continue;
     }
-    for (int col = 1; col <= end; ++col) w.Cell(Shown(view.At(row, col).ch), view.BoardAttr(row, col));
-    afterFullRow = end == CallerCursor::kCols;
-    if (!afterFullRow) w.LineEnd();
+    if (afterFullRow && (wrapBackground != 0 || (view.BoardAttr(row, 1) & 0x70) != 0)) w.ClearRestOfRow();
+    afterFullRow = false;
+    w.LineEnd();
   }
   w.Finish();
   const std::size_t artSize = out.size();
@@ -174,6 +175,23 @@ std::string AnsiArt(const CallersView& view, const SauceFields& sauce) {
   out += font;
   out.append(22 - font.size(), '\0');
   return out;
+}
+
+namespace {
+
+// Zero bytes are what a never-assigned field holds: as insignificant as blanks.
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+Exported AnsiArtExport(const ExportSource& source) {
+  const CallersView view = ComputeCallersView(source.displayFile, source.config);
+  return {AnsiArt(view, {Trimmed(source.form.BulletinName()), Trimmed(source.config.Sample("SYSOP")),
+                         Trimmed(source.config.Sample("BBS")), source.date}),
+          {}, {}, {}};
 }
 
 }  // namespace quirno

@@ -6,11 +6,12 @@
 #include <string_view>
 
 #include "domain/callers_view.h"
+#include "domain/export/exported.h"
 
 namespace quirno {
 
 struct SauceFields {
-  std::string_view title, author, group;  // code page 437 text; cut to 35, 20 and 20 characters
+  std::string_view title, author, group;  // code page 437 text; cut to 35, 20 and 20 characters, controls as "?"
   std::string_view date;                  // CCYYMMDD
 };
 
@@ -18,5 +19,8 @@ struct SauceFields {
 std::string SauceDate(int year, int month, int day);
 
 std::string AnsiArt(const CallersView& view, const SauceFields& sauce);
+
+// The format table's encoder: the form's name, the sysop and the BBS in the SAUCE record.
+Exported AnsiArtExport(const ExportSource& source);
 
 }  // namespace quirno

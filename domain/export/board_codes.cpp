@@ -1,82 +1,97 @@
-// A Wildcat! display file in PCBoard, pipe or Synchronet codes.
+// A Wildcat! display file in PCBoard, Mystic or Synchronet codes.
 #include "domain/export/board_codes.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "domain/callers_view.h"
+#include "domain/export/look_alikes.h"
 
 namespace quirno {
 namespace {
 
-// Each Wildcat! code and its equivalent on every target; empty where the
-// target has none. The pipe codes are Mystic's, the most used of those boards.
+// Each Wildcat! code and its equivalent on PCBoard and in Mystic's pipe codes;
+// empty where the target has none. Synchronet reads the Wildcat! codes under
+// their own names, all but the two it lacks.
 struct CodeRow {
-  std::string_view wildcat, pcboard, pipe, synchronet;
+  std::string_view wildcat, pcboard, pipe;
+  bool synchronet = true;
 };
 
 constexpr CodeRow kCodes[] = {
-    {"CLS", "@CLS@", "|CL", "\x01L"},
-    {"NOPAUSE", "@POFF@", "|PO", "@NOPAUSE@"},
-    {"STOP", "@QON@", "", ""},
-    {"NOSTOP", "@QOFF@", "|AO", ""},
+    {"CLS", "@CLS@", "|CL"},
+    {"NOPAUSE", "@POFF@", "|PO"},
+    {"STOP", "@QON@", ""},
+    {"NOSTOP", "@QOFF@", "|AO"},
     // PCBoard's own @PAUSE@ goes on by itself after ten seconds; @MORE@ waits.
-    {"PAUSE", "@MORE@", "|PA", "\x01P"},
-    {"VER", "", "|VR", "@VER@"},
-    {"BBS", "@BOARDNAME@", "|BN", "@BBS@"},
-    {"SYSOP", "", "|SN", "@SYSOP@"},
-    {"NODE", "@NODE@", "|ND", "@NODE@"},
-    {"TIME", "@SYSTIME@", "|TI", "@TIME@"},
-    {"DATE", "@SYSDATE@", "|DA", "@DATE@"},
-    {"TMSG", "", "", "@TMSG@"},
-    {"TUSER", "", "", "@TUSER@"},
-    {"TFILE", "", "", "@TFILE@"},
-    {"TCALLS", "@NUMCALLS@", "|TC", "@TCALLS@"},
-    {"PREVON", "@LASTCALLERNODE@", "", "@PREVON@"},
-    {"LASTCALL", "", "", "@LASTCALL@"},
-    {"NODExxx", "", "", ""},
-    {"USER", "@USER@", "|UN", "@USER@"},
-    {"FIRST", "@FIRST@", "", "@FIRST@"},
-    {"PHONE", "@HOMEPHONE@", "|UP", "@PHONE@"},
-    {"FROM", "@CITY@", "|UC", "@FROM@"},
-    {"CPU", "", "", "@CPU@"},
-    {"BDATE", "", "|BI", "@BDATE@"},
-    {"CALLS", "@NUMTIMESON@", "|CS", "@CALLS@"},
-    {"MEMO", "", "", "@MEMO@"},
-    {"SEC", "@SECURITY@", "|SL", "@SEC@"},
-    {"SINCE", "", "|FO", "@SINCE@"},
-    {"TIMEON", "@TIMEUSED@", "|TO", "@TIMEON@"},
-    {"LEFT", "@TIMELEFT@", "|TL", "@LEFT@"},
-    {"LASTON", "@LASTDATEON@", "|LO", "@LASTON@"},
-    {"UPK", "", "|FK", "@UPK@"},
-    {"UPS", "@UPFILES@", "|FU", "@UPS@"},
-    {"DOWNK", "", "|DK", "@DOWNK@"},
-    {"DOWNS", "@DLFILES@", "|DL", "@DOWNS@"},
-    {"LASTNEW", "", "", "@LASTNEW@"},
-    {"MAXDL", "", "|SX", "@MAXDL@"},
-    {"MAXDK", "@KBLIMIT@", "|SK", "@MAXDK@"},
-    {"CONF", "@CONFNAME@", "|MB", "@CONF@"},
-    {"MLEVEL", "", "", ""},
-    {"EXDATE", "@EXPDATE@", "", "@EXDATE@"},
-    {"MEMO1", "", "", "@MEMO1@"},
-    {"MEMO2", "", "", "@MEMO2@"},
+    {"PAUSE", "@MORE@", "|PA"},
+    {"VER", "", "|VR"},
+    {"BBS", "@BOARDNAME@", "|BN"},
+    {"SYSOP", "", "|SN"},
+    {"NODE", "@NODE@", "|ND"},
+    {"TIME", "@SYSTIME@", "|TI"},
+    {"DATE", "@SYSDATE@", "|DA"},
+    {"TMSG", "", ""},
+    {"TUSER", "", ""},
+    {"TFILE", "", ""},
+    {"TCALLS", "@NUMCALLS@", "|TC"},
+    {"PREVON", "@LASTCALLERNODE@", ""},
+    {"LASTCALL", "", ""},
+    // Synchronet reads @NODE@ followed by digits only.
+    {"NODExxx", "", "", false},
+    {"USER", "@USER@", "|UN"},
+    {"FIRST", "@FIRST@", ""},
+    {"PHONE", "@HOMEPHONE@", "|UP"},
+    {"FROM", "@CITY@", "|UC"},
+    {"CPU", "", ""},
+    {"BDATE", "", "|BI"},
+    {"CALLS", "@NUMTIMESON@", "|CS"},
+    {"MEMO", "", ""},
+    {"SEC", "@SECURITY@", "|SL"},
+    {"SINCE", "", "|FO"},
+    {"TIMEON", "@TIMEUSED@", "|TO"},
+    {"LEFT", "@TIMELEFT@", "|TL"},
+    {"LASTON", "@LASTDATEON@", "|LO"},
+    {"UPK", "", "|FK"},
+    {"UPS", "@UPFILES@", "|FU"},
+    {"DOWNK", "", "|DK"},
+    {"DOWNS", "@DLFILES@", "|DL"},
+    {"LASTNEW", "", ""},
+    {"MAXDL", "", "|SX"},
+    {"MAXDK", "@KBLIMIT@", "|SK"},
+    {"CONF", "@CONFNAME@", "|MB"},
+    {"MLEVEL", "", "", false},
+    {"EXDATE", "@EXPDATE@", ""},
+    {"MEMO1", "", ""},
+    {"MEMO2", "", ""},
 };
 
-std::string_view Equivalent(std::string_view word, BoardCodes target) {
+std::string Equivalent(std::string_view word, BoardCodes target) {
   for (const CodeRow& row : kCodes) {
     if (row.wildcat != word) continue;
     switch (target) {
       case BoardCodes::kPcBoard:
-        return row.pcboard;
+        return std::string(row.pcboard);
       case BoardCodes::kPipe:
-        return row.pipe;
+        return std::string(row.pipe);
       case BoardCodes::kSynchronet:
-        return row.synchronet;
+        return row.synchronet ? "@" + std::string(word) + "@" : std::string();
     }
   }
   return {};
+}
+
+// Letters, digits and "#", as the code words are: anything else between two
+// at signs is text the board shows nothing of, and no code to name.
+bool IsCodeWord(std::string_view word) {
+  if (word.empty()) return false;
+  for (const char c : word) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '#') return false;
+  }
+  return true;
 }
 
 // n: 0-31.
@@ -87,7 +102,11 @@ std::string TwoDigits(int n) { return {static_cast<char>('0' + n / 10), static_c
 std::string ColorCode(int foreground, int background, BoardCodes target) {
   switch (target) {
     case BoardCodes::kPcBoard: {
+      // @X00 saves the colour and @XFF brings the saved one back: black on
+      // black is written blinking, which shows the same.
       constexpr char kHex[] = "0123456789ABCDEF";
+      if (background == 0 && foreground == 0) return "@X80";
+      if (background == 15 && foreground == 15) return "@X7F";
       return std::string{'@', 'X', kHex[background], kHex[foreground]};
     }
     case BoardCodes::kPipe:
@@ -134,7 +153,8 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target) {
     literalPipe.resize(out.size(), false);
   };
   auto text = [&](std::string_view s) {
-    for (char c : s) {
+    for (const char raw : s) {
+      const char c = static_cast<char>(TerminalSafe(static_cast<std::uint8_t>(raw)));
       if (target == BoardCodes::kSynchronet && c == '\x01') {
         code("\x01" "A");  // Synchronet's own way to show a Ctrl-A
         continue;
@@ -157,13 +177,19 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target) {
           text(t.text);
           break;
         case DisplayToken::kColor:
+          if (target == BoardCodes::kPcBoard && t.foreground == 15 && t.background == 15) {
+            const Exported::StandIn standIn{"@FF@", "@X7F, not blinking"};
+            if (std::find(result.standIns.begin(), result.standIns.end(), standIn) == result.standIns.end()) {
+              result.standIns.push_back(standIn);
+            }
+          }
           code(ColorCode(t.foreground, t.background, target));
           break;
         case DisplayToken::kCode:
           if (t.text.empty()) break;  // "@@" shows nothing and asks for nothing
-          if (const std::string_view s = Equivalent(t.text, target); !s.empty()) {
+          if (const std::string s = Equivalent(t.text, target); !s.empty()) {
             code(s);
-          } else {
+          } else if (IsCodeWord(t.text)) {
             leaveOut(t.text);
           }
           break;
@@ -173,6 +199,14 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target) {
   }
   result.bytes = target == BoardCodes::kPipe ? EscapeLiteralPipes(out, literalPipe) : std::move(out);
   return result;
+}
+
+Exported PcBoardExport(const ExportSource& source) {
+  return TranslateDisplayFile(source.displayFile, BoardCodes::kPcBoard);
+}
+Exported MysticExport(const ExportSource& source) { return TranslateDisplayFile(source.displayFile, BoardCodes::kPipe); }
+Exported SynchronetExport(const ExportSource& source) {
+  return TranslateDisplayFile(source.displayFile, BoardCodes::kSynchronet);
 }
 
 }  // namespace quirno

@@ -1,5 +1,6 @@
 // A Wildcat! display file in another board's codes: PCBoard @X codes (.PCB),
-// the pipe codes of Mystic, Renegade and ENiGMA (.PIP), Synchronet's Ctrl-A codes (.MSG).
+// Mystic's pipe codes (.PIP), Synchronet's Ctrl-A colours with the Wildcat!
+// @-codes it reads (.MSG).
 #pragma once
 
 #include <string_view>
@@ -13,7 +14,13 @@ enum class BoardCodes { kPcBoard, kPipe, kSynchronet };
 // The display file line for line, CR LF ends kept: each colour code becomes the
 // target's, the clear-screen, pause and abort codes and the system and user codes
 // become the target's equivalents, and a code the target lacks is left out and
-// listed. The target's board fills in the system and user codes itself.
+// listed. The target's board fills in the system and user codes itself. A
+// glyph that a terminal acts on is written as its look-alike.
 Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target);
+
+// The encoders of the format table.
+Exported PcBoardExport(const ExportSource& source);
+Exported MysticExport(const ExportSource& source);
+Exported SynchronetExport(const ExportSource& source);
 
 }  // namespace quirno

@@ -1,10 +1,10 @@
-// Every export format of a bulletin, from the form and the configuration.
+// The table of export formats; each encoder lives in its format's file.
 #include "domain/export/export.h"
 
+#include <array>
 #include <string>
 
 #include "domain/bulletin_writer.h"
-#include "domain/callers_view.h"
 #include "domain/export/ansi_art.h"
 #include "domain/export/board_codes.h"
 #include "domain/export/picture.h"
@@ -13,43 +13,41 @@
 namespace quirno {
 namespace {
 
-// Zero bytes are what a never-assigned field holds: as insignificant as blanks.
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-  return s;
+constexpr std::array<ExportFormatRow, 6> kFormats{{
+    {ExportFormat::kAnsiArt, ".ANS", "(A)NSI art", 'A', "ans", "", AnsiArtExport},
+    {ExportFormat::kPcBoard, ".PCB", "(P)CBoard", 'P', "pcb", "PCBoard", PcBoardExport},
+    {ExportFormat::kPipeCodes, ".PIP", "(M)ystic pipe codes", 'M', "pip", "Mystic", MysticExport},
+    {ExportFormat::kSynchronet, ".MSG", "(S)ynchronet", 'S', "msg", "Synchronet", SynchronetExport},
+    {ExportFormat::kWebPage, ".HTM", "(W)eb page", 'W', "htm", "", WebPageExport},
+    {ExportFormat::kPicture, ".PNG", "(I)mage", 'I', "png", "", PictureExport},
+}};
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-std::string_view ExportExtension(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::kAnsiArt:
-      return ".ANS";
-    case ExportFormat::kPcBoard:
-      return ".PCB";
-    case ExportFormat::kPipeCodes:
-      return ".PIP";
-    case ExportFormat::kSynchronet:
-      return ".MSG";
-    case ExportFormat::kWebPage:
-      return ".HTM";
-    case ExportFormat::kPicture:
-      return ".PNG";
+std::span<const ExportFormatRow> ExportFormats() { return kFormats; }
+
+const ExportFormatRow& ExportFormatOf(ExportFormat format) {
+  for (const ExportFormatRow& row : kFormats) {
+    if (row.format == format) return row;
   }
-  return {};
+  return kFormats.front();  // every enumerator has its row; the format table test holds it
 }
 
+std::string_view ExportExtension(ExportFormat format) { return ExportFormatOf(format).extension; }
+
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
-  for (const ExportFormat f : {ExportFormat::kAnsiArt, ExportFormat::kPcBoard, ExportFormat::kPipeCodes,
-                               ExportFormat::kSynchronet, ExportFormat::kWebPage, ExportFormat::kPicture}) {
-    const std::string_view extension = ExportExtension(f).substr(1);
-    if (name.size() != extension.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      const char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
-      same = same && c == extension[i];
-    }
-    if (same) return f;
+  for (const ExportFormatRow& row : kFormats) {
+    if (SameLetters(name, row.commandName)) return row.format;
   }
   return std::nullopt;
 }
@@ -57,31 +55,19 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
 Exported ExportBulletin(ExportFormat format, const BulletinForm& form, const ProgramConfig& config,
                         std::string_view date) {
   const std::string displayFile = BulletinText(form);
-  switch (format) {
-    case ExportFormat::kPcBoard:
-      return TranslateDisplayFile(displayFile, BoardCodes::kPcBoard);
-    case ExportFormat::kPipeCodes:
-      return TranslateDisplayFile(displayFile, BoardCodes::kPipe);
-    case ExportFormat::kSynchronet:
-      return TranslateDisplayFile(displayFile, BoardCodes::kSynchronet);
-    case ExportFormat::kAnsiArt: {
-      const CallersView view = ComputeCallersView(displayFile, config);
-      return {AnsiArt(view, {Trimmed(form.BulletinName()), Trimmed(config.Sample("SYSOP")),
-                             Trimmed(config.Sample("BBS")), date}),
-              {}, {}};
-    }
-    case ExportFormat::kWebPage: {
-      std::string title(Trimmed(form.BulletinName()));
-      if (const std::string_view about = Trimmed(form.BulletinDescription()); !about.empty()) {
-        title += " - ";
-        title += about;
-      }
-      return {WebPage(ComputeCallersView(displayFile, config), title), {}, {}};
-    }
-    case ExportFormat::kPicture:
-      return Picture(ComputeCallersView(displayFile, config));
+  return ExportFormatOf(format).encode({form, config, displayFile, date});
+}
+
+std::vector<std::string> ExportNotices(std::string_view file, ExportFormat format, const Exported& exported) {
+  const std::string board(ExportFormatOf(format).board);
+  std::vector<std::string> lines;
+  for (const std::string& code : exported.leftOut) {
+    lines.push_back(std::string(file) + ": " + board + " has no " + code + " (left out)");
   }
-  return {{}, {}, "unknown export format"};
+  for (const Exported::StandIn& s : exported.standIns) {
+    lines.push_back(std::string(file) + ": " + board + " has no " + s.code + " (written as " + s.instead + ")");
+  }
+  return lines;
 }
 
 }  // namespace quirno

@@ -1,8 +1,12 @@
-// Every export format of a bulletin: its file extension and the bytes it makes of a form.
+// Every export format of a bulletin, in one table: its file extension, its
+// entry in Edit > Export Bulletin, its name on the command line and its encoder.
 #pragma once
 
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "domain/bulletin_form.h"
 #include "domain/export/exported.h"
@@ -12,11 +16,25 @@ namespace quirno {
 
 enum class ExportFormat { kAnsiArt, kPcBoard, kPipeCodes, kSynchronet, kWebPage, kPicture };
 
+struct ExportFormatRow {
+  ExportFormat format;
+  std::string_view extension;    // ".ANS"
+  std::string_view menuLabel;    // "(A)NSI art": the hot letter in parentheses
+  char hotLetter;                // 'A'
+  std::string_view commandName;  // "ans", for --format
+  std::string_view board;        // whose codes the file holds, for the notices; empty for a view
+  Exported (*encode)(const ExportSource&);
+};
+
+// In the order the menu lists them.
+std::span<const ExportFormatRow> ExportFormats();
+const ExportFormatRow& ExportFormatOf(ExportFormat format);
+
 // ".ANS", ".PCB", ".PIP", ".MSG", ".HTM", ".PNG".
 std::string_view ExportExtension(ExportFormat format);
 
-// The format an extension names, without its point and in any case ("ans",
-// "PNG"), as the command line names them; nothing for any other name.
+// The format a command-line name names, in any case ("ans", "PNG"); nothing
+// for any other name.
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 
 // The export of the form as its display file is written: the caller's view
@@ -24,5 +42,9 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 // display file in another board's codes. date: CCYYMMDD, for the SAUCE record.
 Exported ExportBulletin(ExportFormat format, const BulletinForm& form, const ProgramConfig& config,
                         std::string_view date);
+
+// One line for each code the board lacks, naming the file:
+// "NEWS.MSG: Synchronet has no @MEMO2@ (left out)".
+std::vector<std::string> ExportNotices(std::string_view file, ExportFormat format, const Exported& exported);
 
 }  // namespace quirno

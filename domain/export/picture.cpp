@@ -120,4 +120,8 @@ Exported Picture(const CallersView& view) {
   return result;
 }
 
+Exported PictureExport(const ExportSource& source) {
+  return Picture(ComputeCallersView(source.displayFile, source.config));
+}
+
 }  // namespace quirno

@@ -9,4 +9,7 @@ namespace quirno {
 // 640 pixels wide, 16 per row high; blinking cells drawn with their text shown.
 Exported Picture(const CallersView& view);
 
+// The format table's encoder.
+Exported PictureExport(const ExportSource& source);
+
 }  // namespace quirno

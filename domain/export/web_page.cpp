@@ -4,18 +4,28 @@
 #include <array>
 #include <cstdio>
 
+#include "domain/bulletin_form.h"
 #include "domain/export/vga_palette.h"
+#include "domain/export/web_font.h"
+#include "domain/program_config.h"
 #include "platform/codepage.h"
 
 namespace quirno {
 namespace {
 
-// The VGA shows blinking text for 32 frames at 70 Hz, then hides it as long.
+// The grid fills the page's width (a phone shows all 80 columns); a cell is
+// half as wide as it is high, as the font's glyphs are. Where a browser has no
+// container units, the cells stay 8 x 16 pixels.
 constexpr std::string_view kStyle =
+    "html{-webkit-text-size-adjust:100%;text-size-adjust:100%}\n"
     "body{margin:0;background:#000}\n"
+    ".w{container-type:inline-size}\n"
     ".v{display:grid;grid-template-columns:repeat(80,8px);grid-auto-rows:16px;width:640px;"
-    "font:13px/16px \"Px437 IBM VGA 8x16\",\"Perfect DOS VGA 437\",\"DejaVu Sans Mono\",monospace}\n"
+    "font:16px/16px q437,monospace}\n"
+    "@supports (width:1cqw){.v{grid-template-columns:repeat(80,1fr);grid-auto-rows:2.5cqw;width:auto;"
+    "font-size:2.5cqw;line-height:2.5cqw}}\n"
     ".v i{font-style:normal;overflow:hidden;white-space:pre;text-align:center}\n"
+    // The VGA shows blinking text for 32 frames at 70 Hz, then hides it as long.
     "@keyframes k{50%{color:transparent}}\n";
 constexpr std::string_view kBlink = "animation:k .914s step-end infinite";
 
@@ -49,6 +59,12 @@ std::string ClassName(std::uint8_t attr) {
 
 bool Blank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
 
+// Zero bytes are what a never-assigned field holds: as insignificant as blanks.
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
 }  // namespace
 
 std::string WebPage(const CallersView& view, std::string_view title) {
@@ -77,9 +93,15 @@ std::string WebPage(const CallersView& view, std::string_view title) {
     grid += '\n';
   }
 
-  std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n<title>";
   for (unsigned char c : title) AppendHtml(out, c);
   out += "</title>\n<style>\n";
+  // GNU Unifont's code page 437 glyphs, so that box lines join and shades keep their dots.
+  out += "@font-face{font-family:q437;src:url(data:font/woff2;base64,";
+  out += web::kUnifontWoff2Base64;
+  out += ") format(\"woff2\")}\n";
   out += kStyle;
   for (int attr = 0; attr < 256; ++attr) {
     if (!used[static_cast<std::size_t>(attr)]) continue;
@@ -91,10 +113,19 @@ std::string WebPage(const CallersView& view, std::string_view title) {
     }
     out += "}\n";
   }
-  out += "</style>\n</head>\n<body>\n<div class=\"v\">\n";
+  out += "</style>\n</head>\n<body>\n<div class=\"w\">\n<div class=\"v\">\n";
   out += grid;
-  out += "</div>\n</body>\n</html>\n";
+  out += "</div>\n</div>\n</body>\n</html>\n";
   return out;
+}
+
+Exported WebPageExport(const ExportSource& source) {
+  std::string title(Trimmed(source.form.BulletinName()));
+  if (const std::string_view about = Trimmed(source.form.BulletinDescription()); !about.empty()) {
+    title += " - ";
+    title += about;
+  }
+  return {WebPage(ComputeCallersView(source.displayFile, source.config), title), {}, {}, {}};
 }
 
 }  // namespace quirno

@@ -275,11 +275,12 @@ TEST_F(CommandLine, ExportWritesEveryFormatAsTheEditMenuDoes) {
   for (const Case& c : cases) {
     const Exported expected = ExportBulletin(c.format, form, config, kToday);
     ASSERT_TRUE(expected.ok()) << c.name;
-    std::string leftOut;
-    for (const std::string& code : expected.leftOut) leftOut += " " + code;
-    auto note = [&](const std::string& file) {
-      return leftOut.empty() ? "" : "quirno: " + file + ": left out, the target has no such code:" + leftOut + "\n";
-    };
+    // Named as the format's file, wherever the bytes go.
+    std::string notes;
+    for (const std::string& line : ExportNotices("GOOD" + std::string(ExportExtension(c.format)), c.format, expected)) {
+      notes += "quirno: " + line + "\n";
+    }
+    auto note = [&](const std::string&) { return notes; };
     const std::string file = "Out/GOOD" + std::string(ExportExtension(c.format));
 
     Outcome o = Run({"export", "--format", c.name, "good.frm"});
@@ -298,7 +299,7 @@ TEST_F(CommandLine, ExportWritesEveryFormatAsTheEditMenuDoes) {
     EXPECT_EQ(o.status, kExitOk) << c.name;
     EXPECT_EQ(dir.Read("Out/COPY"), expected.bytes) << c.name;
   }
-  EXPECT_FALSE(ExportBulletin(ExportFormat::kSynchronet, form, config, kToday).leftOut.empty());
+  EXPECT_FALSE(ExportBulletin(ExportFormat::kPcBoard, form, config, kToday).leftOut.empty());
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Out", "Quirno.Cfg", "good.frm"}));
 }
 
@@ -503,8 +504,8 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
       {{"write"}, "quirno: NAME is required"},
       {{"import"}, "quirno: FILE is required"},
       {{"frobnicate"}, "quirno: The following argument was not expected: frobnicate"},
-      {{"export", "--format", "gif", "A"}, "quirno: --format: ans, pcb, pip, msg, htm or png, not gif"},
-      {{"export", "--format", ".ans", "A"}, "quirno: --format: ans, pcb, pip, msg, htm or png, not .ans"},
+      {{"export", "--format", "gif", "A"}, "quirno: --format: ans, pcb, pip, msg, htm, png or all, not gif"},
+      {{"export", "--format", ".ans", "A"}, "quirno: --format: ans, pcb, pip, msg, htm, png or all, not .ans"},
       {{"export", "A"}, "quirno: --format is required"},
       {{"export", "--format", "ans"}, "quirno: NAME is required"},
       {{"export", "--format", "ans", "--output", "-", "A", "B"}, "quirno: --output names the file of one NAME only"},

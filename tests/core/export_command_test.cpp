@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
+#include "core/cli.h"
 #include "domain/bulletin_writer.h"
 #include "domain/export/export.h"
 #include "platform/keys.h"
@@ -40,8 +42,8 @@ class ExportCommand : public ::testing::Test {
 
 TEST_F(ExportCommand, ListsTheFormatsInOrderWithTheirLetters) {
   EXPECT_FALSE(RunUntilIdle([&] { CmdExportBulletin(p()); }));
-  for (const char* name : {"(A)NSI art", "(P)CBoard", "(R)enegade/Mystic pipe codes", "(S)ynchronet", "(W)eb page",
-                           "(I)mage"}) {
+  for (const char* name : {"(A)NSI art", "(P)CBoard", "(M)ystic pipe codes", "(S)ynchronet", "(W)eb page",
+                           "(I)mage", "All (f)ormats"}) {
     EXPECT_TRUE(Shows(name)) << name;
   }
 }
@@ -79,7 +81,7 @@ TEST_P(ExportFormats, WriteNameAndExtensionIntoTheBulletinsDirectory) {
 INSTANTIATE_TEST_SUITE_P(Formats, ExportFormats,
                          ::testing::Values(FormatCase{"Ansi", keys::Char('a'), ExportFormat::kAnsiArt},
                                            FormatCase{"PcBoard", keys::Char('P'), ExportFormat::kPcBoard},
-                                           FormatCase{"Pipe", keys::Alt('r'), ExportFormat::kPipeCodes},
+                                           FormatCase{"Pipe", keys::Alt('m'), ExportFormat::kPipeCodes},
                                            FormatCase{"Synchronet", keys::Char('s'), ExportFormat::kSynchronet},
                                            FormatCase{"WebPage", keys::Char('w'), ExportFormat::kWebPage},
                                            FormatCase{"Picture", keys::Char('i'), ExportFormat::kPicture}),
@@ -113,11 +115,56 @@ TEST_F(ExportCommand, EscapeWritesNothingAndAMissingDirectoryWarnsAsWriteBulleti
 }
 
 TEST_F(ExportCommand, CodesTheTargetLacksAreNamed) {
-  p().current.SetScreenFlags(0);  // @NOSTOP@ is left out of Synchronet's file
-  s.console.Push(keys::Char('s'));
+  s.console.Push(keys::Char('p'));
   EXPECT_FALSE(RunUntilIdle([&] { CmdExportBulletin(p()); }));
-  EXPECT_TRUE(Shows("Left out, the target has no such code:"));
-  EXPECT_TRUE(Shows("@NOSTOP@"));
+  EXPECT_TRUE(Shows("NEWS.PCB: PCBoard has no @SYSOP@ (left out)"));
+}
+
+// The format table is the one list: the menu shows its rows in order (then
+// All formats) and each hot letter writes the row's extension; the command
+// line names each row, and its --format writes the same file.
+TEST_F(ExportCommand, TheMenuTheCommandLineAndTheExtensionsListTheSameFormats) {
+  s.dir.Write("NEWS.FRM", test::Bytes(p().current));
+  s.dir.Write("Quirno.Cfg", std::string(p().config.Bytes().begin(), p().config.Bytes().end()));  // the same samples
+  EXPECT_FALSE(RunUntilIdle([&] { CmdExportBulletin(p()); }));
+  int lastRow = 0;
+  auto rowOf = [&](const std::string& label) {
+    for (int r = 1; r <= 25; ++r) {
+      if (s.console.RowText(r).find(label) != std::string::npos) return r;
+    }
+    return 0;
+  };
+  for (const ExportFormatRow& row : quirno::ExportFormats()) {
+    const int at = rowOf(std::string(row.menuLabel));
+    EXPECT_GT(at, lastRow) << row.menuLabel;
+    lastRow = at;
+  }
+  EXPECT_EQ(rowOf("All (f)ormats"), lastRow + 1);
+
+  std::ostringstream help, helpErr;
+  const char* helpArgs[] = {"quirno", "export", "--help"};
+  RunCommandLine(3, helpArgs, p().fs, help, helpErr, {false, "", "20261223"});
+  for (const ExportFormatRow& row : quirno::ExportFormats()) {
+    SCOPED_TRACE(std::string(row.commandName));
+    EXPECT_NE(help.str().find(std::string(row.commandName) + " "), std::string::npos);
+    const std::string file = "BBS/NEWS" + std::string(row.extension);
+
+    s.console.Push(keys::Char(row.hotLetter));
+    s.console.Push(keys::kEnter);  // the message
+    ASSERT_TRUE(RunUntilIdle([&] { CmdExportBulletin(p()); }));
+    ASSERT_TRUE(s.dir.Exists(file));
+    const std::string fromMenu = s.dir.Read(file);
+    std::filesystem::remove(s.dir.path() / file);
+
+    std::ostringstream out, err;
+    const std::string name(row.commandName);
+    const char* args[] = {"quirno", "export", "--format", name.c_str(), "NEWS"};
+    EXPECT_EQ(RunCommandLine(5, args, p().fs, out, err, {false, "", Today()}), kExitOk) << err.str();
+    ASSERT_TRUE(s.dir.Exists(file));
+    EXPECT_TRUE(s.dir.Read(file) == fromMenu);  // the same bytes (too many to print)
+    std::filesystem::remove(s.dir.path() / file);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(s.dir.path() / "BBS"));
 }
 
 }  // namespace

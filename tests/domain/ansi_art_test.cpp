@@ -51,11 +51,11 @@ Scanned Scan(const std::string& art) {
   return s;
 }
 
-// Every sequence that is not one of SGR 0, 1, 5, 30-37, 40-47, ESC[2J or ESC[H.
+// Every sequence that is not one of SGR 0, 1, 5, 30-37, 40-47, ESC[2J, ESC[H or ESC[K.
 std::string ForeignSequences(const std::string& art) {
   std::string foreign;
   for (const std::string& seq : Scan(art).sequences) {
-    bool known = seq == "[2J" || seq == "[H";
+    bool known = seq == "[2J" || seq == "[H" || seq == "[K";
     if (seq.size() > 2 && seq.front() == '[' && seq.back() == 'm') {
       known = true;
       std::stringstream params(seq.substr(1, seq.size() - 2));
@@ -193,6 +193,93 @@ TEST(AnsiArt, ControlGlyphsAreNotSentAsControls) {
     EXPECT_EQ(rest.find(c), std::string::npos) << "byte " << int(c);
   }
   EXPECT_NE(rest.find(static_cast<char>(249)), std::string::npos);  // the bullet of code 7
+}
+
+// A terminal that wraps as soon as column 80 is written (ANSI.SYS and its
+// kind): the text of each row, the escape sequences skipped.
+std::vector<std::string> RowsWrappingAtOnce(const std::string& art, int rows) {
+  std::vector<std::string> screen(static_cast<std::size_t>(rows), std::string(80, ' '));
+  int row = 0, col = 0;
+  for (std::size_t i = 0; i < art.size(); ++i) {
+    const char c = art[i];
+    if (c == '\x1b') {
+      while (i < art.size() && !std::isalpha(static_cast<unsigned char>(art[i + 1]))) ++i;
+      if (art.compare(i + 1, 1, "K") == 0 && row < rows) screen[static_cast<std::size_t>(row)].replace(
+          static_cast<std::size_t>(col), static_cast<std::size_t>(80 - col), static_cast<std::size_t>(80 - col), ' ');
+      ++i;
+    } else if (c == '\r') {
+      col = 0;
+    } else if (c == '\n') {
+      ++row;
+    } else {
+      if (row < rows) screen[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = c;
+      if (++col == 80) {
+        col = 0;
+        ++row;
+      }
+    }
+  }
+  return screen;
+}
+
+// Only a row that reaches column 80 ends by wrapping; every other row, empty
+// ones after a full row among them, ends with CR LF, and both kinds of
+// terminal put every row where it belongs.
+TEST(AnsiArt, OnlyAFullRowEndsByWrapping) {
+  const std::string file = std::string(80, 'a') + "\r\nshort\r\n\r\n@1F@" + std::string(80, 'b') +
+                           "\r\n@07@after\r\n\r\n@4E@" + std::string(80, 'c') + "\r\n\r\n@07@end\r\n";
+  const CallersView view = ComputeCallersView(file, ProgramConfig::Defaults());
+  ASSERT_EQ(view.rows, 9);
+  const std::string art = SplitFile(AnsiArt(view, {"", "", "", "20250102"})).art;
+  int lineEnds = 0;
+  for (std::size_t at = art.find("\r\n"); at != std::string::npos; at = art.find("\r\n", at + 2)) ++lineEnds;
+  EXPECT_EQ(lineEnds, 6);  // nine rows, three of them full
+  EXPECT_EQ(ForeignSequences(art), "");
+
+  const std::vector<std::string> atOnce = RowsWrappingAtOnce(art, view.rows + 1);
+  for (int row = 1; row <= view.rows; ++row) {
+    std::string want;
+    for (int col = 1; col <= 80; ++col) want += static_cast<char>(view.At(row, col).ch);
+    EXPECT_EQ(atOnce[static_cast<std::size_t>(row - 1)], want) << "row " << row;
+  }
+#ifdef QUIRNO_HAVE_VTERM
+  test::VtermScreen tall(view.rows + 1, 80);  // libvterm holds the wrap back
+  tall.Feed(art);
+  EXPECT_EQ(tall.scrolled_lines, 0);
+  ExpectShown(tall, view, 1, view.rows);
+  test::VtermScreen small(3, 80);  // the full rows wrap into rows that scroll in
+  small.Feed(art);
+  ExpectShown(small, view, view.rows - 1, 2);
+#endif
+}
+
+// `cat NEWS.ANS` shows the SAUCE record too: no control from a name or a sample value reaches the terminal.
+TEST(AnsiArt, SauceFieldsHoldPrintableCharactersOnly) {
+  const CallersView view = ComputeCallersView("x\r\n", ProgramConfig::Defaults());
+  const Split file = SplitFile(AnsiArt(view, {"A\x1b]52;c;SGk=\aB", "Ann\x07", "Kel\x1b[2Jvane", "20250102"}));
+  EXPECT_EQ(file.sauce.substr(7, 35), "A?]52;c;SGk=?B" + std::string(21, ' '));
+  EXPECT_EQ(file.sauce.substr(42, 20), "Ann?" + std::string(16, ' '));
+  EXPECT_EQ(file.sauce.substr(62, 20), "Kel?[2Jvane" + std::string(9, ' '));
+}
+
+// A box drawn with any control character shows, row for row, as look-alikes.
+TEST(AnsiArt, ABoxOfAnyControlCharacterShowsAsLookAlikes) {
+  for (int c = 1; c < 128; c = c == 31 ? 127 : c + 1) {
+    if (c == 26) continue;  // the display file ends at its first Ctrl-Z, on the board as in the preview
+    SCOPED_TRACE("character " + std::to_string(c));
+    BulletinForm form = test::BaseExportForm({"a" + test::Glyph(c) + "b"}, 0);
+    form.SetBoxType(static_cast<std::int16_t>(c < 5 ? 256 + c : c));
+    const CallersView view = ComputeCallersView(BulletinText(form), ProgramConfig::Defaults());
+    const std::string art = SplitFile(AnsiArt(view, {"", "", "", "20250102"})).art;
+    const std::vector<std::string> atOnce = RowsWrappingAtOnce(art, view.rows + 1);
+    ASSERT_GE(view.rows, 4);
+    for (const int row : {1, 3}) {  // the top and bottom lines of the box
+      const std::string& shown = atOnce[static_cast<std::size_t>(row - 1)];
+      EXPECT_EQ(shown.find_first_not_of(shown[0]), 79u) << "row " << row;  // 79 glyphs alike, then the blank
+      EXPECT_FALSE(test::TerminalsActOn(static_cast<unsigned char>(shown[0]))) << "row " << row;
+    }
+    EXPECT_EQ(atOnce[3].substr(0, 3), std::string("a") + atOnce[0][0] + "b");
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "domain/bulletin_writer.h"
 #include "domain/callers_view.h"
+#include "domain/export/export.h"
 #include "domain/export_test_forms.h"
 
 namespace quirno {
@@ -50,15 +51,23 @@ bool IsUpperWord(const std::string& s) {
   return true;
 }
 
-// @X + background and foreground hex digits; @MACRO@.
+// @X + background and foreground hex digits, but @X00 saves the colour and
+// @XFF brings the saved one back; @MACRO@.
 std::vector<Shown> ReadPcBoard(const std::string& bytes) {
   std::vector<Shown> out;
-  int attr = 0x07;
+  int attr = 0x07, saved = 0x07;
   for (const std::string& line : SplitLines(bytes)) {
     Shown s;
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (line[i] == '@' && i + 3 < line.size() + 0 && line[i + 1] == 'X' && IsHex(line[i + 2]) && IsHex(line[i + 3])) {
-        attr = Hex(line[i + 2]) << 4 | Hex(line[i + 3]);
+        const int code = Hex(line[i + 2]) << 4 | Hex(line[i + 3]);
+        if (code == 0x00) {
+          saved = attr;
+        } else if (code == 0xFF) {
+          attr = saved;
+        } else {
+          attr = code;
+        }
         i += 3;
       } else if (const std::size_t close = line.find('@', i + 1);
                  line[i] == '@' && close != std::string::npos && IsUpperWord(line.substr(i + 1, close - i - 1))) {
@@ -139,9 +148,9 @@ struct Names {
   std::string pcboard, pipe, synchronet;
 };
 const std::map<std::string, Names> kNames = {
-    {"CLS", {"@CLS@", "|CL", "^AL"}},       {"NOPAUSE", {"@POFF@", "|PO", "@NOPAUSE@"}},
-    {"STOP", {"@QON@", "", ""}},            {"NOSTOP", {"@QOFF@", "|AO", ""}},
-    {"PAUSE", {"@MORE@", "|PA", "^AP"}},    {"USER", {"@USER@", "|UN", "@USER@"}},
+    {"CLS", {"@CLS@", "|CL", "@CLS@"}},     {"NOPAUSE", {"@POFF@", "|PO", "@NOPAUSE@"}},
+    {"STOP", {"@QON@", "", "@STOP@"}},      {"NOSTOP", {"@QOFF@", "|AO", "@NOSTOP@"}},
+    {"PAUSE", {"@MORE@", "|PA", "@PAUSE@"}}, {"USER", {"@USER@", "|UN", "@USER@"}},
     {"SYSOP", {"", "|SN", "@SYSOP@"}},      {"BBS", {"@BOARDNAME@", "|BN", "@BBS@"}},
     {"NODExxx", {"", "", ""}},              {"VER", {"", "|VR", "@VER@"}},
     {"NODE", {"@NODE@", "|ND", "@NODE@"}},  {"FOO", {"", "", ""}},
@@ -189,6 +198,12 @@ std::vector<Shown> Expected(const std::string& file, const Target& target, std::
   return out;
 }
 
+// A character in its foreground's own background colour shows the same whether it blinks or not.
+std::pair<unsigned char, int> AsSeen(std::pair<unsigned char, int> c) {
+  if ((c.second & 0x0F) == ((c.second >> 4) & 7)) c.second &= 0x7F;
+  return c;
+}
+
 class BoardCodesOf : public ::testing::TestWithParam<test::ExportForm> {};
 
 TEST_P(BoardCodesOf, EveryCharacterKeepsItsColourAndEveryCodeItsPlace) {
@@ -205,7 +220,7 @@ TEST_P(BoardCodesOf, EveryCharacterKeepsItsColourAndEveryCodeItsPlace) {
       EXPECT_EQ(got[i].codes, expected[i].codes) << "line " << i + 1;
       ASSERT_EQ(got[i].chars.size(), expected[i].chars.size()) << "line " << i + 1;
       for (std::size_t k = 0; k < got[i].chars.size(); ++k) {
-        ASSERT_EQ(got[i].chars[k], expected[i].chars[k]) << "line " << i + 1 << ", character " << k + 1;
+        ASSERT_EQ(AsSeen(got[i].chars[k]), AsSeen(expected[i].chars[k])) << "line " << i + 1 << ", character " << k + 1;
       }
     }
     EXPECT_EQ(e.leftOut, leftOut);
@@ -247,8 +262,80 @@ TEST(BoardCodes, ColoursEscapesAndLeftOutCodes) {
             (std::vector<std::string>{"@VER@", "@MLEVEL@"}));
   EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kPipe).leftOut,
             (std::vector<std::string>{"@STOP@", "@MLEVEL@"}));
-  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kSynchronet).leftOut,
-            (std::vector<std::string>{"@STOP@", "@NOSTOP@", "@MLEVEL@"}));
+  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kSynchronet).leftOut, (std::vector<std::string>{"@MLEVEL@"}));
+}
+
+// What is left of a file when CR LF and the target's own Ctrl-A codes are taken out.
+std::string WithoutLineEndsAndCodes(const std::string& bytes, BoardCodes target) {
+  std::string rest;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes.compare(i, 2, "\r\n") == 0 || (target == BoardCodes::kSynchronet && bytes[i] == '\x01')) {
+      ++i;
+      continue;
+    }
+    rest += bytes[i];
+  }
+  return rest;
+}
+
+// A box drawn with each control character, and the character in the body:
+// every cell still shows, as a glyph that no terminal acts on.
+TEST(BoardCodes, ABoxOfAnyControlCharacterReachesNoTerminalAsAControl) {
+  std::vector<int> codes(32);
+  for (int c = 0; c < 32; ++c) codes[static_cast<std::size_t>(c)] = c;
+  codes.push_back(127);
+  for (const int c : codes) {
+    SCOPED_TRACE("character " + std::to_string(c));
+    BulletinForm form = test::BaseExportForm({"a" + test::Glyph(c) + "b"}, 0);
+    form.SetBoxType(static_cast<std::int16_t>(c < 5 ? 256 + c : c));  // 0-4 name the line styles
+    const std::string file = BulletinText(form);
+    for (const Target& target : kTargets) {
+      SCOPED_TRACE(target.name);
+      const Exported e = TranslateDisplayFile(file, target.codes);
+      for (const char b : WithoutLineEndsAndCodes(e.bytes, target.codes)) {
+        ASSERT_FALSE(test::TerminalsActOn(static_cast<unsigned char>(b))) << "byte " << int(static_cast<unsigned char>(b));
+      }
+      if (c == 26) continue;  // the display file ends at its first Ctrl-Z, on the board as in the preview
+      const std::vector<Shown> got = target.read(e.bytes);
+      ASSERT_GE(got.size(), 4u);
+      ASSERT_EQ(got[0].chars.size(), 79u);  // the top line of the box
+      const unsigned char shown = got[0].chars.front().first;
+      EXPECT_FALSE(test::TerminalsActOn(shown));
+      if (!test::TerminalsActOn(static_cast<unsigned char>(c))) {
+        EXPECT_EQ(shown, c);
+      }
+      for (const auto& cell : got[0].chars) EXPECT_EQ(cell.first, shown);
+      ASSERT_EQ(got[3].chars.size(), 3u);  // the body line
+      EXPECT_EQ(got[3].chars[1].first, shown);
+    }
+  }
+}
+
+// PCBoard saves the colour at @X00 and brings it back at @XFF.
+TEST(BoardCodes, PcBoardsReservedColoursAreWrittenAsWhatShowsTheSame) {
+  const Exported e = TranslateDisplayFile("@00@x@FF@y@07@z\r\n", BoardCodes::kPcBoard);
+  EXPECT_EQ(e.bytes, "@X80x@X7Fy@X07z\r\n");
+  const std::vector<Shown> got = ReadPcBoard(e.bytes);
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].chars.size(), 3u);
+  EXPECT_EQ(AsSeen(got[0].chars[0]), AsSeen({'x', 0x00}));  // black on black, blinking or not
+  EXPECT_EQ(got[0].chars[1], (std::pair<unsigned char, int>{'y', 0x7F}));  // white on grey, not blinking
+  EXPECT_EQ(got[0].chars[2], (std::pair<unsigned char, int>{'z', 0x07}));
+  EXPECT_EQ(e.standIns, (std::vector<Exported::StandIn>{{"@FF@", "@X7F, not blinking"}}));
+  EXPECT_EQ(ExportNotices("NEWS.PCB", ExportFormat::kPcBoard, e),
+            std::vector<std::string>{"NEWS.PCB: PCBoard has no @FF@ (written as @X7F, not blinking)"});
+}
+
+// Synchronet reads Wildcat!'s own switches: a bulletin that must not be aborted stays so.
+TEST(BoardCodes, SynchronetKeepsTheCodesItReadsAndTheNoticeNamesOnlyCodeWords) {
+  const std::string file = "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@@NODExxx@\r\n"
+                           "@ <html> @@kelvane.example today@@MLEVEL@@SYS#1@\r\n";
+  const Exported e = TranslateDisplayFile(file, BoardCodes::kSynchronet);
+  EXPECT_EQ(e.bytes, "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@\r\n\r\n");
+  EXPECT_EQ(ExportNotices("NEWS.MSG", ExportFormat::kSynchronet, e),
+            (std::vector<std::string>{"NEWS.MSG: Synchronet has no @NODExxx@ (left out)",
+                                      "NEWS.MSG: Synchronet has no @MLEVEL@ (left out)",
+                                      "NEWS.MSG: Synchronet has no @SYS#1@ (left out)"}));
 }
 
 }  // namespace

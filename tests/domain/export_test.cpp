@@ -53,7 +53,7 @@ TEST(ExportBulletin, EveryFormatFromTheFormAndTheSampleValues) {
     EXPECT_FALSE(e.bytes.empty());
     EXPECT_EQ(e.bytes, c.bytes);
   }
-  EXPECT_EQ(ExportBulletin(ExportFormat::kSynchronet, form, config, "").leftOut, std::vector<std::string>{"@NOSTOP@"});
+  EXPECT_TRUE(ExportBulletin(ExportFormat::kSynchronet, form, config, "").leftOut.empty());  // it reads @NOSTOP@
   EXPECT_TRUE(ExportBulletin(ExportFormat::kPcBoard, form, config, "").leftOut.empty());
 }
 

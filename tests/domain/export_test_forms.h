@@ -29,6 +29,16 @@ inline BulletinForm BaseExportForm(std::vector<std::string> body, std::int16_t f
   return f;
 }
 
+// The bytes ANSI.SYS, SyncTERM or a VT-style terminal acts on instead of
+// showing a glyph: dropped (NUL, DEL), answered (ENQ), rung (BEL), cursor and
+// screen controls, character-set shifts, XON/XOFF, sequence cancels and ESC.
+inline bool TerminalsActOn(unsigned char c) {
+  for (const int b : {0, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 19, 24, 26, 27, 127}) {
+    if (c == b) return true;
+  }
+  return false;
+}
+
 inline std::string Glyph(int code, int n = 1) { return std::string(static_cast<std::size_t>(n), static_cast<char>(code)); }
 
 inline std::vector<ExportForm> ExportForms() {

@@ -24,7 +24,10 @@ TEST(WebPage, NeedsNothingFromOutside) {
     SCOPED_TRACE(f.name);
     const std::string html = Lower(ExportBulletin(ExportFormat::kWebPage, f.form, ProgramConfig::Defaults(), "").bytes);
     EXPECT_EQ(html.rfind("<!doctype html>", 0), 0u);
-    for (const char* outside : {"<script", "src=", "href=", "url(", "@import", "http:", "https:", "<link"}) {
+    // The one url( is the font's, a data URI.
+    EXPECT_EQ(html.find("url("), html.find("url(data:font/woff2;base64,"));
+    EXPECT_EQ(html.find("url(", html.find("url(") + 1), std::string::npos);
+    for (const char* outside : {"<script", "src=", "href=", "@import", "http:", "https:", "<link"}) {
       EXPECT_EQ(html.find(outside), std::string::npos) << outside;
     }
   }
@@ -71,6 +74,21 @@ TEST(WebPage, EveryRowHoldsEightyColumnsAndBlinkingTextBlinks) {
   EXPECT_NE(blinking.find(".a9E{color:#FFFF55;background:#0000AA;animation:k"), std::string::npos);
   EXPECT_NE(blinking.find(".a1E{color:#FFFF55;background:#0000AA}"), std::string::npos);  // its blanks do not blink
   EXPECT_NE(blinking.find("@keyframes k{50%{color:transparent}}"), std::string::npos);
+}
+
+// The page shows every control character as its true glyph and holds no control byte but its line ends.
+TEST(WebPage, ControlCharactersKeepTheirTrueGlyphs) {
+  std::string line;
+  for (int c = 1; c < 32; ++c) {
+    if (c != 26) line += static_cast<char>(c);
+  }
+  line += '\x7f';
+  const std::string page = WebPage(ComputeCallersView(line + "\r\n", ProgramConfig::Defaults()), "t");
+  for (const char* glyph : {"\u263a", "\u2022", "\u25d8", "\u25cb", "\u25d9", "\u2642", "\u2640", "\u266a", "\u266b",
+                            "\u263c", "\u25c4", "\u203c", "\u2191", "\u2190", "\u2302"}) {
+    EXPECT_NE(page.find(std::string("<i class=a07>") + glyph + "</i>"), std::string::npos) << glyph;
+  }
+  for (const char c : page) EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 || c == '\n') << int(c);
 }
 
 }  // namespace

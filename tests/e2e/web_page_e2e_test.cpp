@@ -12,6 +12,7 @@
 
 #include "domain/bulletin_writer.h"
 #include "domain/callers_view.h"
+#include "domain/export/vga_font.h"
 #include "domain/export/vga_palette.h"
 #include "domain/export/web_page.h"
 #include "domain/export_test_forms.h"
@@ -113,6 +114,89 @@ TEST(WebPageInChromium, EveryCellShowsTheCallersViewsColours) {
       }
     }
     EXPECT_GT(checked, 80 * view.rows / 4);
+  }
+}
+
+// Headless Chromium on a file in `dir`, its output in chromium.log; "" or the failure.
+std::string RunChromium(const test::TempDir& dir, const std::string& what, int width, int height,
+                        const std::string& page) {
+  std::filesystem::create_directories(dir.path() / "profile");
+  const std::string command = "timeout 120 " + Chromium() +
+                              " --headless --disable-gpu --no-first-run --disable-background-networking"
+                              " --disable-component-update --disable-sync --hide-scrollbars"
+                              " --force-color-profile=srgb" +
+                              std::string(geteuid() == 0 ? " --no-sandbox" : "") + " --user-data-dir=" +
+                              (dir.path() / "profile").string() + " " + what + " --window-size=" +
+                              std::to_string(width) + "," + std::to_string(height) + " file://" +
+                              (dir.path() / page).string() + " >" + (dir.path() / "chromium.log").string() + " 2>&1";
+  return std::system(command.c_str()) == 0 ? "" : command + "\n" + dir.Read("chromium.log");
+}
+
+// Every glyph pixel that is set (or clear) along with all its neighbours
+// within `reach` shows the cell's foreground (or background) at its centre,
+// with the grid scaled to `width`: each cell width / 80 wide, twice as high.
+int CellsShownWrongly(const Screenshot& shot, const CallersView& view, int width, int reach) {
+  const double cell = width / 80.0;
+  const double pixel = cell / vga::kGlyphWidth;
+  int wrong = 0;
+  auto on = [](std::uint8_t ch, int x, int y) { return (vga::kGlyphs[ch][y] >> (7 - x) & 1) != 0; };
+  for (int row = 1; row <= view.rows && wrong < 5; ++row) {
+    for (int col = 1; col <= 80 && wrong < 5; ++col) {
+      const Cell c = view.At(row, col);
+      const std::uint8_t attr = view.BoardAttr(row, col);
+      const bool blank = c.ch == ' ' || c.ch == 0 || c.ch == 255;
+      for (int y = reach; y < vga::kGlyphHeight - reach && wrong < 5; ++y) {
+        for (int x = reach; x < vga::kGlyphWidth - reach; ++x) {
+          const bool set = !blank && on(c.ch, x, y);
+          bool alike = true;
+          for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) alike = alike && (!blank && on(c.ch, x + dx, y + dy)) == set;
+          }
+          if (!alike || (set && (attr & 0x80))) continue;  // a blinking glyph may be in its "off" phase
+          const vga::Rgb want = vga::kPalette[set ? attr & 15 : (attr >> 4) & 7];
+          const int sx = static_cast<int>((col - 1) * cell + (x + 0.5) * pixel);
+          const int sy = static_cast<int>((row - 1) * 2 * cell + (y + 0.5) * pixel);
+          if (!(shot.At(sx, sy) == want)) {
+            ++wrong;
+            ADD_FAILURE() << "width " << width << ", row " << row << ", column " << col << ", glyph pixel " << x << ","
+                          << y << ": want " << Text(want) << ", got " << Text(shot.At(sx, sy));
+            break;
+          }
+        }
+      }
+    }
+  }
+  return wrong;
+}
+
+// A phone and a desktop: the grid fills the window's width, all 80 columns
+// shown without a horizontal scroll, drawn with the embedded font's glyphs.
+TEST(WebPageInChromium, TheGridFillsThePhonesAndTheDesktopsWidth) {
+  if (Chromium().empty()) GTEST_SKIP() << "Chromium is not installed (scripts/deps.sh installs it): the web page was not opened";
+  BulletinForm form = test::BaseExportForm({"@1E@" + std::string(20, '\xdb') + "@07@ \xb0\xb1\xb2 \xc4\xc5\xb3 Hello!",
+                                            "@9F@ blinks @4E@\xc9\xcd\xbb\xc8\xcd\xbc @70@ dark on grey"},
+                                           3);
+  const CallersView view = ComputeCallersView(BulletinText(form), ProgramConfig::Defaults());
+  for (const int width : {390, 1280}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    test::TempDir dir;
+    const std::string page = WebPage(view, "NEWS");
+    dir.Write("NEWS.HTM", page);
+    const int height = std::max(width * view.rows / 40 + 1, 256);
+    ASSERT_EQ(RunChromium(dir, "--screenshot=" + (dir.path() / "shot.png").string(), width, height, "NEWS.HTM"), "");
+    const Screenshot shot = ReadPng(dir.Read("shot.png"));
+    ASSERT_EQ(shot.width, width) << dir.Read("chromium.log");
+    EXPECT_EQ(CellsShownWrongly(shot, view, width, width < 640 ? 2 : 1), 0);
+
+    // The same page with a script that paints the page below the grid green
+    // when nothing is wider than the window, red when it scrolls sideways.
+    const std::string probe = "<script>const e=document.documentElement;document.body.style.background="
+                              "e.scrollWidth>e.clientWidth?'#f00':'#0f0'</script>";
+    dir.Write("PROBE.HTM", page.substr(0, page.rfind("</body>")) + probe + "</body></html>\n");
+    ASSERT_EQ(RunChromium(dir, "--screenshot=" + (dir.path() / "probe.png").string(), width, height, "PROBE.HTM"), "");
+    const Screenshot probed = ReadPng(dir.Read("probe.png"));
+    ASSERT_EQ(probed.height, height) << dir.Read("chromium.log");
+    EXPECT_EQ(Text(probed.At(0, height - 1)), Text({0, 255, 0}));
   }
 }
 
