@@ -51,6 +51,8 @@ struct Program {
   std::int16_t menu = 1, item = 1;  // remembered between menu calls
   bool quit = false;
   int lastExport = 0;  // the export format chosen last, where the list opens next time
+  bool liveColors = true;  // the body editor shows the callers' colours (F5)
+  int callerSpeed = 0;     // View Bulletin's bits per second; 0 = as fast as the screen draws
 };
 
 }  // namespace quirno
