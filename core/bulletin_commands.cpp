@@ -5,6 +5,7 @@
 #include "core/config_file.h"
 #include "core/file_commands.h"
 #include "core/messages.h"
+#include "domain/body_look.h"
 #include "domain/bulletin_writer.h"
 #include "output/design_screens.h"
 #include "output/preview.h"
@@ -78,7 +79,7 @@ void CmdViewBulletin(Program& p) {
   }
   // Its content is in memory now: deleted at once, no signal during the view can leave it behind.
   r = sample.Delete();
-  const bool shown = ViewBulletin(p.tk, p.config, bytes);
+  const bool shown = ViewBulletin(p.tk, p.config, bytes, &p.callerSpeed);
   if (!shown) {
     Warn(p, {"Not enough memory to show the bulletin."}, true);
   } else if (!r) {
@@ -107,10 +108,39 @@ bool RequireBulletinDirectory(Program& p) {
   return false;
 }
 
+void AppendWidthNotice(const Program& p, std::vector<std::string>& lines) {
+  constexpr std::size_t kBoxLines = 8;
+  const std::vector<WideLine> wide = WideLines(p.current, p.config);
+  if (wide.empty() || lines.size() + 2 > kBoxLines) return;
+  lines.push_back("Wider than 80 columns with the sample values, callers see them wrap:");
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const std::size_t left = wide.size() - i;
+    if (left > 1 && lines.size() + 1 == kBoxLines) {
+      lines.push_back("and " + std::to_string(left) + " more lines");
+      break;
+    }
+    lines.push_back("line " + std::to_string(wide[i].line) + " (" + wide[i].part + "): " +
+                    std::to_string(wide[i].width) + " columns");
+  }
+}
+
 void CmdWriteBulletin(Program& p) {
   if (!RequireBulletinDirectory(p)) return;
   const FsResult r = WriteBulletin(p.fs, p.current, p.current.BulletinPath(), p.current.BulletinName());
-  if (!r) Warn(p, {"The bulletin could not be written:", r.error}, true);
+  if (!r) {
+    Warn(p, {"The bulletin could not be written:", r.error}, true);
+    return;
+  }
+  // Written all the same; the box says which lines will wrap on a caller's screen.
+  const std::string directory(record::TrimRight(p.current.BulletinPath()));
+  std::vector<std::string> lines = {
+      "-: WRITTEN :-", std::string(record::TrimRight(p.current.BulletinName())) + ".BBS written to " +
+                           (directory.empty() ? "." : directory)};
+  AppendWidthNotice(p, lines);
+  if (lines.size() == 2) return;
+  int n = 0;
+  for (const std::string& l : lines) p.messageLines[static_cast<std::size_t>(++n)] = l;
+  ShowMessage(p, n);
 }
 
 }  // namespace quirno

@@ -73,6 +73,7 @@ void CmdExportBulletin(Program& p) {
       lines.push_back(std::move(l));
     }
   }
+  AppendWidthNotice(p, lines);
   int n = 0;
   for (const std::string& l : lines) p.messageLines[static_cast<std::size_t>(++n)] = l;
   ShowMessage(p, n);

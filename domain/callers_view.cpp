@@ -55,6 +55,7 @@ class GrowingSurface final : public CallerCursor::Surface {
 
   void Put(int row, int col, Cell cell, bool blink) override {
     Grow(row);
+    if (counting) ++rowBytes[static_cast<std::size_t>(row - 1)];
     const std::size_t i = static_cast<std::size_t>((row - 1) * CallerCursor::kCols + (col - 1));
     cells_[i] = cell;
     blinking_[i] = blink;
@@ -67,7 +68,14 @@ class GrowingSurface final : public CallerCursor::Surface {
       cells_.resize(size, kCleared);
       blinking_.resize(size, false);
     }
+    if (rowBytes.size() < static_cast<std::size_t>(rows)) rowBytes.resize(static_cast<std::size_t>(rows), 0);
   }
+  void Count(int row, int bytes) {
+    Grow(row);
+    rowBytes[static_cast<std::size_t>(row - 1)] += bytes;
+  }
+  bool counting = true;
+  std::vector<int> rowBytes;
   std::vector<Cell>& cells() { return cells_; }
   std::vector<bool>& blinking() { return blinking_; }
 
@@ -238,12 +246,15 @@ CallersView ComputeCallersView(std::string_view displayFile, const ProgramConfig
   ColorPair last;
   for (std::string_view line : lines) {
     const bool pauseRequested = PlayDisplayLine(out, line, config, last);
+    screen.Count(out.Row(), 2);  // CR LF
     if (pauseRequested) {
+      screen.counting = false;
       // What the preview leaves once the caller has answered "@PAUSE@": the
       // row blanked in the last colour code's pair, and output on the next row.
       out.ColumnOne();
       out.SetColor(last.foreground, last.background);
       out.Write(std::string(CallerCursor::kCols - 1, ' '));
+      screen.counting = true;
     }
     out.NewLine();
   }
@@ -253,6 +264,8 @@ CallersView ComputeCallersView(std::string_view displayFile, const ProgramConfig
   screen.Grow(view.rows);
   view.cells = std::move(screen.cells());
   view.blinking = std::move(screen.blinking());
+  view.rowBytes = std::move(screen.rowBytes);
+  view.rowBytes.resize(static_cast<std::size_t>(view.rows), 0);
   view.clearsScreen = ClearsScreen(lines.front());
   return view;
 }

@@ -149,6 +149,10 @@ struct CallersView {
   std::vector<Cell> cells;     // 80 * rows, row-major; the attributes as the preview shows them
   std::vector<bool> blinking;  // 80 * rows: the coded background was 8-15
   bool clearsScreen = false;   // the display file clears the screen before it shows anything
+  // The bytes of the display file, the codes replaced, that reach a caller's
+  // terminal while its cursor is on each row (the characters and the line ends):
+  // what paces the rows at a caller's speed.
+  std::vector<int> rowBytes;
 
   Cell At(int row, int col) const {  // 1-based
     return cells[Index(row, col)];
