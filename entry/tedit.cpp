@@ -333,7 +333,14 @@ void EditorWindow::DrawRow(int row, int line) {
     const TextAttribute attr = CellAttr(line, hoffset_ - 1 + static_cast<int>(from));
     std::size_t to = from + 1;
     while (to < text.size() && CellAttr(line, hoffset_ - 1 + static_cast<int>(to)) == attr) ++to;
-    tk_.PrintAt(std::string_view(text).substr(from, to - from), row, leftCol_ + static_cast<int>(from), attr);
+    if (attr != 0) {
+      tk_.PrintAt(std::string_view(text).substr(from, to - from), row, leftCol_ + static_cast<int>(from), attr);
+    } else {
+      // Black on black is what callers see there; PrintAt would keep the old attribute.
+      for (std::size_t i = from; i < to; ++i) {
+        tk_.console().Put(row, leftCol_ + static_cast<int>(i), Cell{static_cast<std::uint8_t>(text[i]), 0});
+      }
+    }
     from = to;
   }
 }

@@ -36,7 +36,11 @@ std::optional<ColorChoice> ChooseColor(Toolkit& tk, const Theme& theme, ColorCho
   auto drawCell = [&](int foreground, int background) {
     const bool lit = foreground == current.foreground && background == current.background;
     const std::string text{lit ? '[' : ' ', Hex(background), Hex(foreground), lit ? ']' : ' '};
-    tk.PrintAt(text, RowOf(background), ColOf(foreground), Toolkit::MakeAttribute(foreground, background & 7));
+    // Straight into the cells: black on black (attribute 0) is a sample here, not "keep".
+    const TextAttribute attr = Toolkit::MakeAttribute(foreground, background & 7);
+    for (int i = 0; i < kCellWidth; ++i) {
+      tk.console().Put(RowOf(background), ColOf(foreground) + i, Cell{static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]), attr});
+    }
   };
   int shownPage = -1;
   auto drawPage = [&] {
