@@ -1,11 +1,13 @@
 // The body editor with a 50-line body: bytes sent to the terminal per typed
-// character and per cursor move, and the time to process one keystroke; and
-// a paste of 40 lines into an empty body: its bytes and time.
+// character and per cursor move, in one colour and in the callers' colours,
+// and per full redraw of a colourful body; the time to process one
+// keystroke; and a paste of 40 lines into an empty body: its bytes and time.
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/bulletin_text.h"
 #include "entry/tedit.h"
 #include "platform/headless_console.h"
 #include "platform/keys.h"
@@ -28,6 +30,30 @@ std::vector<std::string> FullBody() {
   return body;
 }
 
+// Every line with colour codes and a code word, as a colourful bulletin has them.
+std::vector<std::string> ColourfulBody() {
+  std::vector<std::string> body(kLines + 1);
+  for (int i = 1; i <= kLines; ++i) {
+    const char* codes[] = {"@1F@", "@4E@", "@2A@", "@07@", "@5B@", "@3F@"};
+    std::string line = std::string(codes[i % 6]) + "Line " + std::to_string(i) + " " + codes[(i + 1) % 6] +
+                       "of the bulletin, " + codes[(i + 2) % 6] + "@USER@ with words";
+    while (line.size() < 70) line += " more";
+    body[static_cast<std::size_t>(i)] = line;
+  }
+  return body;
+}
+
+// The painter Edit > Bulletin Text gives the editor: body colour 7 on 0, the built-in sample values.
+const LinePainter& Painter() {
+  static const LinePainter painter = [] {
+    BulletinForm form = MakeNewForm(ProgramConfig::Defaults());
+    return BodyPainter(form, ProgramConfig::Defaults());
+  }();
+  return painter;
+}
+
+bool gLive = false;  // the figures below: in the callers' colours, or one colour
+
 // The editor as Edit > Bulletin Text opens it.
 EditorOptions BenchOptions() {
   const Theme theme;
@@ -36,7 +62,9 @@ EditorOptions BenchOptions() {
           .wrapWidth = 78,
           .lineOutput = true,
           .look = {.style = 1, .border = theme.accent, .fill = theme.normal, .shadow = 1},
-          .exitKeys = {"\x1b"}};
+          .exitKeys = {"\x1b"},
+          .painter = &Painter(),
+          .liveColors = gLive};
 }
 
 // The toolkit started as the program starts it.
@@ -75,14 +103,14 @@ struct Figure {
   std::vector<KeyPress> keys;   // the measured keys
 };
 
-void BytesPerKey(const TermCaps& caps, const Figure& f) {
+void BytesPerKey(const TermCaps& caps, const Figure& f, bool colourful = false) {
   MeasuringConsole con(caps);
   Toolkit tk(con);
   Start(tk);
   for (const KeyPress& k : f.setup) con.Push(k);
   for (const KeyPress& k : f.keys) con.Push(k);
   con.Push(keys::kEscape);
-  std::vector<std::string> body = FullBody();
+  std::vector<std::string> body = colourful ? ColourfulBody() : FullBody();
   EditText(tk, BenchOptions(), body);
   // The waits are the first screen, one after each key, and the one that reads Escape.
   const std::size_t first = f.setup.size() + 1;
@@ -93,6 +121,17 @@ void BytesPerKey(const TermCaps& caps, const Figure& f) {
   }
   std::printf("  %-44s %7.1f bytes/key (max %zu) over %zu keys\n", f.name,
               static_cast<double>(total) / static_cast<double>(f.keys.size()), most, f.keys.size());
+}
+
+// The whole window as the editor opens on a colourful body: every cell sent.
+void FirstScreen(const TermCaps& caps) {
+  MeasuringConsole con(caps);
+  Toolkit tk(con);
+  Start(tk);
+  con.Push(keys::kEscape);
+  std::vector<std::string> body = ColourfulBody();
+  EditText(tk, BenchOptions(), body);
+  std::printf("  %-44s %7zu bytes\n", "colourful body: the whole window, first drawn", con.frames.at(0));
 }
 
 // Seconds for `rounds` edits of the body with `keys`, entry and exit included.
@@ -209,6 +248,17 @@ int main() {
   const std::vector<KeyPress> middle = Join(Repeat(down, 10), Repeat(right, 20));
 
   std::printf("Editor, 50-line body, terminal %s\n", caps.name.c_str());
+  for (const bool live : {false, true}) {
+    gLive = live;
+    std::printf("Bytes sent to the terminal, %s:\n", live ? "live colours" : "one colour");
+    BytesPerKey(caps, {"typed character, overwrite, mid-line", middle, Text("abcdefghij")});
+    BytesPerKey(caps, {"typed character, insert, mid-line", Join(middle, std::vector{ins}), Text("abcdefghij")});
+    BytesPerKey(caps, {"colourful body: typed character, mid-line", middle, Text("abcdefghij")}, true);
+    BytesPerKey(caps, {"colourful body: full redraw (PgDn twice)", {}, Repeat(keys::Ext(Scan::PgDn), 2)}, true);
+    BytesPerKey(caps, {"colourful body: a colour code typed", middle, Text("@4E@")}, true);
+    FirstScreen(caps);
+  }
+  gLive = true;
   std::printf("Bytes sent to the terminal:\n");
   BytesPerKey(caps, {"typed character, overwrite, mid-line", middle, Text("abcdefghij")});
   BytesPerKey(caps,

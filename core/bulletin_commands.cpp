@@ -6,6 +6,7 @@
 #include "core/file_commands.h"
 #include "core/messages.h"
 #include "core/unsaved_work.h"
+#include "domain/body_look.h"
 #include "domain/bulletin_writer.h"
 #include "output/design_screens.h"
 #include "output/preview.h"
@@ -81,7 +82,7 @@ void CmdViewBulletin(Program& p) {
   }
   // Its content is in memory now: deleted at once, no signal during the view can leave it behind.
   r = sample.Delete();
-  const bool shown = ViewBulletin(p.tk, p.config, bytes);
+  const bool shown = ViewBulletin(p.tk, p.config, bytes, &p.callerSpeed);
   if (!shown) {
     Warn(p, {"Not enough memory to show the bulletin."}, true);
   } else if (!r) {
@@ -110,6 +111,22 @@ bool RequireBulletinDirectory(Program& p) {
   return false;
 }
 
+void AppendWidthNotice(const Program& p, std::vector<std::string>& lines) {
+  constexpr std::size_t kBoxLines = 8;
+  const std::vector<WideLine> wide = WideLines(p.current, p.config);
+  if (wide.empty() || lines.size() + 2 > kBoxLines) return;
+  lines.push_back("Wider than 80 columns with the sample values, callers see them wrap:");
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const std::size_t left = wide.size() - i;
+    if (left > 1 && lines.size() + 1 == kBoxLines) {
+      lines.push_back("and " + std::to_string(left) + " more lines");
+      break;
+    }
+    lines.push_back("line " + std::to_string(wide[i].line) + " (" + wide[i].part + "): " +
+                    std::to_string(wide[i].width) + " columns");
+  }
+}
+
 void CmdWriteBulletin(Program& p) {
   if (!RequireBulletinDirectory(p)) return;
   const std::string text = BulletinText(p.current);
@@ -119,9 +136,14 @@ void CmdWriteBulletin(Program& p) {
     return;
   }
   // Said on the help line, so that no key is needed to go on.
-  p.helpNotice = std::string(record::TrimRight(p.current.BulletinName())) + ".BBS written to " +
-                 std::string(record::TrimRight(p.current.BulletinPath())) + ", " + std::to_string(text.size()) +
-                 " bytes";
+  const std::string name(record::TrimRight(p.current.BulletinName()));
+  const std::string directory(record::TrimRight(p.current.BulletinPath()));
+  p.helpNotice = name + ".BBS written to " + directory + ", " + std::to_string(text.size()) + " bytes";
+  // Written all the same; a box says which lines will wrap on a caller's screen.
+  std::vector<std::string> lines = {"-: WRITTEN :-", name + ".BBS written to " + (directory.empty() ? "." : directory)};
+  AppendWidthNotice(p, lines);
+  if (lines.size() == 2) return;
+  ShowMessage(p, SetMessage(p, lines));
 }
 
 }  // namespace quirno

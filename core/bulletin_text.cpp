@@ -8,6 +8,7 @@
 #include "core/file_commands.h"
 #include "core/messages.h"
 #include "core/unsaved_work.h"
+#include "domain/body_look.h"
 #include "domain/record_bytes.h"
 #include "entry/tedit.h"
 #include "entry/text_buffer.h"
@@ -24,7 +25,54 @@ void StoreBody(BulletinForm& form, const std::vector<std::string>& lines, int co
   form.SetLineCount(static_cast<std::int16_t>(count));
 }
 
+
+// The editor's colour state: foreground in bits 0-3, background 0-15 in bits 4-7.
+std::uint8_t StateOf(ColorPair c) { return static_cast<std::uint8_t>((c.foreground & 15) | (c.background & 15) << 4); }
+ColorPair PairOf(std::uint8_t state) { return {state & 15, state >> 4}; }
+// A colour as the writer codes it: outside 0-15 it writes the digit 0.
+int Coded(int v) { return v >= 0 && v <= 15 ? v : 0; }
+constexpr TextAttribute kCallersScreen = 0x07;  // a caller's cleared screen
+
 }  // namespace
+
+LinePainter BodyPainter(const BulletinForm& form, const ProgramConfig& config) {
+  LinePainter painter;
+  painter.start = StateOf({Coded(form.BodyTextColor()), Coded(form.BodyTextBackground())});
+  painter.empty = kCallersScreen;
+  painter.warning = kMistakeAttr;
+  painter.paint = [config](std::string_view text, std::uint8_t start) {
+    const TypedLine typed = LookOfTypedLine(text, PairOf(start), config);
+    LineLook look;
+    look.cells.reserve(typed.cells.size());
+    for (const TypedCell& c : typed.cells) {
+      switch (c.kind) {
+        case TypedCell::kShown:
+        case TypedCell::kColorCode:
+          // Blinking backgrounds are shown steady.
+          look.cells.push_back(Toolkit::MakeAttribute(c.color.foreground, c.color.background & 7));
+          break;
+        case TypedCell::kCodeWord: look.cells.push_back(kCodeWordAttr); break;
+        case TypedCell::kMistake: look.cells.push_back(kMistakeAttr); break;
+        case TypedCell::kTrailing: look.cells.push_back(kCallersScreen); break;
+      }
+    }
+    look.end = StateOf(typed.end);
+    look.shownWidth = typed.shownWidth != typed.typedWidth ? typed.shownWidth : -1;
+    look.tooWide = typed.shownWidth > kCallerColumns;
+    return look;
+  };
+  return painter;
+}
+
+std::vector<CodeEntry> CodeWordEntries(const ProgramConfig& config) {
+  std::vector<CodeEntry> entries;
+  for (std::size_t i = 0; i < kSampleFields.size(); ++i) {
+    std::string value(record::TrimRight(config.SampleValue(static_cast<int>(i))));
+    entries.push_back({std::string(kSampleFields[i].code), value.empty() ? "(no sample value)" : value});
+  }
+  for (const ControlCode& c : kControlCodes) entries.push_back({std::string(c.word), std::string(c.effect)});
+  return entries;
+}
 
 void CmdBulletinText(Program& p) {
   BulletinForm& form = p.current;
@@ -45,6 +93,7 @@ void CmdBulletinText(Program& p) {
     const int count = std::move(copy).Output(shown);
     StoreBody(b.form, shown, count);
   });
+  const LinePainter painter = BodyPainter(form, p.config);
   const EditorResult edit =
       EditText(p.tk,
                {.window = {1, 1, 24, 80},
@@ -54,7 +103,10 @@ void CmdBulletinText(Program& p) {
                 .look = {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1},
                 .exitKeys = {KeyText(Scan::F10), "\x1b"},
                 .help = &kBodyEditorHelp,
-                .live = &live},
+                .live = &live,
+                .painter = &painter,
+                .liveColors = p.liveColors,
+                .codes = CodeWordEntries(p.config)},
                lines);
   if (!edit.opened) {
     // The editor could not save the screen under its window and did not open.
@@ -62,6 +114,7 @@ void CmdBulletinText(Program& p) {
          true);
     return;
   }
+  p.liveColors = edit.liveColors;
 
   const int newCount = std::clamp(edit.lineCount, 0, BulletinForm::kMaxLines);
   bool changed = newCount != form.LineCount();

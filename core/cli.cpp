@@ -10,16 +10,19 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/export_command.h"
 #include "core/file_commands.h"
+#include "domain/body_look.h"
 #include "domain/bulletin_import.h"
 #include "domain/bulletin_writer.h"
 #include "domain/callers_view.h"
@@ -115,6 +118,14 @@ std::optional<BulletinForm> OpenForm(Context& c, std::string_view argument, std:
   return read.form;
 }
 
+// The lines of a written bulletin that callers see wrap, one notice each; the
+// file stays written and the exit status as it is.
+void NoteWideLines(Context& c, const std::string& file, const BulletinForm& form) {
+  if (!c.config) c.config = ReadConfiguration(c.fs);
+  if (!c.config->result) return;  // no sample values to measure with; a command that needs them says why
+  for (const WideLine& w : WideLines(form, c.config->config)) c.Note(file, WideLineNotice(w));
+}
+
 // Write Bulletin's tests of where a form's bulletin goes: a bulletin name and
 // an existing bulletin directory, or the reason reported.
 bool HasBulletinDirectory(Context& c, const std::string& file, const BulletinForm& form) {
@@ -152,7 +163,11 @@ class WriteCommand {
   static void Write(Context& c, const std::string& file, const BulletinForm& form) {
     if (!HasBulletinDirectory(c, file, form)) return;
     const FsResult r = WriteBulletin(c.fs, form, form.BulletinPath(), form.BulletinName());
-    if (!r) c.Fail(file, "the bulletin could not be written: " + r.error);
+    if (!r) {
+      c.Fail(file, "the bulletin could not be written: " + r.error);
+      return;
+    }
+    NoteWideLines(c, file, form);
   }
 
   CLI::App* sub_ = nullptr;
@@ -236,6 +251,7 @@ class ExportCommand {
     for (const std::string& line : ExportNotices(name + std::string(ExportExtension(format)), format, e)) {
       c.err << "quirno: " << Shown(line) << '\n';
     }
+    NoteWideLines(c, file, form);
   }
 
   // Into the bulletin's directory as the Edit menu writes it, to standard
@@ -265,6 +281,9 @@ class ShowCommand {
                                                                   : "auto, always or never, not " + Shown(s);
             },
             ""));
+    sub_->add_option("--baud", baud_, "Print at a caller's speed, 300 to 33600 bits per second (10 a byte)")
+        ->type_name("BPS")
+        ->check(CLI::Range(1, 1000000));
     sub_->add_option("NAME", name_, "A form here: NAME or NAME.FRM, in any case")->required()->type_name("");
   }
   CLI::App* Sub() const { return sub_; }
@@ -280,12 +299,41 @@ class ShowCommand {
     const TerminalColors colors = !colored ? TerminalColors::kNone
                                   : exact  ? TerminalColors::kTrueColor
                                            : TerminalColors::kSixteen;
-    c.out << TerminalText(ComputeCallersView(BulletinText(*form), *config), colors);
+    const CallersView view = ComputeCallersView(BulletinText(*form), *config);
+    const std::string text = TerminalText(view, colors);
+    if (baud_ == 0) {
+      c.out << text;
+    } else {
+      Paced(c, view, text);
+    }
     return c.status;
   }
 
  private:
+  // Each row once the bytes that draw it would have reached a caller's
+  // terminal: 10 bits a byte, waited out in whole milliseconds.
+  void Paced(Context& c, const CallersView& view, std::string_view text) {
+    long long bytes = 0, waited = 0;
+    std::size_t at = 0;
+    for (int row = 0; row < view.rows && at < text.size(); ++row) {
+      bytes += view.rowBytes[static_cast<std::size_t>(row)];
+      const long long due = bytes * 10 * 1000 / baud_;
+      if (due > waited && c.surroundings.sleep) {
+        c.out.flush();
+        c.surroundings.sleep(static_cast<int>(due - waited));
+      }
+      waited = std::max(waited, due);
+      std::size_t end = text.find('\n', at);
+      end = end == std::string_view::npos ? text.size() : end + 1;
+      c.out << text.substr(at, end - at);
+      at = end;
+    }
+    c.out << text.substr(at);
+    c.out.flush();
+  }
+
   CLI::App* sub_ = nullptr;
+  long long baud_ = 0;
   std::string color_ = "auto";
   std::string name_;
 };
@@ -423,7 +471,8 @@ std::string OneLine(std::string s) {
 int RunCommandLine(int argc, const char* const* argv, FileSystem& fs, std::ostream& out, std::ostream& err) {
   const char* colorTerm = std::getenv("COLORTERM");
   return RunCommandLine(argc, argv, fs, out, err,
-                        {::isatty(STDOUT_FILENO) == 1, colorTerm ? colorTerm : "", Today()});
+                        {::isatty(STDOUT_FILENO) == 1, colorTerm ? colorTerm : "", Today(),
+                         [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }});
 }
 
 int RunCommandLine(int argc, const char* const* argv, FileSystem& fs, std::ostream& out, std::ostream& err,

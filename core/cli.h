@@ -2,6 +2,7 @@
 // without the screen, for scripts. Without arguments Quirno is the full-screen program.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -18,6 +19,8 @@ struct CommandLineSurroundings {
   bool outIsTerminal = false;  // standard output is a terminal: show's --color=auto colours
   std::string colorTerm;       // $COLORTERM: "truecolor" or "24bit" asks for the exact palette
   std::string today;           // CCYYMMDD in local time, the SAUCE date of an export
+  // Waits this many milliseconds (show --baud paces its rows with it); null: no waiting.
+  std::function<void(int ms)> sleep{};
 };
 
 // Parses the arguments (argv[0] is the program) and runs the subcommand they

@@ -76,7 +76,9 @@ Answer AskQuestion(Program& p, int n) {
   return answer == "N" ? Answer::kNo : Answer::kCancel;
 }
 
-int SetMessage(Program& p, std::initializer_list<std::string_view> lines) {
+namespace {
+template <typename Lines>
+int FillMessage(Program& p, const Lines& lines) {
   int i = 0;
   for (std::string_view line : lines) {
     if (i == 8) break;
@@ -84,6 +86,10 @@ int SetMessage(Program& p, std::initializer_list<std::string_view> lines) {
   }
   return i;
 }
+}  // namespace
+
+int SetMessage(Program& p, std::initializer_list<std::string_view> lines) { return FillMessage(p, lines); }
+int SetMessage(Program& p, std::span<const std::string> lines) { return FillMessage(p, lines); }
 
 void Warn(Program& p, std::initializer_list<std::string_view> lines, bool beep) {
   if (beep) p.tk.Beep();

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "core/program.h"
@@ -22,6 +24,7 @@ enum class Answer { kYes, kNo, kCancel };
 Answer AskQuestion(Program& p, int n);
 // Fills the message lines from 1 on (at most 8); returns how many were filled.
 int SetMessage(Program& p, std::initializer_list<std::string_view> lines);
+int SetMessage(Program& p, std::span<const std::string> lines);
 // Shows a warning: the beep (if asked), "-: WARNING :-" and the lines (at most 7).
 void Warn(Program& p, std::initializer_list<std::string_view> lines, bool beep);
 

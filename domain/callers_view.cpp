@@ -22,19 +22,20 @@ std::string_view TrimTrailing(std::string_view s) {
   return s;
 }
 
-void AddToken(std::vector<DisplayToken>& out, DisplayToken::Kind kind, std::string_view text) {
+void AddToken(std::vector<DisplaySpan>& out, DisplayToken::Kind kind, std::string_view text, std::size_t start,
+              std::size_t size, bool closed = true) {
   if (kind == DisplayToken::kText && text.empty()) return;
-  out.push_back({kind, std::string(text), 0, 0});
+  out.push_back({{kind, std::string(text), 0, 0}, start, size, closed});
 }
 
-void AddCode(std::vector<DisplayToken>& out, std::string_view code) {
+void AddCode(std::vector<DisplaySpan>& out, std::string_view code, std::size_t start, std::size_t size, bool closed) {
   if (code.size() == 2) {
     std::string_view first = code;
     while (!first.empty() && first.front() == ' ') first.remove_prefix(1);
     const int background = first.empty() ? 0 : HexDigit(first.front());
-    out.push_back({DisplayToken::kColor, {}, HexDigit(code[1]), background});
+    out.push_back({{DisplayToken::kColor, {}, HexDigit(code[1]), background}, start, size, closed});
   } else {
-    AddToken(out, DisplayToken::kCode, code);
+    AddToken(out, DisplayToken::kCode, code, start, size, closed);
   }
 }
 
@@ -54,6 +55,7 @@ class GrowingSurface final : public CallerCursor::Surface {
 
   void Put(int row, int col, Cell cell, bool blink) override {
     Grow(row);
+    if (counting) ++rowBytes[static_cast<std::size_t>(row - 1)];
     const std::size_t i = static_cast<std::size_t>((row - 1) * CallerCursor::kCols + (col - 1));
     cells_[i] = cell;
     blinking_[i] = blink;
@@ -66,7 +68,14 @@ class GrowingSurface final : public CallerCursor::Surface {
       cells_.resize(size, kCleared);
       blinking_.resize(size, false);
     }
+    if (rowBytes.size() < static_cast<std::size_t>(rows)) rowBytes.resize(static_cast<std::size_t>(rows), 0);
   }
+  void Count(int row, int bytes) {
+    Grow(row);
+    rowBytes[static_cast<std::size_t>(row - 1)] += bytes;
+  }
+  bool counting = true;
+  std::vector<int> rowBytes;
   std::vector<Cell>& cells() { return cells_; }
   std::vector<bool>& blinking() { return blinking_; }
 
@@ -79,7 +88,7 @@ class GrowingSurface final : public CallerCursor::Surface {
 bool ClearsScreen(std::string_view firstLine) {
   for (const DisplayToken& t : ScanDisplayLine(firstLine)) {
     if (t.kind == DisplayToken::kText) return false;
-    if (t.kind == DisplayToken::kCode && t.text == "CLS") return true;
+    if (t.kind == DisplayToken::kCode && t.text == kClearCode) return true;
   }
   return false;
 }
@@ -102,26 +111,40 @@ std::vector<std::string_view> PreviewLines(std::string_view fileBytes) {
   return lines;
 }
 
-std::vector<DisplayToken> ScanDisplayLine(std::string_view line) {
-  std::vector<DisplayToken> out;
+bool IsCodeWord(std::string_view code) {
+  if (ProgramConfig::SampleIndex(code)) return true;
+  for (const ControlCode& c : kControlCodes) {
+    if (c.word == code) return true;
+  }
+  return false;
+}
+
+std::vector<DisplaySpan> ScanDisplaySpans(std::string_view line) {
+  std::vector<DisplaySpan> out;
   std::size_t p = 0;
   while (p < line.size()) {
     const std::size_t mark = line.find(kCodeMark, p);
     if (mark == std::string_view::npos) {
-      AddToken(out, DisplayToken::kText, line.substr(p));
+      AddToken(out, DisplayToken::kText, line.substr(p), p, line.size() - p);
       break;
     }
-    AddToken(out, DisplayToken::kText, line.substr(p, mark - p));
+    AddToken(out, DisplayToken::kText, line.substr(p, mark - p), p, mark - p);
     const std::size_t close = line.find(kCodeMark, mark + 1);
     if (close == std::string_view::npos) {
       // An unclosed code is still carried out, and the rest of the line then shows as text.
-      AddCode(out, line.substr(mark + 1));
-      AddToken(out, DisplayToken::kText, line.substr(mark + 1));
+      AddCode(out, line.substr(mark + 1), mark, 1, false);
+      AddToken(out, DisplayToken::kText, line.substr(mark + 1), mark + 1, line.size() - mark - 1);
       break;
     }
-    AddCode(out, line.substr(mark + 1, close - mark - 1));
+    AddCode(out, line.substr(mark + 1, close - mark - 1), mark, close - mark + 1, true);
     p = close + 1;
   }
+  return out;
+}
+
+std::vector<DisplayToken> ScanDisplayLine(std::string_view line) {
+  std::vector<DisplayToken> out;
+  for (DisplaySpan& s : ScanDisplaySpans(line)) out.push_back(std::move(s.token));
   return out;
 }
 
@@ -138,7 +161,7 @@ std::vector<PreviewAction> ScanPreviewLine(std::string_view line, const ProgramC
       case DisplayToken::kCode:
         if (const auto index = ProgramConfig::SampleIndex(t.text)) {
           AddText(out, TrimTrailing(config.SampleValue(*index)));
-        } else if (t.text == "PAUSE") {
+        } else if (t.text == kPauseCode) {
           out.push_back({PreviewAction::kPause, {}, 0, 0});
         }
         // CLS, NOPAUSE, STOP, NOSTOP, "@@" and unknown words show nothing.
@@ -146,6 +169,14 @@ std::vector<PreviewAction> ScanPreviewLine(std::string_view line, const ProgramC
     }
   }
   return out;
+}
+
+int ShownWidth(std::string_view line, const ProgramConfig& config) {
+  std::size_t width = 0;
+  for (const PreviewAction& a : ScanPreviewLine(line, config)) {
+    if (a.kind == PreviewAction::kText) width += a.text.size();
+  }
+  return static_cast<int>(width);
 }
 
 void CallerCursor::Home() {
@@ -215,12 +246,15 @@ CallersView ComputeCallersView(std::string_view displayFile, const ProgramConfig
   ColorPair last;
   for (std::string_view line : lines) {
     const bool pauseRequested = PlayDisplayLine(out, line, config, last);
+    screen.Count(out.Row(), 2);  // CR LF
     if (pauseRequested) {
+      screen.counting = false;
       // What the preview leaves once the caller has answered "@PAUSE@": the
       // row blanked in the last colour code's pair, and output on the next row.
       out.ColumnOne();
       out.SetColor(last.foreground, last.background);
       out.Write(std::string(CallerCursor::kCols - 1, ' '));
+      screen.counting = true;
     }
     out.NewLine();
   }
@@ -230,6 +264,8 @@ CallersView ComputeCallersView(std::string_view displayFile, const ProgramConfig
   screen.Grow(view.rows);
   view.cells = std::move(screen.cells());
   view.blinking = std::move(screen.blinking());
+  view.rowBytes = std::move(screen.rowBytes);
+  view.rowBytes.resize(static_cast<std::size_t>(view.rows), 0);
   view.clearsScreen = ClearsScreen(lines.front());
   return view;
 }

@@ -3,6 +3,7 @@
 // the whole bulletin as cells.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,33 @@ struct DisplayToken {
   friend bool operator==(const DisplayToken&, const DisplayToken&) = default;
 };
 
+// One token and the bytes of the line it was read from, at signs included.
+// An "@" without a closing one is a code of its own (the "@" alone, `closed`
+// false); the rest of the line after it follows as text.
+struct DisplaySpan {
+  DisplayToken token;
+  std::size_t start = 0, size = 0;
+  bool closed = true;
+};
+
+// The code words a caller's screen carries besides the 38 sample codes, and
+// what each does there.
+struct ControlCode {
+  std::string_view word;
+  std::string_view effect;
+};
+inline constexpr std::string_view kPauseCode = "PAUSE", kClearCode = "CLS";
+inline constexpr std::array<ControlCode, 5> kControlCodes{{
+    {kPauseCode, "waits for a key at the page prompt"},
+    {kClearCode, "clears the caller's screen"},
+    {"NOPAUSE", "no page prompts while the bulletin shows"},
+    {"STOP", "the caller may stop the bulletin"},
+    {"NOSTOP", "the caller cannot stop the bulletin"},
+}};
+
+// A sample code or a control code: a code word the board knows (exact, upper case).
+bool IsCodeWord(std::string_view code);
+
 // What one code or run of plain text in a display-file line asks of the screen.
 struct PreviewAction {
   enum Kind { kText, kColor, kPause };
@@ -43,10 +71,16 @@ std::vector<std::string_view> PreviewLines(std::string_view fileBytes);
 // of two characters) and other codes. An "@" without a closing one opens a code
 // that runs to the end of the line, and that rest of the line also shows as text.
 std::vector<DisplayToken> ScanDisplayLine(std::string_view line);
+// The same tokens with the bytes each was read from.
+std::vector<DisplaySpan> ScanDisplaySpans(std::string_view line);
 
 // One line, without its CR LF, turned into actions: plain text, colour codes
 // (@XY@), sample values for the code words, "@PAUSE@"; every other code is dropped.
 std::vector<PreviewAction> ScanPreviewLine(std::string_view line, const ProgramConfig& config);
+
+// The columns a line (without its CR LF) takes on a caller's screen with the
+// sample values: the characters it shows, before any wrap at column 80.
+int ShownWidth(std::string_view line, const ProgramConfig& config);
 
 // Where a caller's terminal puts what a display file sends: a cursor, a current
 // colour, text that wraps at column 80, new lines and column one. The preview on
@@ -115,6 +149,10 @@ struct CallersView {
   std::vector<Cell> cells;     // 80 * rows, row-major; the attributes as the preview shows them
   std::vector<bool> blinking;  // 80 * rows: the coded background was 8-15
   bool clearsScreen = false;   // the display file clears the screen before it shows anything
+  // The bytes of the display file, the codes replaced, that reach a caller's
+  // terminal while its cursor is on each row (the characters and the line ends):
+  // what paces the rows at a caller's speed.
+  std::vector<int> rowBytes;
 
   Cell At(int row, int col) const {  // 1-based
     return cells[Index(row, col)];

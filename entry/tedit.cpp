@@ -11,6 +11,8 @@
 #include "entry/text_buffer.h"
 #include "platform/keys.h"
 #include "toolkit/charmap.h"
+#include "toolkit/code_picker.h"
+#include "toolkit/color_picker.h"
 #include "toolkit/mscbar.h"
 #include "toolkit/screen_save.h"
 #include "toolkit/theme.h"
@@ -26,6 +28,9 @@ constexpr int kWheelLines = 3;                  // lines one notch of the wheel 
 // ("Row 99999 Col 99999" and the border that erases a longer one).
 constexpr int kModeFieldWidth = 5;
 constexpr int kModeFieldMinWidth = 37;
+// The shown width ("shown 84") sits left of the mode field, from this window width on.
+constexpr int kWidthFieldWidth = 11;
+constexpr int kWidthFieldMinWidth = 52;
 
 struct Brackets {
   char left = ' ', right = ' ', filler = 0;
@@ -41,6 +46,74 @@ Brackets BracketsFor(int boxStyle) {
   }
 }
 
+// The painter's looks of the lines, each kept with the text and the state it
+// was made from: a key costs the scan of the lines it changed, and of the
+// lines below only while the state they start in changes.
+class LookCache {
+ public:
+  explicit LookCache(const LinePainter* painter) : painter_(painter) {}
+
+  // Brings the lines in use up to date.
+  void Update(const TextBuffer& text);
+  // The line's cells differ from those drawn before the last Update.
+  bool Repainted(int line) const { return line < static_cast<int>(lines_.size()) && lines_[Index(line)].repainted; }
+  // Null past the lines in use.
+  const LineLook* Look(int line) const {
+    return line >= 1 && line <= used_ ? &lines_[Index(line)].look : nullptr;
+  }
+  std::uint8_t Start(int line) const {
+    if (painter_ == nullptr) return 0x07;
+    if (line <= 1 || used_ == 0) return painter_->start;
+    return line <= used_ ? lines_[Index(line)].start : lines_[Index(used_)].look.end;
+  }
+
+ private:
+  struct Entry {
+    std::string text;
+    std::uint8_t start = 0;
+    bool valid = false, repainted = false;
+    LineLook look;
+  };
+  static std::size_t Index(int line) { return static_cast<std::size_t>(line); }
+
+  const LinePainter* painter_;
+  std::vector<Entry> lines_;  // [0] unused
+  int used_ = 0;
+};
+
+// A line's text without its hard-return mark.
+std::string_view TextOf(const TextBuffer& text, int line) {
+  std::string_view s = text.Text(line);
+  if (!s.empty() && s.back() == TextBuffer::kMark) s.remove_suffix(1);
+  return s;
+}
+
+void LookCache::Update(const TextBuffer& text) {
+  if (painter_ == nullptr) return;
+  lines_.resize(static_cast<std::size_t>(text.MaxLines()) + 1);
+  std::uint8_t state = painter_->start;
+  for (int i = 1; i <= text.MaxLines(); ++i) {
+    Entry& e = lines_[Index(i)];
+    e.repainted = false;
+    if (i > text.Count()) {
+      // Past the lines in use the rows are blank: a line that left them is drawn once more.
+      e.repainted = e.valid;
+      e.valid = false;
+      continue;
+    }
+    const std::string_view now = TextOf(text, i);
+    if (!e.valid || e.start != state || e.text != now) {
+      LineLook look = painter_->paint(now, state);
+      e.repainted = !e.valid || look.cells != e.look.cells;
+      e.look = std::move(look);
+      e.text.assign(now);
+      e.start = state;
+      e.valid = true;
+    }
+    state = e.look.end;
+  }
+  used_ = text.Count();
+}
 
 // What the window shows: frame, title, status line, scroll bar, the text rows
 // and the cursor. It follows the buffer's cursor; which lines and columns are
@@ -51,6 +124,7 @@ class EditorWindow {
 
   void Open(std::string_view title);
   void ShowStatus();
+  void ShowWidth();
   void ShowCursor();
   void Echo(char c);
   void Follow(const TextEffects& effects);
@@ -58,6 +132,15 @@ class EditorWindow {
   void RedrawAll() { redrawAll_ = true; }
   // Lets the mouse work the scroll bar; the line it was moved to.
   int OperateScrollBar();
+  // Live colours: whether they can be had here, and on or off.
+  bool CanPaint() const { return painter_ != nullptr && !tk_.console().Monochrome(); }
+  bool Live() const { return live_; }
+  void SetLive(bool on) {
+    live_ = on && CanPaint();
+    redrawAll_ = true;
+  }
+  // The colour state in effect before the character at (line, column).
+  std::uint8_t StateAt(int line, int col) const;
 
   const Rect& Frame() const { return frame_; }
   int TopRow() const { return top_; }
@@ -73,6 +156,7 @@ class EditorWindow {
   void DrawFrame(std::string_view title);
   void DrawScrollBar(int line);
   void DrawRow(int row, int line);
+  TextAttribute CellAttr(int line, int index) const;
 
   Toolkit& tk_;
   const TextBuffer& text_;
@@ -90,6 +174,11 @@ class EditorWindow {
   bool redrawAll_ = true;
   int shownLine_ = -1, shownCol_ = -1, shownUsed_ = -1;  // what the status line shows
   bool shownInsert_ = false;
+  const LinePainter* painter_;
+  bool live_ = false;
+  LookCache looks_;
+  int shownWidth_ = -2;  // what the shown-width field shows
+  bool shownTooWide_ = false;
 };
 
 EditorWindow::EditorWindow(Toolkit& tk, const EditorOptions& options, const TextBuffer& text)
@@ -109,7 +198,10 @@ EditorWindow::EditorWindow(Toolkit& tk, const EditorOptions& options, const Text
       insertCursorStart_(tk.Defaults().insertCursorStart),
       insertCursorEnd_(tk.Defaults().insertCursorEnd),
       row_(top_),
-      screenCol_(leftCol_) {
+      screenCol_(leftCol_),
+      painter_(options.painter),
+      looks_(options.painter) {
+  live_ = options.liveColors && CanPaint();
 }
 
 void EditorWindow::Open(std::string_view title) {
@@ -161,6 +253,34 @@ void EditorWindow::ShowStatus() {
   DrawScrollBar(line);
 }
 
+// The width readers see the cursor's line take, when it is not the typed one;
+// in the warning colour when their screen cannot hold it.
+void EditorWindow::ShowWidth() {
+  if (painter_ == nullptr || look_.style == 0 || width_ < kWidthFieldMinWidth) return;
+  const LineLook* look = looks_.Look(text_.Line());
+  const int shown = look != nullptr ? look->shownWidth : -1;
+  const bool tooWide = look != nullptr && look->tooWide;
+  if (shown == shownWidth_ && tooWide == shownTooWide_) return;
+  shownWidth_ = shown;
+  shownTooWide_ = tooWide;
+  const int col = frame_.right - 1 - kModeFieldWidth - 1 - kWidthFieldWidth;
+  const char filler = brackets_.filler != 0 ? brackets_.filler : ' ';
+  tk_.PrintAt(std::string(kWidthFieldWidth, filler), frame_.bottom, col, look_.border);
+  if (shown < 0) return;
+  const std::string field = brackets_.left + ("shown " + std::to_string(shown)) + brackets_.right;
+  tk_.PrintAt(field, frame_.bottom, col + kWidthFieldWidth - static_cast<int>(field.size()),
+              tooWide ? painter_->warning : look_.border);
+}
+
+std::uint8_t EditorWindow::StateAt(int line, int col) const {
+  if (painter_ == nullptr) return 0x07;
+  const std::uint8_t start = looks_.Start(line);
+  if (line > text_.Count()) return start;
+  const std::string_view text = TextOf(text_, line);
+  return painter_->paint(text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(col - 1))), start)
+      .end;
+}
+
 void EditorWindow::ShowCursor() {
   Console& con = tk_.console();
   con.SetCursorVisible(false);
@@ -191,6 +311,15 @@ void EditorWindow::Follow(const TextEffects& effects) {
   if (effects.wholeWindow) redrawAll_ = true;
 }
 
+// The attribute of the character at index (0-based) of a line, or of the
+// blank past its end.
+TextAttribute EditorWindow::CellAttr(int line, int index) const {
+  if (!live_) return look_.fill;
+  const LineLook* look = looks_.Look(line);
+  if (look == nullptr || index >= static_cast<int>(look->cells.size())) return painter_->empty;
+  return look->cells[static_cast<std::size_t>(index)];
+}
+
 void EditorWindow::DrawRow(int row, int line) {
   std::string text;
   if (line >= 1 && line <= text_.Count()) {
@@ -198,7 +327,22 @@ void EditorWindow::DrawRow(int row, int line) {
     if (hoffset_ <= static_cast<int>(s.size())) text = s.substr(static_cast<std::size_t>(hoffset_ - 1));
   }
   text.resize(static_cast<std::size_t>(rightCol_ - leftCol_ + 1), ' ');
-  tk_.PrintAt(text, row, leftCol_, look_.fill);
+  // Runs of one attribute, each printed at once.
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const TextAttribute attr = CellAttr(line, hoffset_ - 1 + static_cast<int>(from));
+    std::size_t to = from + 1;
+    while (to < text.size() && CellAttr(line, hoffset_ - 1 + static_cast<int>(to)) == attr) ++to;
+    if (attr != 0) {
+      tk_.PrintAt(std::string_view(text).substr(from, to - from), row, leftCol_ + static_cast<int>(from), attr);
+    } else {
+      // Black on black is what callers see there; PrintAt would keep the old attribute.
+      for (std::size_t i = from; i < to; ++i) {
+        tk_.console().Put(row, leftCol_ + static_cast<int>(i), Cell{static_cast<std::uint8_t>(text[i]), 0});
+      }
+    }
+    from = to;
+  }
 }
 
 // Rewrites the rows that changed: the whole window when the view moved,
@@ -219,10 +363,12 @@ void EditorWindow::Redraw() {
   topShown_ = std::max(1, line - (row_ - top_));
   row_ = top_ + line - topShown_;
   if (topShown_ != drawnTop_) redrawAll_ = true;
+  looks_.Update(text_);
   // Rows past line N are blanked too, so nothing stale stays in the window.
   for (int r = top_; r <= bottom_; ++r) {
     const int shown = topShown_ + r - top_;
-    const bool changed = shown <= text_.MaxLines() && text_.Changed(shown);
+    const bool changed =
+        shown <= text_.MaxLines() && (text_.Changed(shown) || (live_ && looks_.Repainted(shown)));
     if (redrawAll_ || changed) DrawRow(r, shown);
   }
   drawnTop_ = topShown_;
@@ -239,6 +385,7 @@ class Editor {
         window_(window),
         exitKeys_(options.exitKeys),
         help_(options.help),
+        codes_(options.codes),
         clickOutsideExits_(tk.Defaults().clickOutsideExits != 0),
         escapeKey_(tk.EscapeKeyText()) {}
 
@@ -267,6 +414,9 @@ class Editor {
   void Paste();
   void Scroll(int lines);
   void PickCharacter();
+  void PickColor();
+  void PickCode();
+  void Insert(std::string_view text);
   void Update();
   void GoToLine(int line);
   void TopOfText();
@@ -280,6 +430,7 @@ class Editor {
   EditorWindow& window_;
   const std::vector<std::string>& exitKeys_;
   const HelpText* help_;
+  const std::vector<CodeEntry>& codes_;
   const bool clickOutsideExits_;
   const std::string escapeKey_;
 };
@@ -323,6 +474,7 @@ std::string Editor::Run() {
       text_.CompleteBackspace();
     } else {
       window_.ShowStatus();
+      window_.ShowWidth();
       window_.ShowCursor();
       const Event e = ReadEvent();
       if (Ends(e)) return e.key;
@@ -449,6 +601,12 @@ bool Editor::DispatchTerminalKey(const std::string& key) {
     PickCharacter();
   } else if (key == KeyText(Scan::ShiftF2)) {
     Type(tk_.LastCharacter());
+  } else if (key == KeyText(Scan::F3)) {
+    PickColor();
+  } else if (key == KeyText(Scan::F4)) {
+    PickCode();
+  } else if (key == KeyText(Scan::F5)) {
+    if (window_.CanPaint()) window_.SetLive(!window_.Live());
   } else if (key == KeyText(Scan::F1) && help_ != nullptr) {
     ShowHelp(tk_, Theme{}, *help_);  // puts the screen and the cursor back as they were
   } else {
@@ -461,6 +619,27 @@ bool Editor::DispatchTerminalKey(const std::string& key) {
 void Editor::PickCharacter() {
   tk_.console().SetCursorVisible(false);
   if (const auto c = ChooseCharacter(tk_, Theme{}, ErrorSignal::kSoundEffect)) Type(*c);
+}
+
+// Opens on the colour in effect at the cursor; the code goes in as one edit.
+void Editor::PickColor() {
+  tk_.console().SetCursorVisible(false);
+  const std::uint8_t state = window_.StateAt(text_.Line(), text_.Column());
+  const auto c = ChooseColor(tk_, Theme{}, {state & 15, state >> 4});
+  if (!c) return;
+  constexpr const char* kHex = "0123456789ABCDEF";
+  Insert(std::string{'@', kHex[c->background & 15], kHex[c->foreground & 15], '@'});
+}
+
+void Editor::PickCode() {
+  if (codes_.empty()) return Signal();
+  tk_.console().SetCursorVisible(false);
+  if (const auto i = ChooseCode(tk_, Theme{}, codes_)) Insert("@" + codes_[*i].word + "@");
+}
+
+// Text put in at the cursor as a paste is: one edit; what did not fit is dropped with one error signal.
+void Editor::Insert(std::string_view text) {
+  if (!text_.Paste(text)) Signal();
 }
 
 // The whole paste is one edit of the text and one update of the window; what
@@ -551,6 +730,8 @@ constexpr std::string_view kBodyEditorLines[] = {
     "Ctrl+Y            delete the line",
     "Ctrl+T            delete the word at the cursor",
     "F2                the character map;  Shift+F2: its last character again",
+    "F3, F4            pick a colour code;  pick a code word such as @USER@",
+    "F5                the callers' colours while typing, or one colour",
     "F10               leave and save the text",
     "Escape            leave; asks whether to save any changes",
     "Mouse             click to move there;  the scroll bar and the wheel",
@@ -589,6 +770,7 @@ EditorResult EditText(Toolkit& tk, const EditorOptions& options, std::vector<std
   result.opened = true;
   result.exitKey = Editor(tk, text, window, options).Run();
   if (live.at) *live.at = nullptr;
+  result.liveColors = window.CanPaint() ? window.Live() : options.liveColors;
   result.lineCount = std::move(text).Output(lines);
   if (kept) kept->Restore();
   return result;

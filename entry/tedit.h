@@ -1,16 +1,36 @@
 // The full-screen word-wrapping text editor.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "toolkit/code_picker.h"
 #include "toolkit/help_window.h"
 #include "toolkit/toolkit.h"
 
 namespace quirno {
 
 class TextBuffer;
+// Live colours: what each cell of a line shows, from the state the line starts
+// in. The state runs on from line to line; it is the colour in effect, the
+// foreground in bits 0-3 and the background (0-15) in bits 4-7, and the colour
+// picker opens on it.
+struct LineLook {
+  std::vector<TextAttribute> cells;  // one per character of the text
+  std::uint8_t end = 0;              // the state the next line starts in
+  int shownWidth = -1;               // the columns a reader sees it take; -1: the typed ones
+  bool tooWide = false;              // more than a reader's screen holds
+};
+struct LinePainter {
+  // The line's text without its hard-return mark, and the state before it.
+  std::function<LineLook(std::string_view text, std::uint8_t start)> paint;
+  std::uint8_t start = 0x07;     // line 1's state
+  TextAttribute empty = 0x07;    // cells past a line's text, rows past the lines in use
+  TextAttribute warning = 0x4F;  // a too wide line's shown width on the bottom border
+};
 
 struct EditorOptions {
   Rect window{};           // frame included; the text area lies inside it, the scroll bar on its right border
@@ -24,6 +44,10 @@ struct EditorOptions {
   // While the edit runs, *live points at its text (else null): what a hang-up
   // keeps of an edit that has not come back yet.
   const TextBuffer** live = nullptr;
+  // Live colours and shown widths (the bottom border's "shown 84"); null: the one-colour view only.
+  const LinePainter* painter = nullptr;
+  bool liveColors = true;              // at the start; F5 switches; never on a monochrome screen
+  std::vector<CodeEntry> codes{};      // F4's code words; F3 picks a colour code in any case
 };
 
 // The editor's keys as the Bulletin Text command sets it up (F10 saves, Escape asks).
@@ -33,13 +57,14 @@ struct EditorResult {
   bool opened = false;  // false: the screen under the window could not be saved; nothing changed
   std::string exitKey;  // the exit key that ended the edit; a right click gives Escape's
   int lineCount = 0;    // lines in use
+  bool liveColors = false;  // as F5 left them
 };
 
 // Edits lines[1..N] (lines[0] unused; N = lines.size() - 1) until one of the
 // exit keys is pressed. The tab width, the title and cursor looks and the
 // click rules are the toolkit's defaults. Besides the keys it takes typed
-// code page 437 characters, pastes, the character map (F2, Shift+F2) and
-// the mouse wheel.
+// code page 437 characters, pastes, the character map (F2, Shift+F2), the
+// colour and code pickers (F3, F4), live colours (F5) and the mouse wheel.
 EditorResult EditText(Toolkit& tk, const EditorOptions& options, std::vector<std::string>& lines);
 
 }  // namespace quirno

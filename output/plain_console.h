@@ -3,7 +3,10 @@
 // a screen that scrolls up when the cursor passes the bottom row.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "domain/callers_view.h"
 #include "platform/console.h"
@@ -30,6 +33,15 @@ class PlainConsole {
   // Moves the console's text cursor to where the next character goes.
   void PlaceCursor() { screen_.console.SetCursorPos(cursor_.Row(), cursor_.Col()); }
 
+  // Runs before each character the caller's cursor writes, while set: the
+  // preview's pacing waits there.
+  void SetBeforeWrite(std::function<void()> before) { screen_.before = std::move(before); }
+  // A note at the right end of row 1 over the caller's screen: the cells under
+  // it are kept, written and scrolled as ever, and come back when it goes.
+  void ShowNote(std::string_view text, TextAttribute attr);
+  void HideNote();
+  bool NoteShown() const { return screen_.note.shown; }
+
   CallerCursor& Cursor() { return cursor_; }
   int Row() const { return cursor_.Row(); }
   // 80 also while a wrap is pending after the last column was written.
@@ -38,12 +50,23 @@ class PlainConsole {
 
  private:
   // The console's rows under the caller's cursor.
+  struct Note {
+    bool shown = false;
+    std::string text;
+    TextAttribute attr = 0;
+    int col = 1;
+    std::vector<Cell> under;
+  };
   struct Screen final : CallerCursor::Surface {
     Screen(Console& c, int visibleRows) : console(c), rows(visibleRows < 1 || visibleRows > Console::kRows ? Console::kRows : visibleRows) {}
-    void Put(int row, int col, Cell cell, bool) override { console.Put(row, col, cell); }
+    void Put(int row, int col, Cell cell, bool) override;
     void ScrollUp(Cell blank) override;
+    void Cover();    // draws the note, keeping what it covers
+    void Uncover();  // puts back what it covered
     Console& console;
     int rows;
+    std::function<void()> before;
+    Note note;
   };
 
   Screen screen_;

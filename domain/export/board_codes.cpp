@@ -86,7 +86,7 @@ std::string Equivalent(std::string_view word, BoardCodes target) {
 
 // Letters, digits and "#", as the code words are: anything else between two
 // at signs is text the board shows nothing of, and no code to name.
-bool IsCodeWord(std::string_view word) {
+bool ReadsAsCodeWord(std::string_view word) {
   if (word.empty()) return false;
   for (const char c : word) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '#') return false;
@@ -189,7 +189,7 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target) {
           if (t.text.empty()) break;  // "@@" shows nothing and asks for nothing
           if (const std::string s = Equivalent(t.text, target); !s.empty()) {
             code(s);
-          } else if (IsCodeWord(t.text)) {
+          } else if (ReadsAsCodeWord(t.text)) {
             leaveOut(t.text);
           }
           break;

@@ -139,6 +139,7 @@ TEST_F(BulletinTextTest, DeletedTrailingLinesAreAChangeAndTheirStaleTextNeverRea
 
 TEST_F(BulletinTextTest, EditorShowsTheBodyUnderTheTitle) {
   Open({"Hello   ", "World"});
+  p.liveColors = false;  // the one-colour view (F5)
   EXPECT_FALSE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
   EXPECT_EQ(s.console.Text(1, 3, 17),
             "\xb4"

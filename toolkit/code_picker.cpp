@@ -1,0 +1,130 @@
+#include "toolkit/code_picker.h"
+
+#include <algorithm>
+
+#include "toolkit/mscbar.h"
+#include "toolkit/screen_save.h"
+
+namespace quirno {
+namespace {
+
+constexpr int kTop = 3, kLeft = 11, kShown = 18;
+constexpr int kWordWidth = 11;  // "@LASTCALL@" and a blank
+constexpr int kInner = 58;
+constexpr Rect kWindow{kTop, kLeft, kTop + kShown + 1, kLeft + kInner + 1};
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool StartsWith(const std::string& word, const std::string& prefix) {
+  if (prefix.size() > word.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (Upper(word[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::size_t> ChooseCode(Toolkit& tk, const Theme& theme, const std::vector<CodeEntry>& entries) {
+  if (entries.empty()) return std::nullopt;
+  const int count = static_cast<int>(entries.size());
+  const int shown = std::min(count, kShown);
+  const Rect window{kTop, kLeft, kTop + shown + 1, kWindow.right};
+  tk.HideMouse();
+  ScreenSave kept(tk, window, 1, ScreenSave::Fallback::kCopyGrid);
+  tk.DrawBox(window, {.style = 1, .border = theme.accent, .fill = theme.normal, .shadow = 1});
+  tk.PrintAt(" Code words ", kTop, kLeft + 3, theme.accent);
+  const TextAttribute highlight = tk.Highlight();
+
+  int current = 0, first = 0;
+  std::string typed;  // the letters typed so far
+  auto draw = [&] {
+    first = std::clamp(first, std::max(0, current - shown + 1), current);
+    for (int r = 0; r < shown; ++r) {
+      const int i = first + r;
+      const CodeEntry& c = entries[static_cast<std::size_t>(i)];
+      std::string line = " @" + c.word + "@";
+      line.resize(static_cast<std::size_t>(kWordWidth + 1), ' ');
+      line += c.note;
+      line.resize(static_cast<std::size_t>(kInner - 1), ' ');
+      tk.PrintAt(line, kTop + 1 + r, kLeft + 1, i == current ? highlight : theme.normal);
+    }
+    DrawScrollBar(tk, window, BarSide::Right, count, current + 1);
+    std::string find = typed.empty() ? std::string(16, '\xc4') : "\xb4" + typed + "\xc3";
+    find.resize(16, '\xc4');
+    tk.PrintAt(find, window.bottom, kLeft + 3, theme.accent);
+  };
+  draw();
+
+  for (;;) {
+    const InputEvent e = tk.NextEvent(true);
+    int next = current;
+    if (e.kind == InputEvent::Kind::kRightButton) {
+      tk.WaitMouseRelease();
+      return std::nullopt;
+    }
+    if (e.kind == InputEvent::Kind::kLeftButton) {
+      if (e.col == window.right && e.row > kTop && e.row < window.bottom) {
+        current = TrackScrollBar(tk, window, BarSide::Right, count, current + 1) - 1;
+        current = std::clamp(current, 0, count - 1);
+        draw();
+        continue;
+      }
+      tk.WaitMouseRelease();
+      if (e.row <= kTop || e.row >= window.bottom || e.col <= kLeft || e.col >= window.right) continue;
+      return static_cast<std::size_t>(first + e.row - kTop - 1);
+    }
+    if (e.IsKeyOf(Scan::Escape)) return std::nullopt;
+    if (e.IsKeyOf(Scan::Enter)) return static_cast<std::size_t>(current);
+    if (e.IsKeyOf(Scan::Backspace)) {
+      if (!typed.empty()) typed.pop_back();
+    } else if (e.ascii > ' ' && e.ascii < 127) {
+      // The letters typed so far find the first word they begin; a letter that
+      // fits none starts a new search.
+      std::string search = typed + Upper(static_cast<char>(e.ascii));
+      auto found = [&](const std::string& s) {
+        for (int i = 0; i < count; ++i) {
+          if (StartsWith(entries[static_cast<std::size_t>(i)].word, s)) return i;
+        }
+        return -1;
+      };
+      int at = found(search);
+      if (at < 0) {
+        search = std::string(1, Upper(static_cast<char>(e.ascii)));
+        at = found(search);
+      }
+      if (at < 0) {
+        tk.PlaySound(11);
+        continue;
+      }
+      typed = search;
+      next = at;
+    } else {
+      typed.clear();
+      if (e.Is(Scan::Up)) {
+        next = std::max(0, current - 1);
+      } else if (e.Is(Scan::Down)) {
+        next = std::min(count - 1, current + 1);
+      } else if (e.Is(Scan::PgUp)) {
+        next = std::max(0, current - (shown - 1));
+      } else if (e.Is(Scan::PgDn)) {
+        next = std::min(count - 1, current + (shown - 1));
+      } else if (e.Is(Scan::Home)) {
+        next = 0;
+      } else if (e.Is(Scan::End)) {
+        next = count - 1;
+      } else if (e.Is(Scan::WheelUp)) {
+        next = std::max(0, current - 3);
+      } else if (e.Is(Scan::WheelDown)) {
+        next = std::min(count - 1, current + 3);
+      } else {
+        tk.PlaySound(11);
+        continue;
+      }
+    }
+    current = next;
+    draw();
+  }
+}
+
+}  // namespace quirno

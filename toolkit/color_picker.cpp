@@ -1,0 +1,116 @@
+#include "toolkit/color_picker.h"
+
+#include <algorithm>
+#include <string>
+
+#include "toolkit/screen_save.h"
+
+namespace quirno {
+namespace {
+
+constexpr int kColors = 16, kRowsPerPage = 8;
+constexpr int kCellWidth = 4;
+constexpr int kTop = 6, kLeft = 7;
+constexpr Rect kWindow{kTop, kLeft, kTop + kRowsPerPage + 2, kLeft + kColors * kCellWidth + 3};
+constexpr int kStatusRow = kTop + kRowsPerPage + 1;
+
+constexpr const char* kNames[kColors] = {
+    "black",      "blue",        "green",      "cyan",        "red",      "magenta",
+    "brown",      "light grey",  "dark grey",  "light blue",  "light green", "light cyan",
+    "light red",  "light magenta", "yellow",   "white",
+};
+
+char Hex(int v) { return "0123456789ABCDEF"[v & 15]; }
+int RowOf(int background) { return kTop + 1 + background % kRowsPerPage; }
+int ColOf(int foreground) { return kLeft + 2 + foreground * kCellWidth; }
+
+}  // namespace
+
+std::optional<ColorChoice> ChooseColor(Toolkit& tk, const Theme& theme, ColorChoice initial) {
+  tk.HideMouse();
+  ScreenSave kept(tk, kWindow, 1, ScreenSave::Fallback::kCopyGrid);
+  tk.DrawBox(kWindow, {.style = 1, .border = theme.accent, .fill = theme.normal, .shadow = 1});
+  ColorChoice current{std::clamp(initial.foreground, 0, 15), std::clamp(initial.background, 0, 15)};
+
+  // A sample in its own colours, blinking ones steady; the current one in brackets.
+  auto drawCell = [&](int foreground, int background) {
+    const bool lit = foreground == current.foreground && background == current.background;
+    const std::string text{lit ? '[' : ' ', Hex(background), Hex(foreground), lit ? ']' : ' '};
+    // Straight into the cells: black on black (attribute 0) is a sample here, not "keep".
+    const TextAttribute attr = Toolkit::MakeAttribute(foreground, background & 7);
+    for (int i = 0; i < kCellWidth; ++i) {
+      tk.console().Put(RowOf(background), ColOf(foreground) + i, Cell{static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]), attr});
+    }
+  };
+  int shownPage = -1;
+  auto drawPage = [&] {
+    const int page = current.background / kRowsPerPage;
+    if (page != shownPage) {
+      shownPage = page;
+      tk.DrawBox(kWindow, {.style = 1, .border = theme.accent, .fill = theme.normal, .shadow = 0});
+      tk.PrintAt(page == 0 ? " Colour code " : " Colour code, blinking backgrounds 8-F ", kTop, kLeft + 3,
+                 theme.accent);
+      for (int b = page * kRowsPerPage; b < (page + 1) * kRowsPerPage; ++b) {
+        for (int f = 0; f < kColors; ++f) drawCell(f, b);
+      }
+    }
+    std::string status = std::string{'@', Hex(current.background), Hex(current.foreground), '@', ' ', ' '} +
+                         kNames[current.foreground] + " on " + kNames[current.background & 7] +
+                         (current.background >= 8 ? ", blinking" : "");
+    const std::string hint = page == 0 ? "Tab: blinking" : "Tab: steady";
+    status.resize(static_cast<std::size_t>(kColors * kCellWidth - hint.size()), ' ');
+    tk.PrintAt(status + hint, kStatusRow, kLeft + 2, theme.normal);
+  };
+  drawPage();
+
+  for (;;) {
+    const InputEvent e = tk.NextEvent();
+    ColorChoice next = current;
+    bool choose = false;
+    const int pageStart = current.background / kRowsPerPage * kRowsPerPage;
+    if (e.kind == InputEvent::Kind::kRightButton) {
+      tk.WaitMouseRelease();
+      return std::nullopt;
+    }
+    if (e.kind == InputEvent::Kind::kLeftButton) {
+      tk.WaitMouseRelease();
+      const int r = e.row - (kTop + 1), c = e.col - (kLeft + 2);
+      if (r < 0 || r >= kRowsPerPage || c < 0 || c >= kColors * kCellWidth) continue;
+      next = {c / kCellWidth, pageStart + r};
+      choose = true;
+    } else if (e.IsKeyOf(Scan::Escape)) {
+      return std::nullopt;
+    } else if (e.IsKeyOf(Scan::Enter)) {
+      choose = true;
+    } else if (e.IsKeyOf(Scan::Tab)) {
+      next.background = (current.background + kRowsPerPage) % kColors;
+    } else if (e.Is(Scan::Left)) {
+      next.foreground = (current.foreground + kColors - 1) % kColors;
+    } else if (e.Is(Scan::Right)) {
+      next.foreground = (current.foreground + 1) % kColors;
+    } else if (e.Is(Scan::Up)) {
+      next.background = pageStart + (current.background - pageStart + kRowsPerPage - 1) % kRowsPerPage;
+    } else if (e.Is(Scan::Down)) {
+      next.background = pageStart + (current.background - pageStart + 1) % kRowsPerPage;
+    } else if (e.Is(Scan::Home)) {
+      next.foreground = 0;
+    } else if (e.Is(Scan::End)) {
+      next.foreground = kColors - 1;
+    } else if (e.Is(Scan::PgUp)) {
+      next.background = pageStart;
+    } else if (e.Is(Scan::PgDn)) {
+      next.background = pageStart + kRowsPerPage - 1;
+    } else {
+      tk.PlaySound(11);
+      continue;
+    }
+    const ColorChoice old = current;
+    current = next;
+    if (old.background / kRowsPerPage == current.background / kRowsPerPage) drawCell(old.foreground, old.background);
+    if (choose) return current;
+    drawCell(current.foreground, current.background);
+    drawPage();
+  }
+}
+
+}  // namespace quirno
