@@ -332,6 +332,13 @@ class ImportCommand {
         c.Note(file, Plural(body.charactersLeftOut, "character") + " beyond column 78 left out, in " +
                          Plural(body.linesCut, "line"));
       }
+      if (body.escapeSequences > 0 || body.controlCharacters > 0) {
+        std::string dropped;
+        if (body.escapeSequences > 0) dropped = Plural(body.escapeSequences, "escape sequence");
+        if (body.escapeSequences > 0 && body.controlCharacters > 0) dropped += " and ";
+        if (body.controlCharacters > 0) dropped += Plural(body.controlCharacters, "control character");
+        c.Note(file, "dropped " + dropped);
+      }
       if (body.unmappable > 0) {
         c.Note(file, Plural(body.unmappable, "character") + " without a code page 437 form became ?");
       }

@@ -15,6 +15,15 @@ char32_t ToUnicode(std::uint8_t code);
 // ASCII maps to itself, control characters included.
 std::optional<std::uint8_t> FromUnicode(char32_t ch);
 
+// The codes a caller's terminal acts on instead of showing them (NUL, BEL, BS,
+// TAB, LF, FF, CR, SUB, ESC): never text in a bulletin.
+bool ActsOnTerminal(std::uint8_t code);
+
+// The code a character from outside (a file, a paste) becomes as text: its
+// own code, or for the PC's glyphs of the codes a terminal acts on a look-alike
+// (• ∙, ♪ ♫, → ►, ← ◄). Nothing when the PC set has no safe form of it.
+std::optional<std::uint8_t> TextCodeOf(char32_t ch);
+
 // Appends the UTF-8 form of a code point (invalid ones become U+FFFD).
 void AppendUtf8(std::string& out, char32_t ch);
 

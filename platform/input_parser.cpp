@@ -701,8 +701,9 @@ class Parser {
             ++p;
             break;
           case Utf8State::kOk:
+            // The PC's glyphs of the codes a terminal acts on (♪ is CR, ○ is TAB) come as look-alikes, or not at all.
             if (cp >= 0xa0 && !IsPresentationMark(cp)) {
-              if (const auto code = codepage::FromUnicode(cp)) {
+              if (const auto code = codepage::TextCodeOf(cp)) {
                 add(*code);
               } else {
                 Drop();

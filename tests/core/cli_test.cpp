@@ -211,6 +211,32 @@ TEST_F(CommandLine, ImportOfTextTakesTheDefaultStyleAndCountsWhatDidNotFit) {
   EXPECT_EQ(record::TrimRight(f.BulletinPath()), "notes");
 }
 
+// A clipboard write (OSC 52), a screen clear, BEL, BS and FF in a text: none
+// of them reaches the display file or the exports, and standard error says so.
+TEST_F(CommandLine, ImportKeepsTerminalControlsOutOfEveryBulletin) {
+  dir.Write("ctl.txt", "A\x1b]52;c;SGFja2Vk\aB\x1b[2J\x1b[?1049hC\x07" "D\x08" "E\x0c" "F\n");
+  Outcome o = Run({"import", "ctl.txt"});
+  EXPECT_EQ(o.status, kExitOk);
+  EXPECT_EQ(o.err, "quirno: ctl.txt: dropped 3 escape sequences and 3 control characters\n");
+  EXPECT_EQ(record::TrimRight(FormOf(dir.Read("CTL.FRM")).BodyLine(1)), "ABCDEF");
+  o = Run({"write", "CTL"});
+  ASSERT_EQ(o.status, kExitOk) << o.err;
+  for (const char* format : {"pcb", "pip", "msg"}) {
+    o = Run({"export", "--format", format, "CTL"});
+    ASSERT_EQ(o.status, kExitOk) << o.err;
+  }
+  for (const char* file : {"CTL.BBS", "CTL.PCB", "CTL.PIP", "CTL.MSG"}) {
+    const std::string bytes = dir.Read(file);
+    EXPECT_NE(bytes.find("ABCDEF"), std::string::npos) << file;
+    EXPECT_EQ(bytes.find_first_of("\x1b\a\b\f"), std::string::npos) << file;
+  }
+
+  dir.Write("one.txt", "a\x1b[m\n");
+  EXPECT_EQ(Run({"import", "one.txt"}).err, "quirno: one.txt: dropped 1 escape sequence\n");
+  dir.Write("two.txt", "a\rb\n");
+  EXPECT_EQ(Run({"import", "two.txt"}).err, "quirno: two.txt: dropped 1 control character\n");
+}
+
 TEST_F(CommandLine, ImportNeverOverwritesAFormWithoutForce) {
   dir.Write("news.txt", "Fresh news\n");
   Form("news.frm", Designed("NEWS", "OUT"));
