@@ -81,6 +81,7 @@ const RoundTripCase kRoundTrips[] = {
     {"BoxOfBlanksReadsAsNone", [](BulletinForm& f) { f.SetBoxType(32); }, [](BulletinForm& f) { f.SetBoxType(0); }},
     {"BoxOfZeroBytes", [](BulletinForm& f) { f.SetBoxType(256); }},
     {"BoxOfCharacterOne", [](BulletinForm& f) { f.SetBoxType(257); }},
+    {"BoxOfCharacterFour", [](BulletinForm& f) { f.SetBoxType(260); }},  // the last code that types 1-4 take
     {"TitleLeft", [](BulletinForm& f) { f.SetTextPosition(0); }},
     {"TitleCentred", [](BulletinForm& f) { f.SetTextPosition(1); }},
     {"TitleRight", [](BulletinForm& f) { f.SetTextPosition(2); }},
