@@ -31,6 +31,7 @@
 #include "domain/form_files.h"
 #include "domain/record_bytes.h"
 #include "platform/own_temp_files.h"
+#include "platform/codepage.h"
 
 #ifndef QUIRNO_VERSION
 #define QUIRNO_VERSION "unknown"
@@ -47,14 +48,19 @@ std::string Upper(std::string_view s) {
   return u;
 }
 
-// A name or path as a message may show it: control characters (and the zero
-// bytes of a never-assigned field) never reach the terminal.
-std::string Shown(std::string_view s) {
+std::string_view TrimmedField(std::string_view s) {
   while (!s.empty() && (s.back() == '\0' || s.back() == ' ')) s.remove_suffix(1);
-  std::string out;
-  for (const char c : s) out += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
-  return out;
+  return s;
 }
+
+// A name, path or message from outside as a message may show it: no control
+// character reaches the terminal (nor the zero bytes of a never-assigned field).
+std::string Shown(std::string_view s) { return codepage::TerminalSafe(TrimmedField(s)); }
+
+// A name or path stored in a form (code page 437), in the terminal's UTF-8.
+std::string ShownStored(std::string_view s) { return codepage::StoredForTerminal(TrimmedField(s)); }
+
+constexpr std::string_view kMoreHelp = "Run 'quirno --help' for more.\n";
 
 std::string Plural(int n, std::string_view word) {
   return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
@@ -66,7 +72,6 @@ struct Context {
   std::ostream& out;
   std::ostream& err;
   const CommandLineSurroundings& surroundings;
-  std::string usage;  // the subcommand's help, for a usage error found after parsing
   int status = kExitOk;
   std::optional<ConfigurationRead> config{};  // read once, when the first form needs it
 
@@ -88,8 +93,13 @@ struct Context {
       Fail(file, error);
     }
   }
+  // A line that says it all, the file named in it.
+  void FailLine(const std::string& line) {
+    err << "quirno: " << line << '\n';
+    status = kExitFileFailed;
+  }
   int UsageError(const std::string& message) {
-    err << "quirno: " << message << '\n' << usage;
+    err << "quirno: " << Shown(message) << '\n' << kMoreHelp;
     return kExitUsage;
   }
   // Quirno.Cfg's settings (the built-in ones without it), or nothing (the
@@ -134,8 +144,12 @@ bool HasBulletinDirectory(Context& c, const std::string& file, const BulletinFor
     return false;
   }
   const std::string_view path = record::TrimRight(form.BulletinPath());
+  if (TrimmedField(path).empty()) {
+    c.FailLine(Shown(file) + " has no bulletin path: set it in File Info");
+    return false;
+  }
   if (!BulletinDirectoryExists(c.fs, path)) {
-    c.Fail(file, "Directory " + Shown(path) +
+    c.Fail(file, "Directory " + ShownStored(path) +
                      " does not exist! Please select: EDIT - FILE INFO and change the BULLETIN PATH.");
     return false;
   }
@@ -246,7 +260,7 @@ class ExportCommand {
       return;
     }
     // Named as the format's file, whatever --output says: the codes are the format's.
-    std::string name = Shown(form.BulletinName());
+    std::string name = ShownStored(form.BulletinName());
     if (name.empty()) name = file.substr(0, file.rfind('.'));
     for (const std::string& line : ExportNotices(name + std::string(ExportExtension(format)), format, e)) {
       c.err << "quirno: " << Shown(line) << '\n';
@@ -410,6 +424,13 @@ class ImportCommand {
         c.Note(file, Plural(body.charactersLeftOut, "character") + " beyond column 78 left out, in " +
                          Plural(body.linesCut, "line"));
       }
+      if (body.escapeSequences > 0 || body.controlCharacters > 0) {
+        std::string dropped;
+        if (body.escapeSequences > 0) dropped = Plural(body.escapeSequences, "escape sequence");
+        if (body.escapeSequences > 0 && body.controlCharacters > 0) dropped += " and ";
+        if (body.controlCharacters > 0) dropped += Plural(body.controlCharacters, "control character");
+        c.Note(file, "dropped " + dropped);
+      }
       if (body.unmappable > 0) {
         c.Note(file, Plural(body.unmappable, "character") + " without a code page 437 form became ?");
       }
@@ -502,19 +523,18 @@ int RunCommandLine(int argc, const char* const* argv, FileSystem& fs, std::ostre
     out << e.what() << '\n';
     return kExitOk;
   } catch (const CLI::ParseError& e) {
-    err << "quirno: " << OneLine(e.what()) << '\n' << app.help();
+    err << "quirno: " << Shown(OneLine(e.what())) << '\n' << kMoreHelp;
     return kExitUsage;
   }
 
-  // After parsing, the app's help is that of the subcommand given.
-  Context c{fs, out, err, surroundings, app.help()};
+  Context c{fs, out, err, surroundings};
   if (show.Sub()->parsed()) return show.Run(c);
   std::optional<WritingRun> writing;
   if (write.Sub()->parsed() || exportCommand.Sub()->parsed() || import.Sub()->parsed()) writing.emplace(fs, err);
   if (write.Sub()->parsed()) return write.Run(c);
   if (exportCommand.Sub()->parsed()) return exportCommand.Run(c);
   if (import.Sub()->parsed()) return import.Run(c);
-  err << "quirno: no subcommand given\n" << app.help();
+  err << "quirno: no subcommand given\n" << kMoreHelp;
   return kExitUsage;
 }
 

@@ -7,6 +7,7 @@
 #include "core/cli.h"
 #include "core/program.h"
 #include "core/quirno.h"
+#include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/terminal_console.h"
 
@@ -18,7 +19,7 @@ int RunSubcommand(int argc, char** argv) {
     quirno::FileSystem fs(".");
     status = quirno::RunCommandLine(argc, argv, fs, std::cout, std::cerr);
   } catch (const std::exception& e) {
-    std::cerr << "quirno: " << e.what() << '\n';
+    std::cerr << "quirno: " << quirno::codepage::TerminalSafe(e.what()) << '\n';
     return quirno::kExitFileFailed;
   }
   // Help piped into a closed or full stream is a failure too, not silence.
@@ -34,7 +35,7 @@ int RunFullScreen() {
   std::string error;
   auto console = quirno::OpenTerminalConsole(error);
   if (!console) {
-    std::fprintf(stderr, "quirno: %s\n", error.c_str());
+    std::fprintf(stderr, "quirno: %s\n", quirno::codepage::TerminalSafe(error).c_str());  // TERM may hold anything
     return 1;
   }
   std::string failure;
@@ -50,7 +51,7 @@ int RunFullScreen() {
   // The terminal comes back first, so the message lands on a sane screen.
   console.reset();
   if (!failure.empty()) {
-    std::fprintf(stderr, "quirno: %s\n", failure.c_str());
+    std::fprintf(stderr, "quirno: %s\n", quirno::codepage::TerminalSafe(failure).c_str());
     return 1;
   }
   return 0;

@@ -6,6 +6,7 @@
 #include "domain/bulletin_layout.h"
 #include "domain/bulletin_writer.h"
 #include "domain/form_files.h"
+#include "domain/record_bytes.h"
 #include "platform/codepage.h"
 
 namespace quirno {
@@ -212,6 +213,18 @@ std::optional<BulletinForm> ReadLayout(std::string_view bytes) {
     form.SetBodyLine(i, text);
   }
 
+  // The editor and the fields never take a code a terminal acts on: such text is no form of Quirno's.
+  // Zero bytes are a never-assigned field's, and a terminal shows nothing for them.
+  const auto takenAsText = [](std::string_view t) {
+    return std::none_of(t.begin(), t.end(), [](char c) { return c != '\0' && codepage::ActsOnTerminal(static_cast<std::uint8_t>(c)); });
+  };
+  if (!takenAsText(record::TrimRight(form.HeaderText())) || !takenAsText(record::TrimRight(form.FooterText()))) {
+    return std::nullopt;
+  }
+  for (int i = 1; i <= count; ++i) {
+    if (!takenAsText(record::TrimRight(form.BodyLine(i)))) return std::nullopt;
+  }
+
   // Only bytes the writer makes again from this form, exactly, are one of Quirno's display files.
   std::string again;
   again.reserve(bytes.size() + lines.size());
@@ -259,6 +272,59 @@ std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view s) {
   return out;
 }
 
+constexpr char32_t kEsc = 0x1B, kBel = 0x07, kCan = 0x18, kSt = 0x9C;
+
+bool InRange(char32_t c, char32_t from, char32_t to) { return c >= from && c <= to; }
+
+// The length of the escape sequence (ECMA-48) that starts at `at`, 0 for none
+// (a lone ESC is a control character like the others). A CSI ends at its final
+// byte, a control string (OSC, DCS, SOS, PM, APC) at its terminator (ST, BEL or
+// CAN, taken with it) or at the line's end, any other sequence at its final
+// byte; a character that cannot belong ends a sequence before it. The 8-bit
+// introducers count as well, as UTF-8 can carry them.
+std::size_t EscapeSequenceLength(const std::vector<char32_t>& s, std::size_t at) {
+  enum class Kind { kCsi, kString, kOther } kind;
+  std::size_t p = at + 1;
+  const char32_t first = s[at];
+  if (first == kEsc) {
+    if (p >= s.size() || !InRange(s[p], 0x20, 0x7E)) return 0;
+    const char32_t c = s[p];
+    kind = c == '[' ? Kind::kCsi : (c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_') ? Kind::kString
+                                                                                                 : Kind::kOther;
+    if (kind != Kind::kOther) ++p;
+  } else if (first == 0x9B) {
+    kind = Kind::kCsi;
+  } else if (first == 0x9D || first == 0x90 || first == 0x98 || first == 0x9E || first == 0x9F) {
+    kind = Kind::kString;
+  } else {
+    return 0;
+  }
+  switch (kind) {
+    case Kind::kCsi:
+      while (p < s.size() && InRange(s[p], 0x30, 0x3F)) ++p;  // parameters
+      while (p < s.size() && InRange(s[p], 0x20, 0x2F)) ++p;  // intermediates
+      if (p < s.size() && InRange(s[p], 0x40, 0x7E)) ++p;     // the final byte
+      break;
+    case Kind::kString:
+      for (; p < s.size() && s[p] != '\n'; ++p) {
+        if (s[p] == kBel || s[p] == kCan || s[p] == kSt) {
+          ++p;
+          break;
+        }
+        if (s[p] == kEsc) {
+          if (p + 1 < s.size() && s[p + 1] == '\\') p += 2;  // ST
+          break;  // any other escape begins a sequence of its own
+        }
+      }
+      break;
+    case Kind::kOther:
+      while (p < s.size() && InRange(s[p], 0x20, 0x2F)) ++p;  // intermediates
+      if (p < s.size() && InRange(s[p], 0x30, 0x7E)) ++p;     // the final byte
+      break;
+  }
+  return p - at;
+}
+
 bool IsControl(std::uint8_t b) {
   // Tab, line ends, form feed and escape occur in ordinary text files.
   return (b < 32 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 27) || b == 127;
@@ -288,31 +354,57 @@ TextBody TextToBody(std::string_view bytes) {
 
   const bool bom = Eat(bytes, "\xEF\xBB\xBF");
   const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
-  std::string text;
   std::optional<std::vector<char32_t>> decoded;
   if (!ascii) decoded = DecodeUtf8(bytes);
+  std::vector<char32_t> chars;
   if (decoded) {
     out.utf8 = true;
-    text.reserve(decoded->size());
-    for (const char32_t cp : *decoded) {
-      if (const auto code = codepage::FromUnicode(cp)) {
-        text += static_cast<char>(*code);
-      } else {
-        text += '?';
-        ++out.unmappable;
-      }
-    }
+    chars = std::move(*decoded);
   } else {
     out.utf8 = bom && ascii;
-    text.assign(bytes);
+    // Code page 437: ASCII as it is (its controls are controls), the rest as the PC's glyphs.
+    chars.reserve(bytes.size());
+    for (const char c : bytes) {
+      const auto b = static_cast<std::uint8_t>(c);
+      chars.push_back(b < 0x80 ? char32_t{b} : codepage::ToUnicode(b));
+    }
+  }
+
+  // Only what the editor takes reaches the body: escape sequences go whole,
+  // other controls one by one; LF ends a line (CR LF too), tabs are expanded below.
+  std::string text;
+  text.reserve(chars.size());
+  for (std::size_t i = 0; i < chars.size();) {
+    const char32_t c = chars[i];
+    if (const std::size_t n = EscapeSequenceLength(chars, i); n > 0) {
+      ++out.escapeSequences;
+      i += n;
+      continue;
+    }
+    ++i;
+    if (c == '\n' || c == '\t') {
+      text += static_cast<char>(c);
+    } else if (c == '\r' && i < chars.size() && chars[i] == '\n') {
+      // the line end CR LF
+    } else if (c < 0x20 || (c >= 0x80 && c < 0xA0)) {
+      if (codepage::ActsOnTerminal(static_cast<std::uint8_t>(c)) || c >= 0x80) {
+        ++out.controlCharacters;
+      } else {
+        text += static_cast<char>(c);  // the PC's symbols, as the editor takes them
+      }
+    } else if (const auto code = codepage::TextCodeOf(c)) {
+      text += static_cast<char>(*code);
+    } else {
+      text += '?';
+      ++out.unmappable;
+    }
   }
 
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < text.size();) {
     auto end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
-    std::string_view raw(text.data() + at, end - at);
-    if (raw.ends_with('\r')) raw.remove_suffix(1);
+    const std::string_view raw(text.data() + at, end - at);
     std::string line;
     for (const char c : raw) {
       if (c == '\t') {

@@ -32,14 +32,19 @@ struct TextBody {
   int linesCut = 0;                  // lines among the first 50 longer than 78 columns
   int charactersLeftOut = 0;         // what those lines had beyond column 78
   int unmappable = 0;                // UTF-8 characters code page 437 cannot show, each now "?"
+  int escapeSequences = 0;           // terminal escape sequences dropped, each whole
+  int controlCharacters = 0;         // other control characters dropped (BEL, BS, FF, a lone CR or ESC...)
   bool utf8 = false;                 // the text was read as UTF-8
 };
 
 // UTF-8 (valid, with at least one character outside ASCII, or a byte-order
 // mark) or else code page 437; lines end at LF or CR LF, a byte 26 ends the
 // text, tabs stop every 8 columns, trailing blanks and trailing empty lines
-// do not count, @-codes stay as written. Zero bytes, or mostly control
-// characters, make it binary: an error.
+// do not count, @-codes stay as written. The body takes what the editor
+// takes: escape sequences are dropped whole, and the other codes a terminal
+// acts on (BEL, BS, FF, a lone CR or ESC, the C1 controls of UTF-8) one by
+// one; the PC's glyphs of those codes in UTF-8 become look-alikes or "?".
+// Zero bytes, or mostly control characters, make it binary: an error.
 TextBody TextToBody(std::string_view bytes);
 
 // A new form in the configuration's default style holding the body.

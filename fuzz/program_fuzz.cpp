@@ -153,13 +153,22 @@ void Script(HeadlessConsole& console, std::string_view bytes) {
     const std::string_view burst = bytes.substr(start, pause == std::string_view::npos ? pause : pause - start);
     for (const input::Event& e : input::Parse(burst, true).events) {
       if (events >= kMaxEvents) return;
+      // A key (not a wheel notch) or a paste ends a drag, as the console ends it.
       if (const auto* k = std::get_if<KeyPress>(&e.what)) {
         console.Push(*k);
+        if (!(k->ascii == 0 && (IsKey(k->scan, Scan::WheelUp) || IsKey(k->scan, Scan::WheelDown)))) mouse.buttons = 0;
         ++events;
       } else if (const auto* p = std::get_if<PastedText>(&e.what)) {
         console.PushPaste(p->cp437, p->dropped);
+        mouse.buttons = 0;
         ++events;
       } else if (const auto* r = std::get_if<input::MouseReport>(&e.what)) {
+        if (input::PressesHeldButton(mouse, *r)) {  // the lost release first
+          mouse.buttons = 0;
+          console.Push(mouse);
+          ++events;
+          if (events >= kMaxEvents) return;
+        }
         if (const MouseState m = input::ApplyMouse(mouse, *r); m != mouse) {
           mouse = m;
           console.Push(m);

@@ -86,6 +86,26 @@ std::optional<std::uint8_t> FromUnicode(char32_t ch) {
   }
 }
 
+bool ActsOnTerminal(std::uint8_t code) {
+  switch (code) {
+    case 0: case 7: case 8: case 9: case 10: case 12: case 13: case 26: case 27: return true;
+    default: return false;
+  }
+}
+
+std::optional<std::uint8_t> TextCodeOf(char32_t ch) {
+  const auto code = FromUnicode(ch);
+  if (!code) return std::nullopt;
+  if (ch < 0x80 || !ActsOnTerminal(*code)) return code;  // ASCII controls are the caller's to handle
+  switch (*code) {
+    case 7: return 249;   // bullet: bullet operator
+    case 13: return 14;   // eighth note: beamed notes
+    case 26: return 16;   // right arrow: right pointer
+    case 27: return 17;   // left arrow: left pointer
+    default: return std::nullopt;
+  }
+}
+
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = 0xFFFD;
   if (ch < 0x80) {
@@ -103,6 +123,58 @@ void AppendUtf8(std::string& out, char32_t ch) {
     out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
   }
+}
+
+std::string TerminalSafe(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<std::uint8_t>(text[i]);
+    if (b < 0x80) {
+      out += (b < 0x20 || b == 0x7F) ? '?' : static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    // One UTF-8 character: its lead byte, the continuation bytes, no overlong
+    // form, no surrogate, nothing past U+10FFFF.
+    const int extra = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+    char32_t cp = extra == 1 ? b & 0x1Fu : extra == 2 ? b & 0x0Fu : b & 0x07u;
+    bool valid = extra > 0 && i + static_cast<std::size_t>(extra) < text.size();
+    for (int k = 1; valid && k <= extra; ++k) {
+      const auto c = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
+      valid = (c & 0xC0) == 0x80;
+      cp = (cp << 6) | (c & 0x3Fu);
+    }
+    valid = valid && !(extra == 2 && cp < 0x800) && !(extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) &&
+            !(cp >= 0xD800 && cp <= 0xDFFF);
+    if (!valid) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    const std::size_t len = static_cast<std::size_t>(extra) + 1;
+    if (cp < 0xA0) {
+      out += '?';  // a C1 control
+    } else {
+      out.append(text.substr(i, len));
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string StoredForTerminal(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char c : cp437) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < 0x20 || code == 0x7F) {
+      out += '?';
+    } else {
+      AppendUtf8(out, ToUnicode(code));
+    }
+  }
+  return out;
 }
 
 std::string Utf8Of(std::uint8_t code) {

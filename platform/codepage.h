@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quirno::codepage {
 
@@ -14,6 +15,25 @@ char32_t ToUnicode(std::uint8_t code);
 // The code that shows this character; nothing when the PC set has no such glyph.
 // ASCII maps to itself, control characters included.
 std::optional<std::uint8_t> FromUnicode(char32_t ch);
+
+// The codes a caller's terminal acts on instead of showing them (NUL, BEL, BS,
+// TAB, LF, FF, CR, SUB, ESC): never text in a bulletin.
+bool ActsOnTerminal(std::uint8_t code);
+
+// The code a character from outside (a file, a paste) becomes as text: its
+// own code, or for the PC's glyphs of the codes a terminal acts on a look-alike
+// (• ∙, ♪ ♫, → ►, ← ◄). Nothing when the PC set has no safe form of it.
+std::optional<std::uint8_t> TextCodeOf(char32_t ch);
+
+// Text from outside (an argument, a host path, a parser's or the system's
+// message naming one) as a message may send it to a terminal: UTF-8
+// characters kept, control characters (C0, DEL and C1, raw or in UTF-8) and
+// bytes that are not UTF-8 shown as "?".
+std::string TerminalSafe(std::string_view text);
+
+// A name or path stored in code page 437 (a form's field) for a message on a
+// UTF-8 terminal: each code as its PC glyph, the control codes and DEL as "?".
+std::string StoredForTerminal(std::string_view cp437);
 
 // Appends the UTF-8 form of a code point (invalid ones become U+FFFD).
 void AppendUtf8(std::string& out, char32_t ch);

@@ -69,6 +69,8 @@ class Console {
   static constexpr int kForever = -1;
   // The scan code of the key that announces a paste (Scan::Paste in keys.h).
   static constexpr std::uint8_t kPasteScan = 0xFA;
+  // The scan codes of a wheel notch (Scan::WheelUp and Scan::WheelDown).
+  static constexpr std::uint8_t kWheelUpScan = 0xF9, kWheelDownScan = 0xFB;
 
   virtual ~Console() = default;
 
@@ -186,10 +188,12 @@ class Console {
       QueuePaste({});  // a paste key always comes with a text
       return;
     }
+    if (!IsWheelKey(k)) ReleaseHeldButtons();
     keys_.push_back(k);
   }
   // Queues a paste: its text, and the key that announces it.
   void QueuePaste(PastedText text) {
+    ReleaseHeldButtons();
     pastes_.push_back(std::move(text));
     keys_.push_back(KeyPress{kPasteScan, 0, 0});
     ++paste_keys_queued_;
@@ -211,6 +215,11 @@ class Console {
  private:
   static int Index(int row, int col) { return (row - 1) * kCols + (col - 1); }
   static bool IsPasteKey(KeyPress k) { return k.scan == kPasteScan && k.ascii == 0; }
+  static bool IsWheelKey(KeyPress k) { return k.ascii == 0 && (k.scan == kWheelUpScan || k.scan == kWheelDownScan); }
+  // A key typed while a button is held means the release was lost (the terminal
+  // lost focus or changed panes mid-drag): the drag ends where the pointer was,
+  // so no loop waiting for the release keeps the keyboard from acting.
+  void ReleaseHeldButtons() { mouse_.buttons = 0; }
   // A paste belongs to a paste key still queued, or to the one taken last.
   void DropOrphanPastes() {
     const std::size_t owned = paste_keys_queued_ + (last_popped_paste_ ? 1u : 0u);

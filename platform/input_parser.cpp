@@ -701,8 +701,9 @@ class Parser {
             ++p;
             break;
           case Utf8State::kOk:
+            // The PC's glyphs of the codes a terminal acts on (♪ is CR, ○ is TAB) come as look-alikes, or not at all.
             if (cp >= 0xa0 && !IsPresentationMark(cp)) {
-              if (const auto code = codepage::FromUnicode(cp)) {
+              if (const auto code = codepage::TextCodeOf(cp)) {
                 add(*code);
               } else {
                 Drop();
@@ -743,13 +744,26 @@ ParseResult Parse(std::string_view bytes, bool escapeTimedOut) {
   return Parse(bytes, escapeTimedOut, state);
 }
 
+namespace {
+
+constexpr std::uint8_t ButtonBit(int button) {
+  constexpr std::uint8_t kBit[4] = {0x01, 0x04, 0x02, 0x00};  // left, middle, right
+  return kBit[button & 3];
+}
+
+}  // namespace
+
+bool PressesHeldButton(MouseState state, const MouseReport& r) {
+  if (r.ignored || r.motion || !r.press || r.wheel != MouseReport::Wheel::kNone) return false;
+  return (state.buttons & ButtonBit(r.button)) != 0;
+}
+
 MouseState ApplyMouse(MouseState state, const MouseReport& r) {
   if (r.ignored) return state;
   state.row = std::clamp(r.row, 1, Console::kRows);
   state.col = std::clamp(r.col, 1, Console::kCols);
   if (r.motion || r.wheel != MouseReport::Wheel::kNone) return state;
-  constexpr std::uint8_t kBit[4] = {0x01, 0x04, 0x02, 0x00};  // left, middle, right
-  const std::uint8_t bit = kBit[r.button & 3];
+  const std::uint8_t bit = ButtonBit(r.button);
   if (r.press) {
     state.buttons = static_cast<std::uint8_t>(state.buttons | bit);
   } else if (bit == 0) {

@@ -76,5 +76,8 @@ ParseResult Parse(std::string_view bytes, bool escapeTimedOut);
 // the pointer's cell clamped to the grid. A wheel notch moves the pointer
 // only; ignored reports change nothing.
 MouseState ApplyMouse(MouseState state, const MouseReport& report);
+// True when the report presses a button the state already holds: its release
+// was lost on the way, and the old drag must end before the new press begins.
+bool PressesHeldButton(MouseState state, const MouseReport& report);
 
 }  // namespace quirno::input

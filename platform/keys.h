@@ -33,9 +33,9 @@ enum class Scan : std::uint8_t {
   // says how each arrives). All come with character code 0 except Typed.
   Unmappable = 0xF7,  // a typed character that code page 437 lacks (the place's error signal)
   Typed = 0xF8,       // a typed character without a key of its own; the character code is its CP437 code
-  WheelUp = 0xF9,     // one notch of the mouse wheel away from the user
+  WheelUp = Console::kWheelUpScan,  // one notch of the mouse wheel away from the user
   Paste = Console::kPasteScan,  // a paste: Console::TakePaste gives its text
-  WheelDown = 0xFB,   // one notch towards the user
+  WheelDown = Console::kWheelDownScan,  // one notch towards the user
 };
 
 constexpr std::uint8_t Code(Scan s) { return static_cast<std::uint8_t>(s); }

@@ -174,6 +174,15 @@ bool TerminalConsole::TakeInput(bool timed_out) {
   for (input::Event& e : r.events) events_.push_back(std::move(e));
   bool got = false;
   while (!events_.empty()) {
+    if (const auto* r = std::get_if<input::MouseReport>(&events_.front().what);
+        r != nullptr && !writer_.TooSmall() && input::PressesHeldButton(Mouse(), *r)) {
+      // The old drag ends where it was, as its lost release would have ended it;
+      // the new press comes with the next wait.
+      MouseState released = Mouse();
+      released.buttons = 0;
+      SetMouse(released);
+      return true;
+    }
     input::Event e = std::move(events_.front());
     events_.pop_front();
     const Arrival a = writer_.TooSmall() ? WhileTooSmall(e) : Apply(e);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/codepage.h"
 #include "toolkit/screen_save.h"
 
 namespace quirno {
@@ -27,12 +28,7 @@ void Signal(Toolkit& tk, ErrorSignal s) {
 
 }  // namespace
 
-bool InsertableCharacter(std::uint8_t code) {
-  switch (code) {
-    case 0: case 7: case 8: case 9: case 10: case 12: case 13: case 26: case 27: return false;
-    default: return true;
-  }
-}
+bool InsertableCharacter(std::uint8_t code) { return !codepage::ActsOnTerminal(code); }
 
 std::optional<std::uint8_t> ChooseCharacter(Toolkit& tk, const Theme& theme, ErrorSignal signal) {
   tk.HideMouse();

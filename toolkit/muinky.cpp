@@ -142,9 +142,11 @@ InputEvent Toolkit::NextKey(bool wheel) {
   return EventFrom(ctx, std::move(key));
 }
 
-void Toolkit::WaitMouseRelease() {
+void Toolkit::WaitMouseRelease(std::uint8_t buttons) {
   if (!mouse_present_) return;
-  while (console_.Mouse().buttons & 7) console_.WaitInput(kHeldWaitMs);
+  // A key ends the wait as the release would (the console forgets a button
+  // held when a key comes); the key stays for the caller.
+  while ((console_.Mouse().buttons & buttons) && !console_.KeyWaiting()) console_.WaitInput(kHeldWaitMs);
 }
 
 int Toolkit::MouseHitTest(std::span<const HitZone> zones, int firstIndex, const ScreenContext& ctx) const {

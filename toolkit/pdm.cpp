@@ -13,6 +13,7 @@ constexpr char kSeparatorKey = 0;
 
 constexpr std::uint8_t kErrorEffect = 11;
 constexpr std::int16_t kNoKey = 255;  // event fields after a mouse press
+constexpr std::uint8_t kRightButtonBit = 0x02;  // in MouseState::buttons
 
 // A separator's zone: its first row is not 0, so the hit test goes on past it, but it matches no cell.
 constexpr HitZone kInactiveZone{-1, -1, -1, -1};
@@ -492,7 +493,12 @@ bool MenuSystem::HandleEvent() {
       notice_.clear();
       ShowHelp(menu_, item_);
     }
-    if (ctx.leftButton == 0 && held_) {
+    // A key while the button is held (its release was lost) ends the drag
+    // without choosing what the pointer is on; the key then acts on the menu as shown.
+    if (held_ && !keyText.empty()) held_ = false;
+    // A dropped wheel notch reads as no button, but the button is still down.
+    const bool released = (tk_->console().Mouse().buttons & 1) == 0;
+    if (ctx.leftButton == 0 && held_ && released) {
       held_ = false;
       if (newMenu_ != 0 && newItem_ != 0) {
         ctx.scanCode = Code(Scan::Enter);
@@ -510,7 +516,8 @@ bool MenuSystem::HandleEvent() {
     }
     if (ctx.leftButton != 0) return LeftButtonDown();
     if (ctx.rightButton != 0) {
-      while (ctx.rightButton != 0) tk_->GetKeyOrMouse(ctx, keyText, passThrough);
+      // A key ends the wait for the release as the release would, and then acts.
+      tk_->WaitMouseRelease(kRightButtonBit);
       rightCancel_ = true;
       const bool ended = Escape();
       rightCancel_ = false;

@@ -131,7 +131,8 @@ class Toolkit {
   void HideMouse();
   void ShowMouse();
   bool MouseShown() const { return mouse_shown_; }
-  void WaitMouseRelease();
+  // Waits until the buttons (bits of MouseState::buttons) are up, or a key comes.
+  void WaitMouseRelease(std::uint8_t buttons = 7);
   void SetMouseRange(const ScreenContext& ctx);
 
   // --- input

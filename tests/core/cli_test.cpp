@@ -88,26 +88,28 @@ TEST_F(CommandLine, WriteDoesEveryFormItCanAndNamesEachProblem) {
   Form("nodir.frm", Designed("NODIR", "MISSING"));
   Form("NOPATH.FRM", [] { BulletinForm f = Designed("NOPATH", ""); std::fill_n(f.Bytes().begin() + BulletinForm::kBulletinPath, 50, 0); return f; }());
   Form("BLANKNAM.FRM", Designed("", "OUT"));
+  Form("BLANKPTH.FRM", Designed("BLANKPTH", ""));
   BulletinForm unnamed = Designed("", "OUT");
   std::fill_n(unnamed.Bytes().begin() + BulletinForm::kBulletinName, 8, 0);
   Form("NONAME.FRM", unnamed);
 
-  const Outcome o = Run({"write", "NODIR", "good", "GONE", "NOPATH.frm", "NONAME", "BLANKNAM", "../GOOD", "C:GOOD"});
+  const Outcome o =
+      Run({"write", "NODIR", "good", "GONE", "NOPATH.frm", "BLANKPTH", "NONAME", "BLANKNAM", "../GOOD", "C:GOOD"});
   EXPECT_EQ(o.status, kExitFileFailed);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err,
             "quirno: NODIR.FRM: Directory MISSING does not exist! Please select: EDIT - FILE INFO and change "
             "the BULLETIN PATH.\n"
             "quirno: GONE.FRM: no such file or directory\n"
-            "quirno: NOPATH.frm: Directory  does not exist! Please select: EDIT - FILE INFO and change the "
-            "BULLETIN PATH.\n"
+            "quirno: NOPATH.frm has no bulletin path: set it in File Info\n"
+            "quirno: BLANKPTH.FRM has no bulletin path: set it in File Info\n"
             "quirno: NONAME.FRM: the form has no bulletin name; give it one with EDIT - FILE INFO\n"
             "quirno: BLANKNAM.FRM: the form has no bulletin name; give it one with EDIT - FILE INFO\n"
             "quirno: ../GOOD.FRM: not the name of a form file in the current directory\n"
             "quirno: C:GOOD.FRM: not the name of a form file in the current directory\n");
   EXPECT_EQ(dir.Read("Out/GOOD.BBS"), BulletinText(Designed("GOOD", "OUT")));
   EXPECT_EQ(dir.Names(),
-            (std::vector<std::string>{"BLANKNAM.FRM", "GOOD.FRM", "NONAME.FRM", "NOPATH.FRM", "Out", "nodir.frm"}));
+            (std::vector<std::string>{"BLANKNAM.FRM", "BLANKPTH.FRM", "GOOD.FRM", "NONAME.FRM", "NOPATH.FRM", "Out", "nodir.frm"}));
 
   const Outcome again = Run({"write", "GOOD.FRM", "GOOD"});
   EXPECT_EQ(again.status, kExitOk);
@@ -213,6 +215,32 @@ TEST_F(CommandLine, ImportOfTextTakesTheDefaultStyleAndCountsWhatDidNotFit) {
   EXPECT_EQ(record::TrimRight(f.BodyLine(50)), "line 50");
   EXPECT_EQ(f.BulletinName(), "MYNEWS  ");
   EXPECT_EQ(record::TrimRight(f.BulletinPath()), "notes");
+}
+
+// A clipboard write (OSC 52), a screen clear, BEL, BS and FF in a text: none
+// of them reaches the display file or the exports, and standard error says so.
+TEST_F(CommandLine, ImportKeepsTerminalControlsOutOfEveryBulletin) {
+  dir.Write("ctl.txt", "A\x1b]52;c;SGFja2Vk\aB\x1b[2J\x1b[?1049hC\x07" "D\x08" "E\x0c" "F\n");
+  Outcome o = Run({"import", "ctl.txt"});
+  EXPECT_EQ(o.status, kExitOk);
+  EXPECT_EQ(o.err, "quirno: ctl.txt: dropped 3 escape sequences and 3 control characters\n");
+  EXPECT_EQ(record::TrimRight(FormOf(dir.Read("CTL.FRM")).BodyLine(1)), "ABCDEF");
+  o = Run({"write", "CTL"});
+  ASSERT_EQ(o.status, kExitOk) << o.err;
+  for (const char* format : {"pcb", "pip", "msg"}) {
+    o = Run({"export", "--format", format, "CTL"});
+    ASSERT_EQ(o.status, kExitOk) << o.err;
+  }
+  for (const char* file : {"CTL.BBS", "CTL.PCB", "CTL.PIP", "CTL.MSG"}) {
+    const std::string bytes = dir.Read(file);
+    EXPECT_NE(bytes.find("ABCDEF"), std::string::npos) << file;
+    EXPECT_EQ(bytes.find_first_of("\x1b\a\b\f"), std::string::npos) << file;
+  }
+
+  dir.Write("one.txt", "a\x1b[m\n");
+  EXPECT_EQ(Run({"import", "one.txt"}).err, "quirno: one.txt: dropped 1 escape sequence\n");
+  dir.Write("two.txt", "a\rb\n");
+  EXPECT_EQ(Run({"import", "two.txt"}).err, "quirno: two.txt: dropped 1 control character\n");
 }
 
 TEST_F(CommandLine, ImportNeverOverwritesAFormWithoutForce) {
@@ -489,6 +517,34 @@ TEST_F(CommandLine, ShowPrintsTheCallersViewInTheColoursAsked) {
   EXPECT_EQ(gone.err, "quirno: GONE.FRM: no such file or directory\n");
 }
 
+// Names, paths and the parser's messages come from outside: no control
+// character (C0, DEL, C1 raw or in UTF-8) reaches the terminal through them,
+// and a form's code page 437 comes out as UTF-8.
+TEST_F(CommandLine, MessagesNeverSendAControlToTheTerminal) {
+  Outcome o = Run({"\x1b]52;c;SGk=\a"});
+  EXPECT_EQ(o.status, kExitUsage);
+  EXPECT_EQ(o.err, "quirno: The following argument was not expected: ?]52;c;SGk=?\nRun 'quirno --help' for more.\n");
+
+  o = Run({"write", "a\x9b" "2J", "b\xc2\x9b" "2J", "c\xc2\x85", "d\x1b[2J\x7f", "caf\xc3\xa9"});
+  EXPECT_EQ(o.err,
+            "quirno: a?2J.FRM: no such file or directory\n"
+            "quirno: b?2J.FRM: no such file or directory\n"
+            "quirno: c?.FRM: no such file or directory\n"
+            "quirno: d?[2J?.FRM: not the name of a form file in the current directory\n"
+            "quirno: caf\xc3\xa9.FRM: no such file or directory\n");
+
+  o = Run({"export", "--format", "\x1b[31mred", "A"});
+  EXPECT_EQ(o.err, "quirno: --format: ans, pcb, pip, msg, htm, png or all, not ?[31mred\nRun 'quirno --help' for more.\n");
+  o = Run({"import", "a.txt", "--name", "\x9b" "X"});
+  EXPECT_EQ(o.err, "quirno: --name ?X: a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`\nRun 'quirno --help' for more.\n");
+
+  // A stored path in code page 437: \x82 is e-acute and \x9b the cent sign there, ESC no character at all.
+  Form("ODD.FRM", Designed("ODD", "CAF\x82\x9b\x1b[2J"));
+  o = Run({"write", "ODD"});
+  EXPECT_EQ(o.err, "quirno: ODD.FRM: Directory CAF\xc3\xa9\xc2\xa2?[2J does not exist! Please select: EDIT - FILE INFO "
+                   "and change the BULLETIN PATH.\n");
+}
+
 TEST_F(CommandLine, UsageErrorsWriteNothing) {
   dir.Write("a.txt", "a\n");
   dir.Write("b.txt", "b\n");
@@ -519,8 +575,7 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
     const Outcome o = Run(c.args);
     EXPECT_EQ(o.status, kExitUsage) << c.firstLine;
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.firstLine);
-    EXPECT_NE(o.err.find("Usage: quirno"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err, c.firstLine + "\nRun 'quirno --help' for more.\n");
   }
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Out", "a.txt", "b.txt"}));
 

@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/messages.h"
 #include "core/quirno.h"
 #include "platform/keys.h"
+#include "domain/record_bytes.h"
+#include "support/form_fixture.h"
 #include "support/session.h"
 #include "support/test_support.h"
 
@@ -251,6 +254,61 @@ TEST_F(MainLoopTest, F10OnTheEditTitleDoesNothing) {
   Keys({keys::kEscape});
   EXPECT_TRUE(RunUntilIdle([&] { MainLoop(p()); }));
   EXPECT_TRUE(p().quit);
+}
+
+}  // namespace
+}  // namespace quirno
+
+namespace quirno {
+namespace {
+
+// A press whose release never comes (the terminal lost focus mid-drag) must not
+// leave the keyboard dead: the next key ends the drag and then acts.
+TEST(HeldButton, AKeyEndsTheDragAndActsEverywhere) {
+  struct Case {
+    const char* place;
+    std::vector<KeyPress> before;  // to get there
+    MouseState press;
+    std::vector<std::variant<KeyPress, Idle>> after;  // what comes next; the last key quits
+    std::string line1;             // the body's first line afterwards
+  };
+  const KeyPress esc = keys::kEscape, f10 = keys::Ext(Scan::F10), f2 = keys::Ext(Scan::F2);
+  const KeyPress a = keys::Char('a'), b = keys::Char('b');
+  const Idle pause;  // time passes between two keys
+  const std::vector<KeyPress> editor = {keys::Char('O'), keys::kEnter, keys::Char('B')};  // Edit > Bulletin Text of NEWS
+  std::vector<KeyPress> charMap = editor;
+  charMap.push_back(f2);
+  const Case cases[] = {
+      {"menu bar", {}, {1, 4, 10}, {esc, esc}, "Hello"},
+      {"drop-down item", {}, {1, 7, 5}, {esc, esc}, "Hello"},
+      {"menu, right button", {}, {2, 12, 40}, {esc}, "Hello"},
+      {"file list", {keys::Char('O')}, {1, 6, 40}, {esc, esc}, "Hello"},
+      {"file list, right button", {keys::Char('O')}, {2, 6, 40}, {esc, esc}, "Hello"},
+      // Overwrite mode: "ab" typed from the pressed cell, third column of line 1.
+      {"editor text", editor, {1, 2, 4}, {a, pause, b, f10, esc, esc}, "Heabo"},
+      {"editor, right button", editor, {2, 2, 4}, {esc, esc}, "Hello"},
+      {"editor scroll bar", editor, {1, 2, 80}, {a, pause, b, f10, esc, esc}, "abllo"},
+      // A press on A chooses it, as the click would have; b then types beside it.
+      {"character map", charMap, {1, 9, 27}, {b, f10, esc, esc}, "Abllo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    test::Session s;
+    BulletinForm f;
+    f.SetBulletinName("NEWS");
+    f.SetLineCount(1);
+    f.SetBodyLine(1, "Hello");
+    s.dir.Write("NEWS.FRM", test::Bytes(f));
+    for (const KeyPress& k : c.before) s.console.Push(k);
+    s.console.Push(c.press);
+    for (const auto& e : c.after) std::visit([&](const auto& x) { s.console.Push(x); }, e);
+    const bool quit = RunUntilIdle([&] { RunQuirno(s.p()); });
+    if (!quit) {
+      for (int r = 1; r <= 25; ++r) std::printf("%s\n", s.console.RowText(r).c_str());
+    }
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(record::TrimRight(test::ReadForm(s.dir, "NEWS.FRM").BodyLine(1)), c.line1);
+  }
 }
 
 }  // namespace

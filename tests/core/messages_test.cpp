@@ -114,6 +114,26 @@ TEST_F(MessagesTest, SixLinesRoundTheTopRowToEven) {
   EXPECT_EQ(s.console.Text(12, 25, 32), "Please respond with Y)es or N)o.");  // the longest line
 }
 
+// Centring halves the free room and sends a half to the even neighbour: 4
+// lines give (19 - 4) / 2 = 7.5, row 8; 8 lines 5.5, row 6; a longest line of
+// 31 makes the box 37 wide, (80 - 37) / 2 = 21.5, column 22; a line of 26 in
+// it has (37 - 26 - 6) / 2 = 2.5, two blanks, before it.
+TEST_F(MessagesTest, BoxesOfFourAndEightLinesCentreHalvesToEven) {
+  const std::string longest(31, 'L'), shorter(26, 's');
+  for (const int lines : {4, 8}) {
+    SCOPED_TRACE(lines);
+    SetMessage(p, {"-: WARNING :-", longest, shorter, "four", "5", "6", "7", "8"});
+    EXPECT_FALSE(RunUntilIdle([&] { ShowMessage(p, lines); }));
+    const int top = lines == 4 ? 8 : 6, left = 22;
+    ExpectBox(top, left, top + lines + 1, left + 37, 0x08);
+    ExpectLine(top + 1, left + 4 + 9, "-: WARNING :-", 0x74, left);
+    ExpectLine(top + 2, left + 4, longest, 0x70, left);
+    ExpectLine(top + 3, left + 4 + 2, shorter, 0x70, left);
+    ExpectLine(top + lines, left + 4 + (lines == 4 ? 14 : 15), lines == 4 ? "four" : "8", 0x70, left);  // 13.5, 15
+    for (int i = 0; i < 25 * 80; ++i) s.console.Put(i / 80 + 1, i % 80 + 1, before[static_cast<std::size_t>(i)]);
+  }
+}
+
 TEST_F(MessagesTest, OnlyYOrNAnswerInEitherCase) {
   struct Case {
     char answer;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "domain/bulletin_writer.h"
+#include "platform/codepage.h"
 
 namespace quirno {
 namespace {
@@ -80,6 +81,7 @@ const RoundTripCase kRoundTrips[] = {
     {"BoxOfBlanksReadsAsNone", [](BulletinForm& f) { f.SetBoxType(32); }, [](BulletinForm& f) { f.SetBoxType(0); }},
     {"BoxOfZeroBytes", [](BulletinForm& f) { f.SetBoxType(256); }},
     {"BoxOfCharacterOne", [](BulletinForm& f) { f.SetBoxType(257); }},
+    {"BoxOfCharacterFour", [](BulletinForm& f) { f.SetBoxType(260); }},  // the last code that types 1-4 take
     {"TitleLeft", [](BulletinForm& f) { f.SetTextPosition(0); }},
     {"TitleCentred", [](BulletinForm& f) { f.SetTextPosition(1); }},
     {"TitleRight", [](BulletinForm& f) { f.SetTextPosition(2); }},
@@ -191,9 +193,12 @@ TEST(DisplayFileImport, RandomFormsWriteBackTheSameBytes) {
     do b = pick(0, 255); while (b == '\r' || b == '\n');
     return static_cast<char>(b);
   };
+  // Text as the editor and the fields take it: no code a terminal acts on, but a never-assigned zero byte.
   auto text = [&](int max) {
     std::string s(static_cast<std::size_t>(pick(0, max)), ' ');
-    for (char& c : s) c = pick(0, 3) ? byte() : ' ';
+    for (char& c : s) {
+      do c = pick(0, 3) ? byte() : ' '; while (c != '\0' && codepage::ActsOnTerminal(static_cast<std::uint8_t>(c)));
+    }
     return s;
   };
   for (int round = 0; round < 300; ++round) {
@@ -257,6 +262,15 @@ TEST(DisplayFileImport, AnythingTheWriterWouldNotMakeIsNotItsLayout) {
   std::string lower = bytes;
   lower.replace(lower.find("@1E@"), 4, "@1e@");
   EXPECT_FALSE(FormFromDisplayFile(lower));
+  // The editor never takes a code a terminal acts on, so a body or title holding one is no form of Quirno's.
+  for (const std::string bad : {"\x1b[2J", "\a", "a\rb"}) {
+    BulletinForm f = Base();
+    f.SetBodyLine(1, bad);
+    EXPECT_FALSE(FormFromDisplayFile(BulletinText(f)));
+    f = Base();
+    f.SetHeaderText(bad);
+    EXPECT_FALSE(FormFromDisplayFile(BulletinText(f)));
+  }
   std::string trailingBlank = bytes;
   trailingBlank.insert(trailingBlank.find("Line one") + 8, " ");  // the writer trims body lines
   EXPECT_FALSE(FormFromDisplayFile(trailingBlank));
@@ -268,6 +282,7 @@ struct TextCase {
   std::vector<std::string> lines;  // empty with error set: not text
   int linesLeftOut = 0, linesCut = 0, charactersLeftOut = 0, unmappable = 0;
   bool error = false;
+  int escapeSequences = 0, controlCharacters = 0;
 };
 
 std::vector<std::string> Numbered(int n) {
@@ -300,6 +315,18 @@ const TextCase kTexts[] = {
     {"EmptyFile", "", {}},
     {"BinaryWithZeroBytes", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), {}, 0, 0, 0, 0, true},
     {"MostlyControlBytes", "\x01\x02\x03\x04\x05\x06zz", {}, 0, 0, 0, 0, true},
+    // What a terminal would act on never reaches the body: sequences go whole, controls one by one.
+    {"ClipboardWriteClearScreenBellBackspaceFormFeed",
+     "A\x1b]52;c;SGFja2Vk\aB\x1b[2J\x1b[?1049hC\x07" "D\x08" "E\x0c" "F\n", {"ABCDEF"}, 0, 0, 0, 0, false, 3, 3},
+    {"ControlStringsEndAtTheirTerminatorOrTheLineEnd",
+     "a\x1bP1$r\x1b\\b\x1b_apc\x1b\\c\x1b]0;title\x1b\\d\x1b]8;;http://x\ne\n", {"abcd", "e"}, 0, 0, 0, 0, false, 4},
+    {"OtherEscapesAndBrokenOnes", "\x1b" "7x\x1b(By\x1b" "c\x1b[12\nz\x1b\x1b[m\x1b\n", {"xy", "z"}, 0, 0, 0, 0, false, 5, 2},
+    {"ALoneCrInsideALineIsDropped", "over\rwrite\r\nnext\r\r\n", {"overwrite", "next"}, 0, 0, 0, 0, false, 0, 2},
+    {"Utf8C1Controls", "a\u009b" "2Jb\u0085" "c\u009d" "0;t\u009c" "d\n", {"abcd"}, 0, 0, 0, 0, false, 2, 1},
+    // The PC's glyphs of those codes become look-alikes, or ? without one.
+    {"Utf8GlyphsOfTerminalCodes", "\u2022 \u266a \u2192 \u2190 \u25d8\n",
+     {Chr(249) + " " + Chr(14) + " " + Chr(16) + " " + Chr(17) + " ?"}, 0, 0, 0, 1},
+    {"ThePcSymbolsTheEditorTakesStay", "\x01 hi \x0b\x7f\n", {"\x01 hi \x0b\x7f"}},
 };
 
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
@@ -319,6 +346,8 @@ TEST_P(TextImport, BecomesTheBodyOrAClearError) {
   EXPECT_EQ(body.linesCut, c.linesCut);
   EXPECT_EQ(body.charactersLeftOut, c.charactersLeftOut);
   EXPECT_EQ(body.unmappable, c.unmappable);
+  EXPECT_EQ(body.escapeSequences, c.escapeSequences);
+  EXPECT_EQ(body.controlCharacters, c.controlCharacters);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, TextImport, testing::ValuesIn(kTexts),

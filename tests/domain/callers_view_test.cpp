@@ -73,6 +73,21 @@ TEST(CallersView, OneRowPerLineWrappedAsThePreviewWraps) {
   }
 }
 
+// The row a caller's "@PAUSE@" leaves: columns 1-79 blanked in the last colour
+// code's pair (the prompt is gone, its colour is not), column 80 untouched,
+// and the text after it on the next row in that colour.
+TEST(CallersView, APauseRowIsBlankedInTheLastColourToColumn79) {
+  const CallersView v = ComputeCallersView("@1F@" + std::string(80, 'x') + "\r\n@4E@half@9A@@PAUSE@\r\nnext\r\n",
+                                           ProgramConfig::Defaults());
+  ASSERT_EQ(v.rows, 3);
+  for (int c = 1; c <= 79; ++c) {
+    ASSERT_EQ(v.At(2, c), (Cell{' ', 0x1A})) << c;
+    ASSERT_EQ(v.BoardAttr(2, c), 0x9A) << c;
+  }
+  EXPECT_EQ(v.At(2, 80), (Cell{' ', 0x07}));
+  EXPECT_EQ(v.At(3, 1), (Cell{'n', 0x1A}));
+}
+
 TEST(CallersView, BackgroundsEightToFifteenBlinkOnTheBoard) {
   const CallersView v = ComputeCallersView("@9A@X@ 5@Y@F0@Z\r\n", ProgramConfig::Defaults());
   EXPECT_EQ(v.At(1, 1), (Cell{'X', 0x1A}));  // the preview's attribute: low three bits of the background

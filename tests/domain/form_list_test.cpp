@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ const ShownCase kShownCases[] = {
     {"EightThreeNamesAsTheyAre", {"A.FRM", "news.frm"}, {"A.FRM", "news.frm"}},
     {"TwoNamesDifferingBeyondTwelve", {"BULLETIN.FRM", "BULLETIN.FRM.FRM"}, {"BULLETIN.FRM", "BULLET~1.FRM"}},
     {"LongNameBesideItsCut", {"LONGNA~1.FRM", "LONGNAME1.FRM"}, {"LONGNA~1.FRM", "LONGNA~2.FRM"}},
+    // Names are one in any case: the alias must not be the other's name in capitals.
+    {"LongNameBesideItsCutInLowerCase", {"newsle~1.frm", "newsletter.frm"}, {"newsle~1.frm", "NEWSLE~2.FRM"}},
     {"ManyLongNamesStayUnique",
      {"REPORTS-2024.FRM", "REPORTS-2025.FRM", "REPORTS-2026.FRM"},
      {"REPORT~1.FRM", "REPORT~2.FRM", "REPORT~3.FRM"}},
@@ -59,6 +62,13 @@ TEST(FormFileList, CarriesHostNamesSortedAndCountsWhatDoesNotFit) {
   EXPECT_EQ(all.entries[2].shown, "BULLET~1.FRM");
   EXPECT_EQ(all.entries[3].hostName, "c.frm");
   EXPECT_EQ(all.notListed, 0u);
+
+  // Neither a file named only ".FRM" (DOS could not hold it) nor a directory is a form file.
+  dir.Write(".FRM", "x");
+  std::filesystem::create_directory(dir.path() / "OLD.FRM");
+  const FormFileList again = ListFormFiles(fs);
+  ASSERT_EQ(again.entries.size(), 4u);
+  for (const FormFileEntry& e : again.entries) EXPECT_TRUE(e.hostName != ".FRM" && e.hostName != "OLD.FRM") << e.hostName;
 
   const FormFileList cut = ListFormFiles(fs, 3);
   EXPECT_EQ(cut.entries.size(), 3u);

@@ -132,14 +132,15 @@ TEST_F(CommandLineE2e, HelpAndVersionGoToStandardOutput) {
   EXPECT_TRUE(dir.Names().empty());
 }
 
-TEST_F(CommandLineE2e, AnUnknownOptionIsOneLineAndTheUsageOnStandardError) {
+// Not the whole help on every mistyped option: the one line, and where to read more.
+TEST_F(CommandLineE2e, AnUnknownOptionIsOneLineAndWhereTheHelpIs) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--bogus"}, {"write", "--bogus", "NEWS"}, {"import", "-x", "a.txt"}}) {
     const Result r = Quirno(dir.str(), args);
     EXPECT_EQ(r.status, 2) << args[0];
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(FirstLine(r.err).starts_with("quirno: The following argument was not expected: ")) << r.err;
-    EXPECT_NE(r.err.find("Usage: quirno"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.substr(FirstLine(r.err).size()), "\nRun 'quirno --help' for more.\n") << r.err;
   }
 }
 

@@ -87,5 +87,21 @@ TEST(MenuE2e, KeysAndMouseThroughTheMenuThenQuit) {
   test::ExpectTerminalRestored(s);
 }
 
+// A terminal that loses the release (focus or pane changed mid-drag) must not
+// leave the keyboard dead: the next key ends the drag and then acts.
+TEST(MenuE2e, APressWithoutItsReleaseLeavesTheKeyboardAlive) {
+  test::TempDir dir;
+  TmuxSession s(dir.str());
+  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_TRUE(s.WaitForRowText(6, " Save Current File ")) << s.ScreenText();
+  s.SendBytes("\x1b[<0;10;4M");  // on Edit, and no release
+  ASSERT_TRUE(s.WaitForRowText(6, " Header & Footer ")) << s.ScreenText();
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(WaitGone(s, 6, "Header & Footer")) << s.ScreenText();
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
+  EXPECT_EQ(s.ExitStatus(), 0);
+}
+
 }  // namespace
 }  // namespace quirno

@@ -40,5 +40,45 @@ TEST(Codepage, Utf8) {
   EXPECT_EQ(s, "\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
+// What a message may send to a terminal of a text from outside: UTF-8 kept,
+// every control and every byte that is no UTF-8 as "?".
+TEST(Codepage, TerminalSafeText) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"plain NEWS.FRM", "plain NEWS.FRM"},
+      {"caf\xc3\xa9 \xe2\x98\xba \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x98\xba \xf0\x9f\x98\x80"},
+      {"\x1b]52;c;SGk=\a", "?]52;c;SGk=?"},
+      {"tab\tnl\ncr\rdel\x7f", "tab?nl?cr?del?"},
+      {"raw C1 \x9b" "2J \x85", "raw C1 ?2J ?"},
+      {"C1 in UTF-8 \xc2\x9b" "2J \xc2\x80\xc2\x9f", "C1 in UTF-8 ?2J ??"},
+      {"\xc2\xa0 no-break space", "\xc2\xa0 no-break space"},
+      {"cut \xe2\x98", "cut ??"},
+      {"overlong \xc0\xaf \xe0\x80\xaf", "overlong ?? ???"},
+      {"surrogate \xed\xa0\x80 beyond \xf4\x90\x80\x80", "surrogate ??? beyond ????"},
+      {"code page 437 \x82\xb0", "code page 437 ??"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TerminalSafe(c.in), c.out) << c.in;
+  EXPECT_EQ(StoredForTerminal("CAF\x82\x9b\xb0\x1b[2J\x7f\x01"), "CAF\xc3\xa9\xc2\xa2\xe2\x96\x91?[2J??");
+}
+
+// One list of the codes a terminal acts on, and what text from outside makes of the PC's glyphs of them.
+TEST(Codepage, CodesATerminalActsOn) {
+  std::string acting;
+  for (int code = 0; code < 256; ++code) {
+    if (ActsOnTerminal(static_cast<std::uint8_t>(code))) acting += std::to_string(code) + " ";
+  }
+  EXPECT_EQ(acting, "0 7 8 9 10 12 13 26 27 ");
+  EXPECT_EQ(TextCodeOf(U'\u2022'), std::optional<std::uint8_t>(249));  // bullet
+  EXPECT_EQ(TextCodeOf(U'\u266A'), std::optional<std::uint8_t>(14));   // note
+  EXPECT_EQ(TextCodeOf(U'\u2192'), std::optional<std::uint8_t>(16));   // arrows
+  EXPECT_EQ(TextCodeOf(U'\u2190'), std::optional<std::uint8_t>(17));
+  for (const char32_t none : {U'\u25D8', U'\u25CB', U'\u25D9', U'\u2640', U'\u20AC'}) {
+    EXPECT_EQ(TextCodeOf(none), std::nullopt) << static_cast<unsigned>(none);
+  }
+  EXPECT_EQ(TextCodeOf(U'\u263A'), std::optional<std::uint8_t>(1));  // the PC's own symbols stay
+  EXPECT_EQ(TextCodeOf(U'A'), std::optional<std::uint8_t>('A'));
+}
+
 }  // namespace
 }  // namespace quirno::codepage

@@ -324,6 +324,9 @@ TEST(InputParser, BracketedPasteIsOneEvent) {
       {"code page 437 from UTF-8, the rest counted",
        start + "\xc3\xa9\xe2\x96\x91\xe2\x98\xba\xe2\x82\xac\xf0\x9f\x98\x80\xff" + end,
        "paste(<130><176><1>/3)"},
+      // • ♪ ○ ← are the PC's glyphs of BEL, CR, TAB and ESC: look-alikes, or dropped and counted.
+      {"glyphs of the codes a terminal acts on", start + "\xe2\x80\xa2\xe2\x99\xaa\xe2\x97\x8b\xe2\x86\x90" + end,
+       "paste(<249><14><17>/1)"},
       {"escape sequences inside are text without their ESC", start + "a\x1b[Ab" + end, "paste(a[Ab/0)"},
       {"keys around it stay keys", "x" + start + "p" + end + "y",
        Show(keys::Char('x')) + "paste(p/0)" + Show(keys::Char('y'))},

@@ -183,6 +183,33 @@ TEST(TerminalConsole, QuickClickIsSeenPressedThenReleased) {
   EXPECT_EQ(c->Mouse(), (MouseState{0, 4, 3}));
 }
 
+// A terminal loses the release when focus or the pane changes mid-drag.
+TEST(TerminalConsole, ADragWhoseReleaseWasLostEndsAtTheNextPressOrKey) {
+  Pty pty;
+  auto c = Open(pty);
+  ASSERT_NE(c, nullptr);
+  pty.Send("\x1b[<0;12;5M\x1b[<0;30;8M");
+  ASSERT_TRUE(c->WaitInput(2000));
+  EXPECT_EQ(c->Mouse(), (MouseState{1, 5, 12}));
+  ASSERT_TRUE(c->WaitInput(2000));
+  EXPECT_EQ(c->Mouse(), (MouseState{0, 5, 12}));  // released where it was
+  ASSERT_TRUE(c->WaitInput(2000));
+  EXPECT_EQ(c->Mouse(), (MouseState{1, 8, 30}));
+  // Dragging on is no new press; a key releases.
+  pty.Send("\x1b[<32;31;8Mx");
+  ASSERT_TRUE(c->WaitInput(2000));
+  EXPECT_EQ(c->Mouse(), (MouseState{1, 8, 31}));
+  ASSERT_TRUE(c->WaitInput(2000));
+  EXPECT_EQ(TakeKeys(*c), std::vector<KeyPress>{keys::Char('x')});
+  EXPECT_EQ(c->Mouse(), (MouseState{0, 8, 31}));
+  // A wheel notch is no key typed: a held button stays held.
+  pty.Send("\x1b[<2;20;9M\x1b[<65;20;9M");
+  ASSERT_TRUE(c->WaitInput(2000));
+  ASSERT_TRUE(c->WaitInput(2000));
+  EXPECT_EQ(TakeKeys(*c), std::vector<KeyPress>{keys::Ext(Scan::WheelDown)});
+  EXPECT_EQ(c->Mouse(), (MouseState{2, 9, 20}));
+}
+
 TEST(TerminalConsole, DrawsBeforeWaitingAndRestoresAtTheEnd) {
   Pty pty;
   termios before{};
