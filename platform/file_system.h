@@ -103,8 +103,8 @@ class FileSystem {
   // Replaces a whole file with the content, chosen and made safe as WriteRecord
   // does (in place the file is cut to the content's length after it is written).
   FsResult WriteFile(std::string_view dosName, std::string_view content);
-  // WriteFile for a host path taken exactly as given (relative to
-  // CurrentDir, no case matching): a path typed at the shell. A character
+  // WriteFile for a host path taken exactly as given (relative to the
+  // current directory, no case matching): a path typed at the shell. A character
   // device or a pipe there is written directly. Messages name the path as given.
   FsResult WriteHostFile(const std::string& hostPath, std::string_view content);
   FsResult Delete(std::string_view dosName);
@@ -142,7 +142,6 @@ class FileSystem {
   // number in `error`, when the directory cannot be read.
   std::optional<std::vector<std::string>> Listing(const std::string& hostDir, int* error = nullptr) const;
 
-  const std::string& CurrentDir() const { return current_; }
   const std::string& Root() const { return root_; }
 
   // True for a name that names one file in the directory it is put in: not

@@ -1,0 +1,181 @@
+// The names of the directories lookups look into, kept while the kernel reports every change to them.
+#include "platform/directory_listings.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_system.h"
+#include "platform/file_system_internal.h"
+
+namespace quirno {
+using namespace file_system_internal;
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DirectoryListings::~DirectoryListings() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::vector<std::string>> DirectoryListings::Spellings(const std::string& dir, std::string_view name) {
+  std::vector<std::string> out;
+  if (const Listing* l = Current(dir, false)) {
+    if (const auto it = l->byKey.find(Key(name)); it != l->byKey.end()) {
+      for (const std::string& n : it->second) {
+        if (n != name) out.push_back(n);
+      }
+    }
+  } else if (!ReadNames(dir, nullptr, [&](std::string_view n) {
+               if (n != name && SameName(n, name)) out.emplace_back(n);
+             })) {
+    return std::nullopt;
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::optional<std::vector<std::string>> DirectoryListings::Names(const std::string& dir) {
+  std::vector<std::string> out;
+  if (const Listing* l = Current(dir, true)) {
+    for (const auto& [key, names] : l->byKey) out.insert(out.end(), names.begin(), names.end());
+  } else if (!ReadNames(dir, nullptr, [&](std::string_view n) { out.emplace_back(n); })) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::string DirectoryListings::Key(std::string_view name) {
+  std::string k(name);
+  for (char& c : k) c = Upper(c);
+  return k;
+}
+
+bool DirectoryListings::SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+template <typename Each>
+bool DirectoryListings::ReadNames(const std::string& dir, struct stat* dirStat, Each each) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  if (dirStat && ::fstat(::dirfd(d), dirStat) != 0) {
+    const int err = errno;
+    ::closedir(d);
+    errno = err;
+    return false;
+  }
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n != "." && n != "..") each(n);
+  }
+  ::closedir(d);
+  return true;
+}
+
+const DirectoryListings::Listing* DirectoryListings::Current(const std::string& dir, bool keep) {
+  if (fd_ == kNotOpened) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd_ < 0) return nullptr;
+  TakeQueued();
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  const Id id{st.st_dev, st.st_ino};
+  if (const auto it = listings_.find(id); it != listings_.end()) {
+    Listing& l = it->second;
+    if (l.queued || (SameTime(l.mtime, st.st_mtim) && SameTime(l.ctime, st.st_ctim))) {
+      l.mtime = st.st_mtim;
+      l.ctime = st.st_ctim;
+      l.queued = false;
+      return &l;
+    }
+    listings_.erase(it);  // changed unseen by the watch: read again
+  }
+  if (!keep && !(searched_ && *searched_ == id)) {
+    searched_ = id;
+    return nullptr;
+  }
+  if (listings_.size() >= kMaxListings) Forget();
+  const int wd = ::inotify_add_watch(fd_, dir.c_str(), kWatched);
+  if (wd < 0) return nullptr;
+  Listing l;
+  struct stat now {};
+  const bool read = ReadNames(dir, &now, [&](std::string_view n) { l.byKey[Key(n)].emplace_back(n); });
+  if (!read || now.st_dev != id.dev || now.st_ino != id.ino) {
+    if (!watched_.contains(wd)) ::inotify_rm_watch(fd_, wd);
+    return nullptr;
+  }
+  l.mtime = now.st_mtim;
+  l.ctime = now.st_ctim;
+  if (const auto w = watched_.find(wd); w != watched_.end() && !(w->second == id)) listings_.erase(w->second);
+  watched_[wd] = id;
+  return &(listings_[id] = std::move(l));
+}
+
+void DirectoryListings::TakeQueued() {
+  alignas(struct inotify_event) char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // EAGAIN: nothing more queued
+    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+      struct inotify_event e {};
+      std::memcpy(&e, buf + at, sizeof e);
+      const char* name = buf + at + sizeof e;
+      at += static_cast<ssize_t>(sizeof e + e.len);
+      if (e.mask & IN_Q_OVERFLOW) {
+        listings_.clear();  // changes were lost: read everything again
+        continue;
+      }
+      const auto w = watched_.find(e.wd);
+      if (w == watched_.end()) continue;
+      if (e.mask & IN_IGNORED) {
+        listings_.erase(w->second);
+        watched_.erase(w);
+        continue;
+      }
+      const auto it = listings_.find(w->second);
+      if (it == listings_.end()) continue;
+      if (e.mask & (IN_DELETE_SELF | IN_UNMOUNT)) {
+        listings_.erase(it);
+        continue;
+      }
+      Listing& l = it->second;
+      l.queued = true;
+      if (e.len == 0) continue;
+      const std::string_view changed(name, ::strnlen(name, e.len));
+      std::vector<std::string>& names = l.byKey[Key(changed)];
+      const auto found = std::find(names.begin(), names.end(), changed);
+      if (e.mask & (IN_CREATE | IN_MOVED_TO)) {
+        if (found == names.end()) names.emplace_back(changed);
+      } else if (found != names.end()) {
+        names.erase(found);
+      }
+    }
+  }
+}
+
+void DirectoryListings::Forget() {
+  for (const auto& [wd, id] : watched_) ::inotify_rm_watch(fd_, wd);
+  watched_.clear();
+  listings_.clear();
+}
+
+std::optional<std::vector<std::string>> FileSystem::Listing(const std::string& hostDir, int* error) const {
+  if (error) *error = 0;
+  auto names = listings_->Names(hostDir);
+  if (!names && error) *error = errno;
+  return names;
+}
+
+}  // namespace quirno

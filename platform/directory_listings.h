@@ -1,0 +1,97 @@
+// Internal to the file system (platform/file_system.h): the per-directory cache of names behind its lookups.
+//
+// The names of the directories that lookups look into, kept so that finding
+// a name in any case costs two system calls instead of a read of the whole
+// directory (which made creating N files in one directory cost N reads of it).
+//
+// A kept listing must never hide a change: not one that another program made
+// between two commands of the long-lived full-screen program, not one made in
+// the same clock tick as the listing was read. A directory's timestamps
+// cannot show the latter: they move in ticks of the kernel's coarse clock (or
+// whole seconds, on some file systems), so two changes in one tick leave them
+// as one. So listings are kept only where the kernel reports each change: an
+// inotify watch, set before the directory is read, queues every name that is
+// created, renamed or removed in it, Quirno's own among them, and every
+// lookup first applies what is queued; a lost queue drops every listing. The
+// timestamps (change and modification time, to the nanosecond) are compared
+// as well, for the changes a watch does not see (another machine's, on a
+// network file system): a directory whose stamps moved while nothing was
+// queued is read again. Where no watch can be had, nothing is kept and every
+// lookup reads the directory.
+#pragma once
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quirno {
+
+class DirectoryListings {
+ public:
+  DirectoryListings() = default;
+  DirectoryListings(const DirectoryListings&) = delete;
+  DirectoryListings& operator=(const DirectoryListings&) = delete;
+  ~DirectoryListings();
+
+  // The names of `dir` that are `name` in another case, sorted; nullopt (errno
+  // set) when the directory cannot be read.
+  std::optional<std::vector<std::string>> Spellings(const std::string& dir, std::string_view name);
+
+  // Every name of `dir` in no particular order; nullopt (errno set) when it cannot be read.
+  std::optional<std::vector<std::string>> Names(const std::string& dir);
+
+ private:
+  struct Id {
+    dev_t dev;
+    ino_t ino;
+    bool operator==(const Id&) const = default;
+  };
+  struct IdHash {
+    std::size_t operator()(const Id& id) const {
+      return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.ino) * 1000003u ^ id.dev);
+    }
+  };
+  struct Listing {
+    struct timespec mtime {}, ctime {};
+    bool queued = false;  // changes were applied since the stamps were taken
+    std::unordered_map<std::string, std::vector<std::string>> byKey;  // upper case -> the spellings there
+  };
+  static constexpr std::size_t kMaxListings = 64;
+  static constexpr std::uint32_t kWatched =
+      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
+
+  static std::string Key(std::string_view name);
+  static bool SameTime(const struct timespec& a, const struct timespec& b);
+
+  // Every name but "." and ".."; `dirStat` gets the directory's status as
+  // it was before the first name was read.
+  template <typename Each>
+  static bool ReadNames(const std::string& dir, struct stat* dirStat, Each each);
+
+  // The kept listing of `dir`, brought up to date or read afresh; nullptr
+  // when none can be kept. A single lookup in a large directory costs less
+  // as a plain search, so unless `keep` a listing is made at the second
+  // search of one directory in a row.
+  const Listing* Current(const std::string& dir, bool keep);
+
+  // Applies the changes the watches queued.
+  void TakeQueued();
+
+  void Forget();
+
+  static constexpr int kNotOpened = -2;
+  int fd_ = kNotOpened;
+  std::unordered_map<Id, Listing, IdHash> listings_;
+  std::unordered_map<int, Id> watched_;  // watch descriptor -> its directory
+  std::optional<Id> searched_;  // the directory of the last plain search
+};
+
+}  // namespace quirno
