@@ -259,22 +259,22 @@ void TextBuffer::Put(char c) {
     if (wasMark) s.push_back(kMark);
   }
   Set(cur_, std::move(s));
+  // Word wrap follows the place after the character, where the typing goes on:
+  // a typed blank that becomes the break stays on its line, the cursor goes
+  // in front of the text wrapped to the next one.
+  ++col_;
+  typing_ = true;
   Wrap();
+  typing_ = false;
 }
 
 void TextBuffer::StepPastTyped() {
-  if (wrap_ == 0) {
-    ++col_;
-  } else if (col_ >= wrap_) {
-    if (cur_ < n_) {
-      col_ = 1;
-      StepDown();
-    } else {
-      ++col_;  // line N is full: the cursor stays after the character
-      Signal();
-    }
-  } else if (L(cur_).empty() || L(cur_)[0] != kMark) {
-    ++col_;  // not when word wrap has put the cursor on an empty line
+  if (wrap_ == 0 || col_ <= wrap_) return;
+  if (cur_ < n_) {
+    col_ = 1;
+    StepDown();
+  } else {
+    Signal();  // line N is full: the cursor stays after the character
   }
 }
 
@@ -499,7 +499,8 @@ void TextBuffer::Wrap() {
   for (int i = start; i <= n_ && i <= used_; ++i) {
     if (!entryRun_ && IsEmptyLine(L(i))) break;
     const int text = TextLength(L(i));
-    if (text > wrap_ || (i == cur_ && col_ >= wrap_)) {
+    // A cursor on the margin, or after a character typed on it, goes to the next line.
+    if (text > wrap_ || (i == cur_ && col_ >= wrap_ + (typing_ ? 1 : 0))) {
       if (!BreakLine(i)) break;
     } else if (i < n_) {
       const char last = L(i).empty() ? kMark : L(i).back();
@@ -529,7 +530,8 @@ bool TextBuffer::BreakLine(int i) {
   const int p = BreakPosition(s);
   if (p >= Len(s)) return true;  // nothing after the break
   std::string tail = s.substr(static_cast<std::size_t>(p));
-  const bool follow = i == cur_ && p <= col_;
+  // The cursor goes with the characters that move, never with the break that stays.
+  const bool follow = i == cur_ && p < col_;
   bool keepsText = true;  // the cursor's line is still in the text
   Set(i, s.substr(0, static_cast<std::size_t>(p)));
   if (HasMark(tail)) {
@@ -549,7 +551,7 @@ bool TextBuffer::BreakLine(int i) {
   Prepend(i + 1, tail);
   if (follow) {
     cur_ = i + 1;
-    col_ = std::max(1, col_ - p);
+    col_ -= p;
     Step(1);
   }
   return true;

@@ -123,6 +123,7 @@ class TextBuffer {
   bool insert_ = false;
   bool rewrap_ = false, pendingDelete_ = false, fromBackspace_ = false;
   bool entryRun_ = false;
+  bool typing_ = false;  // word wrap after a typed character: the cursor is after it
   TextEffects effects_;
 };
 

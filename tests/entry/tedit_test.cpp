@@ -228,7 +228,40 @@ struct WrapCase {
 
 const std::string A70 = Rep('a', 70), A75 = Rep('a', 75), A76 = Rep('a', 76), A77 = Rep('a', 77);
 
+const std::string kSentence = "This is a long sentence that should wrap at the right margin when it runs past the edge.";
+
+std::vector<std::string> Numbered(int n);
+std::vector<std::string> With(std::vector<std::string> lines, const std::string& last) {
+  lines.push_back(last);
+  return lines;
+}
+
 const WrapCase kWrapCases[] = {
+    // Typing goes on where the wrapped text went: the blank that broke the line stays
+    // behind, the next character lands in front of the text that moved down.
+    {"TypedBreakAtColumn1GoesInFrontOfTheWrappedText",
+     {"first", "Map: xyz"},
+     "{Down}{Home}{Ins}" + kSentence,
+     {"first", "This is a long sentence that should wrap at the right margin when it runs ", "past the edge.Map: xyz"},
+     3,
+     15},
+    {"TypedBreakWithoutAColon",
+     {"first", "Map xyz"},
+     "{Down}{Home}{Ins}" + kSentence,
+     {"first", "This is a long sentence that should wrap at the right margin when it runs ", "past the edge.Map xyz"},
+     3,
+     15},
+    // The blank after the cursor becomes the break: the cursor stays in front of it, in its word.
+    {"TypingMidWordKeepsTheWordTogether", {Rep('a', 74) + " bb"}, "{Ins}{Right*74}xyz", {Rep('a', 74) + "xyz ", "bb"}, 1, 78},
+    {"BlankAfterPunctuationAtTheMargin", {Rep('a', 72) + " word."}, "{End} Next", {Rep('a', 72) + " ", "word. Next"}, 2, 11},
+    // Line 50 has no line below: it takes what fits and refuses the rest, one signal each.
+    {"TypingAtColumn1OfLine50TakesWhatFits",
+     With(Numbered(49), "Map: xyz"),
+     "{Down*49}{Ins}" + kSentence,
+     With(Numbered(49), kSentence.substr(0, 69) + "Map: xyz"),
+     50,
+     70,
+     19},
     {"TypingAtColumn78InsideAWordMovesTheWord", {A70 + " bcdefg"}, "{End}h", {A70 + " ", "bcdefgh"}, 2, 8},
     {"BlankAtColumn78LeavesFullLineAndEmptyNext", {A77}, "{End} ", {A77 + " ", ""}, 2, 1},
     {"TypingGoesOnAfterBlankAtColumn78", {A77}, "{End} b", {A77 + " ", "b"}, 2, 2},
