@@ -31,7 +31,8 @@ void CmdBulletinText(Program& p) {
                 .lineOutput = true,
                 .look = {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1},
                 .exitKeys = {KeyText(Scan::F10), "\x1b"},
-                .help = &kBodyEditorHelp},
+                .help = &kBodyEditorHelp,
+                .memory = &p.editor},
                lines);
   if (!edit.opened) {
     // The editor could not save the screen under its window and did not open.

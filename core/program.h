@@ -11,6 +11,7 @@
 #include "domain/bulletin_form.h"
 #include "domain/form_list.h"
 #include "domain/program_config.h"
+#include "entry/tedit.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "toolkit/misc.h"
@@ -51,6 +52,7 @@ struct Program {
   std::int16_t menu = 1, item = 1;  // remembered between menu calls
   bool quit = false;
   int lastExport = 0;  // the export format chosen last, where the list opens next time
+  EditorMemory editor;  // the body's undo history (one bulletin's) and the editor's clipboard
 };
 
 }  // namespace quirno

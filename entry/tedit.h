@@ -5,10 +5,19 @@
 #include <string_view>
 #include <vector>
 
+#include "entry/text_buffer.h"
 #include "toolkit/help_window.h"
 #include "toolkit/toolkit.h"
 
 namespace quirno {
+
+// What the editor keeps from one edit to the next: the undo history of the
+// text (the editor opened again on the text it left goes on with it; on any
+// other it starts anew) and the text last cut or copied.
+struct EditorMemory {
+  EditHistory history;
+  std::string clipboard;  // code page 437, a CR for each line end
+};
 
 struct EditorOptions {
   Rect window{};           // frame included; the text area lies inside it, the scroll bar on its right border
@@ -19,6 +28,7 @@ struct EditorOptions {
   std::vector<std::string> exitKeys{};  // key texts, e.g. KeyText(Scan::F10), "\x1b"
   bool keepScreen = false;            // leave the window on the screen rather than restore what it covered
   const HelpText* help = nullptr;     // F1 shows it and the edit goes on
+  EditorMemory* memory = nullptr;     // none: history and clipboard last for this edit
 };
 
 // The editor's keys as the Bulletin Text command sets it up (F10 saves, Escape asks).
@@ -33,8 +43,9 @@ struct EditorResult {
 // Edits lines[1..N] (lines[0] unused; N = lines.size() - 1) until one of the
 // exit keys is pressed. The tab width, the title and cursor looks and the
 // click rules are the toolkit's defaults. Besides the keys it takes typed
-// code page 437 characters, pastes, the character map (F2, Shift+F2) and
-// the mouse wheel.
+// code page 437 characters, pastes, the character map (F2, Shift+F2), the
+// mouse wheel, undo and redo, and marks with cut, copy and paste (a copy
+// goes to the terminal's clipboard too).
 EditorResult EditText(Toolkit& tk, const EditorOptions& options, std::vector<std::string>& lines);
 
 }  // namespace quirno

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quirno {
@@ -57,7 +58,7 @@ constexpr std::uint8_t kRightShift = 0x01;
 constexpr std::uint8_t kLeftShift = 0x02;
 constexpr std::uint8_t kCtrl = 0x04;
 constexpr std::uint8_t kAlt = 0x08;
-constexpr std::uint8_t kInsertOn = 0x80;  // toggled by every Ins key taken from the queue
+constexpr std::uint8_t kInsertOn = 0x80;  // toggled by every Ins key taken from the queue but Shift+Ins
 }  // namespace shift
 
 class Console {
@@ -133,7 +134,9 @@ class Console {
     if (keys_.empty()) return {};
     KeyPress k = keys_.front();
     keys_.pop_front();
-    if (k.scan == 82 && k.ascii == 0) shift_state_ ^= shift::kInsertOn;
+    // Shift+Ins pastes; it leaves the insert mode alone.
+    constexpr std::uint8_t kShifts = shift::kLeftShift | shift::kRightShift;
+    if (k.scan == 82 && k.ascii == 0 && !(k.shift & kShifts)) shift_state_ ^= shift::kInsertOn;
     const bool paste = IsPasteKey(k);
     if (paste) --paste_keys_queued_;
     last_popped_paste_ = paste;
@@ -169,6 +172,10 @@ class Console {
 
   // Sends the grid and cursor to the display now (the terminal does it before every wait anyway).
   virtual void Flush() {}
+
+  // Puts text (UTF-8) on the clipboard of the user's desktop, where the
+  // display can reach one; elsewhere nothing happens.
+  virtual void CopyToClipboard(std::string_view utf8) { (void)utf8; }
 
  protected:
   void QueueKey(KeyPress k) {
