@@ -237,8 +237,10 @@ SeqState ReadSequence(std::string_view b, std::size_t pos, Sequence& seq) {
       }
       in_param = false;
     } else if (c == '$' && seq.prefix == 0 && seq.count > 0 && !seq.intermediates &&
-               (pos + 1 >= b.size() || b[pos + 1] < 0x40 || b[pos + 1] > 0x7e)) {
-      // CSI n $ — rxvt's Shift with an editing key; a '$' before a final byte is an intermediate.
+               (pos + 1 >= b.size() || static_cast<unsigned char>(b[pos + 1]) < 0x20 ||
+                static_cast<unsigned char>(b[pos + 1]) >= 0x7f)) {
+      // CSI n $ — rxvt's Shift with an editing key, where nothing of a sequence
+      // follows; before any byte a sequence can hold, '$' is an intermediate.
       seq.final = '$';
       seq.end = pos + 1;
       seq.count = std::min(seq.count, 8);
