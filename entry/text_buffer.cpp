@@ -636,11 +636,15 @@ void TextBuffer::PullUp(int i) {
 
 namespace {
 
-// Lines 1..N as one stream of bytes and the list of their lengths.
+// Lines 1..N as one stream of bytes and the list of their lengths, up to the
+// last line that is not empty: the empty ones after it are no part of a
+// change, so a line opened or deleted costs that line, not the lines below.
 void Flatten(const std::vector<std::string>& lines, std::string& bytes, std::vector<std::uint32_t>& lengths) {
   bytes.clear();
   lengths.clear();
-  for (std::size_t i = 1; i < lines.size(); ++i) {
+  std::size_t last = lines.size() - 1;
+  while (last >= 1 && lines[last] == kMarkLine) --last;
+  for (std::size_t i = 1; i <= last; ++i) {
     bytes += lines[i];
     lengths.push_back(static_cast<std::uint32_t>(lines[i].size()));
   }
@@ -665,6 +669,37 @@ std::string_view TrimRight(std::string_view s) {
   return s;
 }
 
+// Line lengths as a step keeps them: 7 bits a byte, the high bit says more follow.
+std::string Packed(const std::vector<std::uint32_t>& lengths, std::size_t from, std::size_t count) {
+  std::string out;
+  for (std::size_t i = from; i < from + count; ++i) {
+    std::uint32_t v = lengths[i];
+    while (v >= 0x80) {
+      out.push_back(static_cast<char>(0x80 | (v & 0x7f)));
+      v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+  }
+  return out;
+}
+
+std::vector<std::uint32_t> Unpacked(const std::string& packed) {
+  std::vector<std::uint32_t> out;
+  std::uint32_t v = 0;
+  int shift = 0;
+  for (const char ch : packed) {
+    const auto b = static_cast<unsigned char>(ch);
+    v |= static_cast<std::uint32_t>(b & 0x7f) << shift;
+    shift += 7;
+    if (!(b & 0x80)) {
+      out.push_back(v);
+      v = 0;
+      shift = 0;
+    }
+  }
+  return out;
+}
+
 std::size_t HeapBytes(const std::string& s) { return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0; }
 
 }  // namespace
@@ -684,8 +719,8 @@ std::size_t EditHistory::Bytes() const {
   for (const std::deque<Step>* steps : {&undo_, &redo_}) {
     for (const Step& step : *steps) {
       const Change& c = step.change;
-      bytes += sizeof(Step) + HeapBytes(c.before) + HeapBytes(c.after) +
-               (c.lengthsBefore.capacity() + c.lengthsAfter.capacity()) * sizeof(std::uint32_t);
+      bytes += sizeof(Step) + HeapBytes(c.before) + HeapBytes(c.after) + HeapBytes(c.lengthsBefore) +
+               HeapBytes(c.lengthsAfter);
     }
   }
   return bytes;
@@ -723,13 +758,11 @@ void TextBuffer::Commit(bool force) {
   c.before = before.substr(c.at, lenA);
   c.after = after.substr(c.at, lenB);
   Differ(lengthsBefore, lengthsAfter, c.line, lenA, lenB);
-  c.lengthsBefore.assign(lengthsBefore.begin() + static_cast<std::ptrdiff_t>(c.line),
-                         lengthsBefore.begin() + static_cast<std::ptrdiff_t>(c.line + lenA));
-  c.lengthsAfter.assign(lengthsAfter.begin() + static_cast<std::ptrdiff_t>(c.line),
-                        lengthsAfter.begin() + static_cast<std::ptrdiff_t>(c.line + lenB));
+  c.lengthsBefore = Packed(lengthsBefore, c.line, lenA);
+  c.lengthsAfter = Packed(lengthsAfter, c.line, lenB);
   c.usedBefore = h.used_;
   c.usedAfter = used_;
-  if (c.before.empty() && c.after.empty() && c.lengthsBefore.empty()) {
+  if (c.before.empty() && c.after.empty() && c.lengthsBefore.empty() && c.lengthsAfter.empty()) {
     // Only the cursor moved, perhaps below the text (the lines in use follow
     // it): the last step leaves them so, the text as opened does not.
     if (!h.undo_.empty()) {
@@ -756,16 +789,20 @@ void TextBuffer::Apply(const EditHistory::Change& c, bool forward) {
   const std::string& from = forward ? c.before : c.after;
   const std::string& to = forward ? c.after : c.before;
   bytes.replace(c.at, from.size(), to);
-  const auto& lengthsFrom = forward ? c.lengthsBefore : c.lengthsAfter;
-  const auto& lengthsTo = forward ? c.lengthsAfter : c.lengthsBefore;
+  const std::vector<std::uint32_t> lengthsFrom = Unpacked(forward ? c.lengthsBefore : c.lengthsAfter);
+  const std::vector<std::uint32_t> lengthsTo = Unpacked(forward ? c.lengthsAfter : c.lengthsBefore);
   const auto first = lengths.begin() + static_cast<std::ptrdiff_t>(c.line);
   lengths.insert(lengths.erase(first, first + static_cast<std::ptrdiff_t>(lengthsFrom.size())), lengthsTo.begin(),
                  lengthsTo.end());
   std::size_t pos = 0;
   for (int i = 1; i <= n_; ++i) {
-    const std::size_t len = lengths[static_cast<std::size_t>(i - 1)];
-    L(i).assign(bytes, pos, len);
-    pos += len;
+    const auto k = static_cast<std::size_t>(i - 1);
+    if (k >= lengths.size()) {
+      L(i).assign(kMarkLine);
+      continue;
+    }
+    L(i).assign(bytes, pos, lengths[k]);
+    pos += lengths[k];
   }
   used_ = forward ? c.usedAfter : c.usedBefore;
   history_.used_ = used_;

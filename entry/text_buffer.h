@@ -45,7 +45,7 @@ class EditHistory {
     std::size_t at = 0;  // first byte that differs
     std::string before, after;
     std::size_t line = 0;  // first length that differs (0 for line 1)
-    std::vector<std::uint32_t> lengthsBefore, lengthsAfter;
+    std::string lengthsBefore, lengthsAfter;  // each length in 7-bit groups, low first
     int usedBefore = 0, usedAfter = 0;
   };
   struct Step {
