@@ -1398,6 +1398,17 @@ TEST_F(EditorTest, CharacterMapIsDrawnOverTheTextAndTakenAway) {
   EXPECT_TRUE(mapped.CursorVisible());
 }
 
+TEST_F(EditorTest, F1InTheCharacterMapExplainsItAndTheMapStays) {
+  EditUntilIdle({"ab"}, "{F2}{F1}");
+  std::string screen;
+  for (int r = 1; r <= 25; ++r) screen += con.RowText(r) + "\n";
+  for (const char* text : {"Character map keys", "not text", "Shift+F2"}) {
+    EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+  }
+  const Outcome o = Edit({"ab"}, "{F2}{F1}{Esc}{Right}\r");  // the help closes, the map goes on
+  EXPECT_EQ(o.lines, std::vector<std::string>{"\xb1" "b"});
+}
+
 // --- the mouse wheel
 
 TEST_F(EditorTest, WheelScrollsTheTextByThreeLinesUnderTheCursor) {
