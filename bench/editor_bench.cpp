@@ -1,7 +1,10 @@
 // The body editor with a 50-line body: bytes sent to the terminal per typed
 // character and per cursor move, in one colour and in the callers' colours,
 // and per full redraw of a colourful body; the time to process one
-// keystroke; and a paste of 40 lines into an empty body: its bytes and time.
+// keystroke; a paste of 40 lines into an empty body: its bytes and time; and
+// the memory the undo history of 1000 steps takes.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "core/bulletin_text.h"
 #include "entry/tedit.h"
+#include "entry/text_buffer.h"
 #include "platform/headless_console.h"
 #include "platform/keys.h"
 #include "platform/terminal_writer.h"
@@ -214,6 +218,51 @@ void Paste(const TermCaps& caps, int rounds) {
               words.size());
 }
 
+// 1000 steps of the undo history on a full body: what the history counts,
+// and what the heap grew by while they were made.
+void UndoMemory(const char* what, const std::vector<std::string>& body, bool paragraph) {
+  EditHistory history;
+  TextBuffer text(body, {.wrapWidth = 78, .insert = true}, &history);
+  const std::size_t heapBefore = mallinfo2().uordblks;
+  const std::string word = "word ";
+  for (int step = 0; history.UndoSteps() < EditHistory::kMaxSteps; ++step) {
+    if (paragraph) {
+      // At the head of one paragraph of 50 lines: every step wraps all of it again.
+      text.MoveTo(1, 1);
+      if (step % 2 == 0) {
+        for (const char c : word) {
+          if (text.StartTyping()) text.Put(c);
+          text.StepPastTyped();
+        }
+      } else {
+        text.DeleteWord();
+        text.Delete();
+      }
+    } else {
+      // Words typed, lines split and joined, lines deleted and opened, all over the body.
+      text.MoveTo(1 + step * 7 % 49, 1 + step * 13 % 60);
+      switch (step % 5) {
+        case 0:
+        case 1:
+          for (const char c : word) {
+            if (text.StartTyping()) text.Put(c);
+            text.StepPastTyped();
+          }
+          break;
+        case 2: text.DeleteWord(); break;
+        case 3: text.DeleteLine(); break;
+        default: text.OpenLine(); break;
+      }
+    }
+    if (text.WrapPending()) text.Wrap();
+    text.TakeEffects();
+  }
+  text.EndStep();
+  const std::size_t heap = mallinfo2().uordblks - heapBefore;
+  std::printf("  %-44s %7zu bytes counted, heap grew %zu bytes (%zu steps)\n", what, history.Bytes(), heap,
+              history.UndoSteps());
+}
+
 std::vector<KeyPress> Repeat(KeyPress k, int n) {
   return std::vector<KeyPress>(static_cast<std::size_t>(n), k);
 }
@@ -286,5 +335,20 @@ int main() {
 
   std::printf("A paste:\n");
   Paste(caps, 50);
+
+  std::printf("Undo history, 1000 steps on a full 50-line body:\n");
+  std::vector<std::string> lines = FullBody();
+  UndoMemory("edits all over 50 lines", lines, false);
+  // One paragraph of 48 lines: each step wraps all of them again. Then one
+  // of 50, where each word typed pushes a word out of line 50 and each word
+  // deleted pulls one back: the steps hold the text lost at the end too.
+  for (const int rows : {48, 50}) {
+    std::string paragraph;
+    while (paragraph.size() < static_cast<std::size_t>((rows - 1) * 78 + 40)) paragraph += "wordy words ";
+    std::vector<std::string> soft(kLines + 1);
+    soft[1] = paragraph;
+    UndoMemory(rows == 48 ? "words at the head of a 48-line paragraph" : "the same, 50 lines, line 50 overflowing",
+               soft, true);
+  }
   return 0;
 }

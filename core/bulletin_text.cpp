@@ -88,9 +88,8 @@ void CmdBulletinText(Program& p) {
   const TextBuffer* live = nullptr;
   const HeldBulletin held(p, [&live](OpenBulletin& b) {
     if (live == nullptr) return;
-    TextBuffer copy = *live;
     std::vector<std::string> shown(BulletinForm::kMaxLines + 1);
-    const int count = std::move(copy).Output(shown);
+    const int count = live->Copy(shown);
     StoreBody(b.form, shown, count);
   });
   const LinePainter painter = BodyPainter(form, p.config);
@@ -106,7 +105,8 @@ void CmdBulletinText(Program& p) {
                 .live = &live,
                 .painter = &painter,
                 .liveColors = p.liveColors,
-                .codes = CodeWordEntries(p.config)},
+                .codes = CodeWordEntries(p.config),
+                .memory = &p.editor},
                lines);
   if (!edit.opened) {
     // The editor could not save the screen under its window and did not open.

@@ -248,6 +248,7 @@ bool LoadSelectedForm(Program& p) {
   }
   p.current = loaded;
   p.formFile = name;
+  p.editor.history.Clear();
   return true;
 }
 
@@ -277,6 +278,7 @@ bool SaveCurrentForm(Program& p) {
 void NewForm(Program& p) {
   p.current = MakeNewForm(p.config);
   p.formFile.clear();
+  p.editor.history.Clear();
   p.selection = 0;
 }
 
@@ -326,6 +328,7 @@ void CmdDeleteFile(Program& p) {
     // The open bulletin's own file is gone: no bulletin is open any more.
     p.current = p.blank;
     p.formFile.clear();
+    p.editor.history.Clear();
     p.selection = 0;
   }
   LoadFileList(p);

@@ -12,6 +12,7 @@
 #include "domain/bulletin_form.h"
 #include "domain/form_list.h"
 #include "domain/program_config.h"
+#include "entry/tedit.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "toolkit/misc.h"
@@ -70,6 +71,7 @@ struct Program {
   std::string helpNotice;  // what the last command did, on the help line until the next key
   bool liveColors = true;  // the body editor shows the callers' colours (F5)
   int callerSpeed = 0;     // View Bulletin's bits per second; 0 = as fast as the screen draws
+  EditorMemory editor;     // the body's undo history (one bulletin's) and the editor's clipboard
 };
 
 }  // namespace quirno

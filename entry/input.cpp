@@ -440,6 +440,7 @@ constexpr std::string_view kTextFieldLines[] = {
     "Backspace, Del    delete before or at the cursor",
     "Alt+C  centre     Alt+L  left-justify     Alt+R  right-justify",
     "Alt+D  clear      Alt+B  back to the text the field had",
+    "F2                the character map;  Shift+F2: its last character again",
 };
 const HelpText kTextFieldHelp{"Field keys", kTextFieldLines};
 

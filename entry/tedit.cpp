@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "entry/text_buffer.h"
+#include "platform/codepage.h"
 #include "platform/keys.h"
 #include "toolkit/charmap.h"
 #include "toolkit/code_picker.h"
@@ -130,6 +131,8 @@ class EditorWindow {
   void Follow(const TextEffects& effects);
   void Redraw();
   void RedrawAll() { redrawAll_ = true; }
+  // The other end of the marked text (the cursor is the one end); none: no mark.
+  void SetMark(std::optional<TextPos> anchor);
   // Lets the mouse work the scroll bar; the line it was moved to.
   int OperateScrollBar();
   // Live colours: whether they can be had here, and on or off.
@@ -157,6 +160,7 @@ class EditorWindow {
   void DrawScrollBar(int line);
   void DrawRow(int row, int line);
   TextAttribute CellAttr(int line, int index) const;
+  void PaintMark(int row, int line);
 
   Toolkit& tk_;
   const TextBuffer& text_;
@@ -179,6 +183,8 @@ class EditorWindow {
   LookCache looks_;
   int shownWidth_ = -2;  // what the shown-width field shows
   bool shownTooWide_ = false;
+  std::optional<TextPos> mark_;
+  const TextAttribute markAttr_;
 };
 
 EditorWindow::EditorWindow(Toolkit& tk, const EditorOptions& options, const TextBuffer& text)
@@ -200,7 +206,8 @@ EditorWindow::EditorWindow(Toolkit& tk, const EditorOptions& options, const Text
       row_(top_),
       screenCol_(leftCol_),
       painter_(options.painter),
-      looks_(options.painter) {
+      looks_(options.painter),
+      markAttr_(tk.Highlight()) {
   live_ = options.liveColors && CanPaint();
 }
 
@@ -343,6 +350,27 @@ void EditorWindow::DrawRow(int row, int line) {
     }
     from = to;
   }
+  PaintMark(row, line);
+}
+
+// A mark that changes may touch any row: all are drawn again while there is one.
+void EditorWindow::SetMark(std::optional<TextPos> anchor) {
+  if (mark_ || anchor) redrawAll_ = true;
+  mark_ = anchor;
+}
+
+// The marked part of a line in the highlight colours (reverse video on a
+// monochrome display); a hard return inside the mark shows as a marked blank.
+void EditorWindow::PaintMark(int row, int line) {
+  if (!mark_ || line < 1 || line > text_.Count()) return;
+  TextPos a = text_.Clamped(*mark_), b = text_.Clamped({text_.Line(), text_.Column()});
+  if (b < a) std::swap(a, b);
+  if (line < a.line || line > b.line) return;
+  const int first = line == a.line ? a.col : 1;
+  const int last = line == b.line ? b.col - 1 : static_cast<int>(text_.Text(line).size());
+  const int left = std::max(leftCol_, leftCol_ - hoffset_ + first);
+  const int right = std::min(rightCol_, leftCol_ - hoffset_ + last);
+  if (left <= right) tk_.Paint({row, left, row, right}, markAttr_);
 }
 
 // Rewrites the rows that changed: the whole window when the view moved,
@@ -379,10 +407,11 @@ void EditorWindow::Redraw() {
 // by what the window shows.
 class Editor {
  public:
-  Editor(Toolkit& tk, TextBuffer& text, EditorWindow& window, const EditorOptions& options)
+  Editor(Toolkit& tk, TextBuffer& text, EditorWindow& window, const EditorOptions& options, EditorMemory& memory)
       : tk_(tk),
         text_(text),
         window_(window),
+        memory_(memory),
         exitKeys_(options.exitKeys),
         help_(options.help),
         codes_(options.codes),
@@ -397,6 +426,7 @@ class Editor {
     std::string key;     // a key to process (empty: nothing)
     bool exit = false;   // the edit ends whatever the key
     bool typed = false;  // a character typed on the terminal: never a control or exit key
+    std::uint8_t shift = 0;  // the shift keys held with a key
   };
   struct WindowKey {
     Scan scan;
@@ -410,8 +440,22 @@ class Editor {
   bool Ends(const Event& e) const;
   void Dispatch(const Event& e);
   bool DispatchTerminalKey(const std::string& key);
+  bool DispatchMarkKey(const Event& e);
+  bool Move(std::uint8_t scan);
   void Type(unsigned char c);
+  void TypeAtCursor(unsigned char c);
   void Paste();
+  void InsertText(std::string_view cp437, int dropped);
+  void Copy();
+  void Cut();
+  void PasteClipboard();
+  void RemoveMarked();
+  void Undo();
+  void Redo();
+  void MoveToCell(int row, int col);
+  void Drag();
+  TextPos Cursor() const { return {text_.Line(), text_.Column()}; }
+  bool Marked() const { return anchor_ && text_.Clamped(*anchor_) != text_.Clamped(Cursor()); }
   void Scroll(int lines);
   void PickCharacter();
   void PickColor();
@@ -428,6 +472,8 @@ class Editor {
   Toolkit& tk_;
   TextBuffer& text_;
   EditorWindow& window_;
+  EditorMemory& memory_;
+  std::optional<TextPos> anchor_;  // the mark's other end
   const std::vector<std::string>& exitKeys_;
   const HelpText* help_;
   const std::vector<CodeEntry>& codes_;
@@ -451,15 +497,18 @@ struct ExtendedKey {
   Scan scan;
   TextEdit edit;
 };
-constexpr ExtendedKey kExtendedKeys[] = {
+// The moves of the text alone; with Shift they mark.
+constexpr ExtendedKey kMoveKeys[] = {
     {Scan::Up, &TextBuffer::Up},          {Scan::Down, &TextBuffer::Down},
     {Scan::Left, &TextBuffer::Left},      {Scan::Right, &TextBuffer::Right},
     {Scan::CtrlLeft, &TextBuffer::WordLeft}, {Scan::CtrlRight, &TextBuffer::WordRight},
     {Scan::Home, &TextBuffer::Home},      {Scan::End, &TextBuffer::End},
+};
+constexpr ExtendedKey kEditKeys[] = {
     {Scan::Ins, &TextBuffer::ToggleInsert}, {Scan::Del, &TextBuffer::Delete},
 };
 
-// Moves by the rows the window shows.
+// Moves by the rows the window shows; with Shift they mark too.
 const Editor::WindowKey Editor::kWindowKeys[4] = {
     {Scan::CtrlHome, &Editor::TopOfText},
     {Scan::CtrlEnd, &Editor::EndOfText},
@@ -496,6 +545,7 @@ void Editor::Update() {
   const TextEffects effects = text_.TakeEffects();
   for (int i = 0; i < effects.signals; ++i) Signal();
   window_.Follow(effects);
+  window_.SetMark(Marked() ? anchor_ : std::nullopt);
   window_.Redraw();
   text_.ForgetChanges();
 }
@@ -514,7 +564,7 @@ Editor::Event Editor::ReadEvent() {
   }
   if (e.kind == InputEvent::Kind::kLeftButton) return Click(e.row, e.col);
   if (IsKey(e.scan, Scan::Typed)) return {std::move(e.keyText), false, true};
-  return {std::move(e.keyText), false};
+  return {std::move(e.keyText), false, false, e.shift};
 }
 
 // A left click: a key to process, or the cursor moved to the clicked cell.
@@ -528,11 +578,40 @@ Editor::Event Editor::Click(int row, int col) {
   if (col < window_.LeftColumn()) return outside(Scan::Left);
   if (col == frame.right) return ClickScrollBar(row);
   if (col > frame.right) return outside(Scan::Right);
+  anchor_.reset();
+  MoveToCell(row, col);
+  Drag();
+  return {};
+}
+
+// The cursor to a cell of the text area; a row below line N is line N's.
+void Editor::MoveToCell(int row, int col) {
   const int lineNRow = window_.Row() + (text_.MaxLines() - text_.Line());
   row = std::min(row, lineNRow);
   text_.MoveTo(text_.Line() + row - window_.Row(), text_.Column() + col - window_.ScreenColumn());
   window_.SetRow(row);
-  return {};
+}
+
+// While the button is held the text from the clicked place to the pointer is
+// marked (the pointer outside the text area counts at its edge). A key ends
+// it and stays for the editor.
+void Editor::Drag() {
+  const TextPos from = Cursor();
+  const Rect& frame = window_.Frame();
+  ScreenContext ctx = tk_.Defaults();
+  for (;;) {
+    Update();
+    window_.ShowStatus();
+    window_.ShowCursor();
+    tk_.ShowMouse();
+    const int state = tk_.ReadInputState(ctx);  // waits in the console for a change
+    tk_.HideMouse();
+    if (state != 1 || ctx.leftButton == 0) break;
+    MoveToCell(std::clamp<int>(ctx.asciiCode, window_.TopRow(), window_.BottomRow()),
+               std::clamp<int>(ctx.scanCode, window_.LeftColumn(), frame.right - 1));
+    anchor_ = from;
+  }
+  Update();
 }
 
 Editor::Event Editor::ClickScrollBar(int row) {
@@ -545,6 +624,7 @@ Editor::Event Editor::ClickScrollBar(int row) {
 }
 
 void Editor::GoToLine(int line) {
+  anchor_.reset();
   line = std::clamp(line, 1, text_.MaxLines());
   const int top = window_.TopRow(), bottom = window_.BottomRow(), rows = window_.Rows();
   if (line >= window_.TopLine() && line < window_.TopLine() + rows) {
@@ -568,23 +648,124 @@ void Editor::Dispatch(const Event& e) {
     if (!InsertableCharacter(c)) return Signal();
     return Type(c);
   }
-  if (DispatchTerminalKey(key)) return;
+  if (key.empty() || DispatchMarkKey(e) || DispatchTerminalKey(key)) return;
+  if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= ' ') return Type(static_cast<unsigned char>(key[0]));
+  anchor_.reset();  // any other key ends the mark
   if (key.size() == 1) {
     const auto c = static_cast<unsigned char>(key[0]);
     for (const CharacterKey& k : kCharacterKeys) {
       if (c == k.code) return (text_.*k.edit)();
     }
-    if (c >= ' ') Type(c);
     return;
   }
   if (key.size() != 2 || key[0] != '\0') return;
   const auto scan = static_cast<unsigned char>(key[1]);
-  for (const ExtendedKey& k : kExtendedKeys) {
+  if (Move(scan)) return;
+  for (const ExtendedKey& k : kEditKeys) {
     if (IsKey(scan, k.scan)) return (text_.*k.edit)();
   }
-  for (const WindowKey& k : kWindowKeys) {
-    if (IsKey(scan, k.scan)) return (this->*k.move)();
+}
+
+// A move of the cursor by its key; false for any other key.
+bool Editor::Move(std::uint8_t scan) {
+  for (const ExtendedKey& k : kMoveKeys) {
+    if (IsKey(scan, k.scan)) {
+      (text_.*k.edit)();
+      return true;
+    }
   }
+  for (const WindowKey& k : kWindowKeys) {
+    if (IsKey(scan, k.scan)) {
+      (this->*k.move)();
+      return true;
+    }
+  }
+  return false;
+}
+
+// Marks, the clipboard, undo and redo; false for any other key.
+bool Editor::DispatchMarkKey(const Event& e) {
+  const std::string& key = e.key;
+  if (key.size() == 1) {
+    const auto c = static_cast<std::uint8_t>(key[0]);
+    if (c == keys::Ctrl('X').ascii) {
+      Cut();
+    } else if (c == keys::Ctrl('V').ascii) {
+      PasteClipboard();
+    } else if (c == keys::kBackspace.ascii && Marked()) {
+      RemoveMarked();
+    } else {
+      return false;
+    }
+    return true;
+  }
+  if (key.size() != 2 || key[0] != '\0') return false;
+  const auto scan = static_cast<std::uint8_t>(key[1]);
+  const bool shifted = (e.shift & (shift::kLeftShift | shift::kRightShift)) != 0;
+  if (shifted && !IsKey(scan, Scan::Ins) && !IsKey(scan, Scan::Del)) {
+    const TextPos from = Cursor();
+    if (!Move(scan)) return false;
+    if (!anchor_) anchor_ = from;
+    return true;
+  }
+  if (IsKey(scan, Scan::Ins) && shifted) {
+    PasteClipboard();
+  } else if (IsKey(scan, Scan::Del) && shifted) {
+    Cut();
+  } else if (IsKey(scan, Scan::CtrlIns) || IsKey(scan, Scan::W)) {
+    Copy();  // Ctrl+Ins, Alt+W
+  } else if (IsKey(scan, Scan::U) || IsKey(scan, Scan::Backspace)) {
+    Undo();  // Alt+U, Alt+Backspace
+  } else if (IsKey(scan, Scan::E)) {
+    Redo();  // Alt+E
+  } else if (IsKey(scan, Scan::Del) && Marked()) {
+    RemoveMarked();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The marked text to the clipboard, and to the terminal's as UTF-8; the mark stays.
+void Editor::Copy() {
+  if (!Marked()) return Signal();
+  memory_.clipboard = text_.Between(*anchor_, Cursor());
+  std::string utf8;
+  for (const char c : memory_.clipboard) {
+    if (c == '\r') {
+      utf8.push_back('\n');
+    } else {
+      utf8 += codepage::Utf8Of(static_cast<std::uint8_t>(c));
+    }
+  }
+  tk_.console().CopyToClipboard(utf8);
+}
+
+void Editor::Cut() {
+  if (!Marked()) return Signal();
+  Copy();
+  RemoveMarked();
+}
+
+void Editor::RemoveMarked() {
+  text_.Remove(*anchor_, Cursor());
+  anchor_.reset();
+}
+
+// What was cut or copied, as a paste from the terminal goes in.
+void Editor::PasteClipboard() {
+  if (memory_.clipboard.empty()) return Signal();
+  InsertText(memory_.clipboard, 0);
+}
+
+void Editor::Undo() {
+  anchor_.reset();
+  text_.Undo();
+}
+
+void Editor::Redo() {
+  anchor_.reset();
+  text_.Redo();
 }
 
 // The keys of today's terminals and the windows over the text; false for any other key.
@@ -646,8 +827,15 @@ void Editor::Insert(std::string_view text) {
 // it could not take is dropped with one error signal.
 void Editor::Paste() {
   const PastedText paste = tk_.console().TakePaste();
-  const bool all = text_.Paste(paste.cp437);
-  if (!all || paste.dropped > 0) Signal();
+  InsertText(paste.cp437, paste.dropped);
+}
+
+// A paste, in place of the marked text if there is one; both are one step.
+void Editor::InsertText(std::string_view cp437, int dropped) {
+  if (Marked()) text_.Remove(*anchor_, Cursor(), true);
+  anchor_.reset();
+  const bool all = text_.Paste(cp437);
+  if (!all || dropped > 0) Signal();
 }
 
 // A wheel notch moves the text by `lines` under the cursor as the scroll bar
@@ -662,11 +850,22 @@ void Editor::Scroll(int lines) {
                       : std::min(topLine + lines, std::max(topLine, used - rows + 1));
   top = std::clamp(top, std::max(1, to - rows + 1), to);
   if (to == line && top == topLine) return;
+  anchor_.reset();
   text_.MoveTo(to, text_.Column());
   window_.SetRow(window_.TopRow() + to - top);
 }
 
 void Editor::Type(unsigned char c) {
+  // Typing takes the place of the marked text, in overwrite mode too.
+  const bool replacing = Marked() && !text_.Insert();
+  if (Marked()) text_.Remove(*anchor_, Cursor(), true);
+  anchor_.reset();
+  if (replacing) text_.ToggleInsert();
+  TypeAtCursor(c);
+  if (replacing) text_.ToggleInsert();
+}
+
+void Editor::TypeAtCursor(unsigned char c) {
   if (!text_.StartTyping()) return;
   const char ch = TextBuffer::Typed(static_cast<char>(c));
   window_.Echo(ch);
@@ -717,25 +916,25 @@ void Editor::PageDown() {
 }
 
 constexpr std::string_view kBodyEditorLines[] = {
-    "Arrows            a character left or right, a line up or down",
-    "Ctrl+Left/Right   a word left or right",
+    "Arrows            a character or a line;  Ctrl+Left/Right: a word",
     "Home, End         the start or the end of the line",
-    "Ctrl+Home/End     the first or the last line",
-    "PgUp, PgDn        a page up or down",
+    "Ctrl+Home/End     the first or the last line;  PgUp, PgDn: a page",
     "Ins               insert or overwrite (INS or OVR on the bottom line)",
     "Enter             insert: split the line;  overwrite: the next line",
     "Tab               to the next tab stop",
     "Backspace, Del    delete before or at the cursor",
-    "Ctrl+N            open an empty line",
-    "Ctrl+Y            delete the line",
-    "Ctrl+T            delete the word at the cursor",
+    "Ctrl+N, Ctrl+Y    open an empty line;  delete the line;  Ctrl+T: the word",
+    "Shift+moves       mark text, as a mouse drag does;  typing replaces it",
+    "Ctrl+Ins, Alt+W   copy the mark, to the terminal's clipboard too",
+    "Shift+Del, Ctrl+X cut the mark;  Del removes it",
+    "Shift+Ins, Ctrl+V paste what was cut or copied",
+    "Alt+U, Alt+BkSp   undo the last change;  Alt+E: redo it",
     "F2                the character map;  Shift+F2: its last character again",
     "F3, F4            pick a colour code;  pick a code word such as @USER@",
     "F5                the callers' colours while typing, or one colour",
-    "F10               leave and save the text",
-    "Escape            leave; asks whether to save any changes",
-    "Mouse             click to move there;  the scroll bar and the wheel",
-    "                  scroll;  a right click is Escape",
+    "F10, Escape       leave and save;  leave, asking whether to save changes",
+    "Mouse             click: move there;  drag: mark;  the wheel and the",
+    "                  scroll bar scroll;  a right click is Escape",
 };
 
 }  // namespace
@@ -751,11 +950,15 @@ EditorResult EditText(Toolkit& tk, const EditorOptions& options, std::vector<std
     kept.emplace(tk, w, options.look.shadow);
     if (!kept->saved()) return {};
   }
-  TextBuffer text(lines, {.wrapWidth = options.wrapWidth,
-                          .lineOutput = options.lineOutput,
-                          .tabWidth = tk.Defaults().tabWidth,
-                          .shownWidth = w.right - w.left - 1,
-                          .insert = (tk.console().ShiftState() & shift::kInsertOn) != 0});
+  EditorMemory ownMemory;
+  EditorMemory& memory = options.memory != nullptr ? *options.memory : ownMemory;
+  TextBuffer text(lines,
+                  {.wrapWidth = options.wrapWidth,
+                   .lineOutput = options.lineOutput,
+                   .tabWidth = tk.Defaults().tabWidth,
+                   .shownWidth = w.right - w.left - 1,
+                   .insert = (tk.console().ShiftState() & shift::kInsertOn) != 0},
+                  &memory.history);
   struct Live {
     const TextBuffer** at;
     ~Live() {
@@ -768,7 +971,8 @@ EditorResult EditText(Toolkit& tk, const EditorOptions& options, std::vector<std
   const WheelAccepted wheel(tk, true);  // the wheel scrolls the text
   EditorResult result;
   result.opened = true;
-  result.exitKey = Editor(tk, text, window, options).Run();
+  result.exitKey = Editor(tk, text, window, options, memory).Run();
+  text.EndStep();  // the history holds the text as it is left
   if (live.at) *live.at = nullptr;
   result.liveColors = window.CanPaint() ? window.Live() : options.liveColors;
   result.lineCount = std::move(text).Output(lines);

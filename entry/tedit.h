@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "toolkit/code_picker.h"
+#include "entry/text_buffer.h"
 #include "toolkit/help_window.h"
 #include "toolkit/toolkit.h"
 
 namespace quirno {
 
-class TextBuffer;
 // Live colours: what each cell of a line shows, from the state the line starts
 // in. The state runs on from line to line; it is the colour in effect, the
 // foreground in bits 0-3 and the background (0-15) in bits 4-7, and the colour
@@ -30,6 +30,13 @@ struct LinePainter {
   std::uint8_t start = 0x07;     // line 1's state
   TextAttribute empty = 0x07;    // cells past a line's text, rows past the lines in use
   TextAttribute warning = 0x4F;  // a too wide line's shown width on the bottom border
+};
+// What the editor keeps from one edit to the next: the undo history of the
+// text (the editor opened again on the text it left goes on with it; on any
+// other it starts anew) and the text last cut or copied.
+struct EditorMemory {
+  EditHistory history;
+  std::string clipboard;  // code page 437, a CR for each line end
 };
 
 struct EditorOptions {
@@ -48,6 +55,7 @@ struct EditorOptions {
   const LinePainter* painter = nullptr;
   bool liveColors = true;              // at the start; F5 switches; never on a monochrome screen
   std::vector<CodeEntry> codes{};      // F4's code words; F3 picks a colour code in any case
+  EditorMemory* memory = nullptr;     // none: history and clipboard last for this edit
 };
 
 // The editor's keys as the Bulletin Text command sets it up (F10 saves, Escape asks).
@@ -64,7 +72,9 @@ struct EditorResult {
 // exit keys is pressed. The tab width, the title and cursor looks and the
 // click rules are the toolkit's defaults. Besides the keys it takes typed
 // code page 437 characters, pastes, the character map (F2, Shift+F2), the
-// colour and code pickers (F3, F4), live colours (F5) and the mouse wheel.
+// colour and code pickers (F3, F4), live colours (F5), the mouse wheel, undo
+// and redo, and marks with cut, copy and paste (a copy goes to the terminal's
+// clipboard too).
 EditorResult EditText(Toolkit& tk, const EditorOptions& options, std::vector<std::string>& lines);
 
 }  // namespace quirno

@@ -35,15 +35,22 @@ std::string Padded(std::string s, int col) {
 
 }  // namespace
 
-TextBuffer::TextBuffer(const std::vector<std::string>& lines, const TextOptions& options)
+TextBuffer::TextBuffer(const std::vector<std::string>& lines, const TextOptions& options, EditHistory* history)
     : n_(static_cast<int>(lines.size()) - 1),
       wrap_(options.wrapWidth),
       lineOutput_(options.lineOutput),
       tabWidth_(std::max(1, options.tabWidth)),
       shown_(options.shownWidth),
-      insert_(options.insert) {
-  lines_.assign(static_cast<std::size_t>(n_ + 1), std::string());
+      insert_(options.insert),
+      history_(history != nullptr ? *history : own_) {
   dirty_.assign(static_cast<std::size_t>(n_ + 1), false);
+  if (history_.Holds(lines, lineOutput_)) {
+    lines_ = history_.text_;
+    used_ = history_.used_;
+    return;
+  }
+  history_.Clear();
+  lines_.assign(static_cast<std::size_t>(n_ + 1), std::string());
   for (int i = 1; i <= n_; ++i) {
     if (!lines[static_cast<std::size_t>(i)].empty()) used_ = i;
     L(i) = lines[static_cast<std::size_t>(i)] + kMark;
@@ -51,6 +58,8 @@ TextBuffer::TextBuffer(const std::vector<std::string>& lines, const TextOptions&
   entryRun_ = true;
   Wrap();
   entryRun_ = false;
+  history_.text_ = lines_;  // the text as opened: where undo stops
+  history_.used_ = used_;
 }
 
 void TextBuffer::ForgetChanges() {
@@ -104,11 +113,13 @@ void TextBuffer::Prepend(int k, const std::string& s) {
 // --- the cursor
 
 void TextBuffer::MoveTo(int line, int col) {
+  Moved();
   cur_ = line;
   col_ = col;
 }
 
 void TextBuffer::Up() {
+  Moved();
   if (cur_ > 1) {
     --cur_;
     Step(-1);
@@ -139,6 +150,7 @@ void TextBuffer::NextLineStart() {
 }
 
 void TextBuffer::Down() {
+  Moved();
   if (cur_ < used_) {
     StepDown();
   } else {
@@ -147,6 +159,7 @@ void TextBuffer::Down() {
 }
 
 void TextBuffer::Left() {
+  Moved();
   if (col_ > 1) {
     --col_;
   } else if (cur_ > 1) {
@@ -159,6 +172,7 @@ void TextBuffer::Left() {
 }
 
 void TextBuffer::Right() {
+  Moved();
   if (wrap_ == 0 || (col_ < wrap_ && col_ < Len(L(cur_)))) {
     ++col_;
   } else if (cur_ < used_) {
@@ -170,6 +184,7 @@ void TextBuffer::Right() {
 }
 
 void TextBuffer::WordLeft() {
+  Moved();
   if (col_ == 1) {
     if (cur_ == 1) return Signal();
     do {
@@ -185,6 +200,7 @@ void TextBuffer::WordLeft() {
 }
 
 void TextBuffer::WordRight() {
+  Moved();
   const std::string& s = L(cur_);
   const std::size_t blank = col_ <= Len(s) ? s.find(' ', At(col_)) : std::string::npos;
   if (blank != std::string::npos) {
@@ -200,6 +216,7 @@ void TextBuffer::WordRight() {
 
 // Column 1, or a window's width back when the view is scrolled sideways.
 void TextBuffer::Home() {
+  Moved();
   if (col_ > shown_) {
     col_ -= shown_ - 1;
   } else {
@@ -208,6 +225,7 @@ void TextBuffer::Home() {
 }
 
 void TextBuffer::End() {
+  Moved();
   const std::string& s = L(cur_);
   if (Len(s) <= 1) {
     col_ = 1;
@@ -247,6 +265,7 @@ bool TextBuffer::StartTyping() {
 }
 
 void TextBuffer::Put(char c) {
+  const Edit edit(*this, Kind::kTyping, c);
   std::string s = L(cur_);
   // On a soft line's last character insert mode still inserts; only the mark is typed over.
   const bool before = col_ < Len(s) || (col_ == Len(s) && !HasMark(s));
@@ -259,22 +278,23 @@ void TextBuffer::Put(char c) {
     if (wasMark) s.push_back(kMark);
   }
   Set(cur_, std::move(s));
+  // Word wrap follows the place after the character, where the typing goes on:
+  // a typed blank that becomes the break stays on its line, the cursor goes
+  // in front of the text wrapped to the next one.
+  ++col_;
+  typing_ = true;
   Wrap();
+  typing_ = false;
 }
 
 void TextBuffer::StepPastTyped() {
-  if (wrap_ == 0) {
-    ++col_;
-  } else if (col_ >= wrap_) {
-    if (cur_ < n_) {
-      col_ = 1;
-      StepDown();
-    } else {
-      ++col_;  // line N is full: the cursor stays after the character
-      Signal();
-    }
-  } else if (L(cur_).empty() || L(cur_)[0] != kMark) {
-    ++col_;  // not when word wrap has put the cursor on an empty line
+  const Edit more(*this, Kind::kNone);
+  if (wrap_ == 0 || col_ <= wrap_) return;
+  if (cur_ < n_) {
+    col_ = 1;
+    StepDown();
+  } else {
+    Signal();  // line N is full: the cursor stays after the character
   }
 }
 
@@ -282,9 +302,11 @@ void TextBuffer::StepPastTyped() {
 
 void TextBuffer::Enter() {
   if (!insert_) {
+    Moved();
     col_ = 1;
     return StepDown();
   }
+  const Edit edit(*this, Kind::kOther);
   if (used_ >= n_) return Signal();
   if (cur_ > used_) {  // nothing to split below the text
     col_ = 1;
@@ -304,6 +326,7 @@ void TextBuffer::Enter() {
 }
 
 void TextBuffer::Backspace() {
+  const Edit edit(*this, Kind::kBackspace);
   if (col_ > 1) {
     --col_;
     pendingDelete_ = fromBackspace_ = true;
@@ -322,9 +345,13 @@ void TextBuffer::Backspace() {
   }
 }
 
-void TextBuffer::CompleteBackspace() { DeleteAtCursor(); }
+void TextBuffer::CompleteBackspace() {
+  const Edit more(*this, Kind::kNone);
+  DeleteAtCursor();
+}
 
 void TextBuffer::Tab() {
+  const Edit edit(*this, Kind::kOther);
   int step = tabWidth_ - (col_ % tabWidth_) + 1;
   while (step > tabWidth_) step -= tabWidth_;
   if (insert_ && cur_ <= used_) {
@@ -340,6 +367,7 @@ void TextBuffer::Tab() {
 }
 
 void TextBuffer::Delete() {
+  const Edit edit(*this, Kind::kDelete);
   fromBackspace_ = false;
   DeleteAtCursor();
 }
@@ -390,6 +418,7 @@ void TextBuffer::DeleteAtLineEnd(std::string s) {
 
 // Ctrl+N.
 void TextBuffer::OpenLine() {
+  const Edit edit(*this, Kind::kOther);
   if (cur_ > used_) return;  // below the text every line is empty already
   // With all lines in use the last one would drop out: refuse rather than lose it.
   if (TextLength(L(n_)) > 0) return Signal();
@@ -399,6 +428,7 @@ void TextBuffer::OpenLine() {
 
 // Ctrl+Y.
 void TextBuffer::DeleteLine() {
+  const Edit edit(*this, Kind::kOther);
   if (cur_ > used_) return Signal();
   if (cur_ < used_) return RemoveLine(cur_);
   Set(cur_, kMarkLine);
@@ -414,6 +444,7 @@ void TextBuffer::DeleteLine() {
 
 // Ctrl+T.
 void TextBuffer::DeleteWord() {
+  const Edit edit(*this, Kind::kOther);
   std::string s = L(cur_);
   const int text = TextLength(s);
   if (col_ <= text && IsDelimiter(s[At(col_)])) {
@@ -457,6 +488,7 @@ bool TextBuffer::TypeOne(char c) {
 }
 
 bool TextBuffer::Paste(std::string_view text) {
+  const Edit edit(*this, Kind::kPaste);
   const bool insert = std::exchange(insert_, true);
   const int signals = effects_.signals;
   const std::size_t steps = effects_.lineSteps.size();
@@ -492,6 +524,7 @@ bool TextBuffer::Paste(std::string_view text) {
 // line, from the line before the cursor to the end of the paragraph group (the
 // next empty line); the run as the editor opens covers the whole text.
 void TextBuffer::Wrap() {
+  const Edit more(*this, Kind::kNone);
   rewrap_ = false;
   if (wrap_ <= 0) return;
   int start = cur_ > 1 ? cur_ - 1 : 1;
@@ -499,7 +532,8 @@ void TextBuffer::Wrap() {
   for (int i = start; i <= n_ && i <= used_; ++i) {
     if (!entryRun_ && IsEmptyLine(L(i))) break;
     const int text = TextLength(L(i));
-    if (text > wrap_ || (i == cur_ && col_ >= wrap_)) {
+    // A cursor on the margin, or after a character typed on it, goes to the next line.
+    if (text > wrap_ || (i == cur_ && col_ >= wrap_ + (typing_ ? 1 : 0))) {
       if (!BreakLine(i)) break;
     } else if (i < n_) {
       const char last = L(i).empty() ? kMark : L(i).back();
@@ -529,7 +563,8 @@ bool TextBuffer::BreakLine(int i) {
   const int p = BreakPosition(s);
   if (p >= Len(s)) return true;  // nothing after the break
   std::string tail = s.substr(static_cast<std::size_t>(p));
-  const bool follow = i == cur_ && p <= col_;
+  // The cursor goes with the characters that move, never with the break that stays.
+  const bool follow = i == cur_ && p < col_;
   bool keepsText = true;  // the cursor's line is still in the text
   Set(i, s.substr(0, static_cast<std::size_t>(p)));
   if (HasMark(tail)) {
@@ -549,7 +584,7 @@ bool TextBuffer::BreakLine(int i) {
   Prepend(i + 1, tail);
   if (follow) {
     cur_ = i + 1;
-    col_ = std::max(1, col_ - p);
+    col_ -= p;
     Step(1);
   }
   return true;
@@ -597,15 +632,273 @@ void TextBuffer::PullUp(int i) {
   }
 }
 
+// --- undo and redo
+
+namespace {
+
+// Lines 1..N as one stream of bytes and the list of their lengths, up to the
+// last line that is not empty: the empty ones after it are no part of a
+// change, so a line opened or deleted costs that line, not the lines below.
+void Flatten(const std::vector<std::string>& lines, std::string& bytes, std::vector<std::uint32_t>& lengths) {
+  bytes.clear();
+  lengths.clear();
+  std::size_t last = lines.size() - 1;
+  while (last >= 1 && lines[last] == kMarkLine) --last;
+  for (std::size_t i = 1; i <= last; ++i) {
+    bytes += lines[i];
+    lengths.push_back(static_cast<std::uint32_t>(lines[i].size()));
+  }
+}
+
+// The part of `b` that differs from `a`: its start, and how much of each lies
+// between the common beginning and the common end.
+template <typename Seq>
+void Differ(const Seq& a, const Seq& b, std::size_t& at, std::size_t& lenA, std::size_t& lenB) {
+  const std::size_t shorter = std::min(a.size(), b.size());
+  std::size_t p = 0;
+  while (p < shorter && a[p] == b[p]) ++p;
+  std::size_t q = 0;
+  while (q < shorter - p && a[a.size() - 1 - q] == b[b.size() - 1 - q]) ++q;
+  at = p;
+  lenA = a.size() - p - q;
+  lenB = b.size() - p - q;
+}
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Line lengths as a step keeps them: 7 bits a byte, the high bit says more follow.
+std::string Packed(const std::vector<std::uint32_t>& lengths, std::size_t from, std::size_t count) {
+  std::string out;
+  for (std::size_t i = from; i < from + count; ++i) {
+    std::uint32_t v = lengths[i];
+    while (v >= 0x80) {
+      out.push_back(static_cast<char>(0x80 | (v & 0x7f)));
+      v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+  }
+  return out;
+}
+
+std::vector<std::uint32_t> Unpacked(const std::string& packed) {
+  std::vector<std::uint32_t> out;
+  std::uint32_t v = 0;
+  int shift = 0;
+  for (const char ch : packed) {
+    const auto b = static_cast<unsigned char>(ch);
+    v |= static_cast<std::uint32_t>(b & 0x7f) << shift;
+    shift += 7;
+    if (!(b & 0x80)) {
+      out.push_back(v);
+      v = 0;
+      shift = 0;
+    }
+  }
+  return out;
+}
+
+std::size_t HeapBytes(const std::string& s) { return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0; }
+
+}  // namespace
+
+bool EditHistory::Holds(const std::vector<std::string>& lines, bool lineOutput) const {
+  if (text_.empty() || text_.size() != lines.size()) return false;
+  std::vector<std::string> out(lines.size());
+  TextBuffer::HandBack(text_, used_, lineOutput, out);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (TrimRight(out[i]) != TrimRight(lines[i])) return false;
+  }
+  return true;
+}
+
+std::size_t EditHistory::Bytes() const {
+  std::size_t bytes = 0;
+  for (const std::deque<Step>* steps : {&undo_, &redo_}) {
+    for (const Step& step : *steps) {
+      const Change& c = step.change;
+      bytes += sizeof(Step) + HeapBytes(c.before) + HeapBytes(c.after) + HeapBytes(c.lengthsBefore) +
+               HeapBytes(c.lengthsAfter);
+    }
+  }
+  return bytes;
+}
+
+// Ends the step being made unless this edit goes on with it: typed
+// characters up to the next word, Backspaces, Dels, and the typing or paste
+// after a marked text that made room for it.
+void TextBuffer::Begin(Kind kind, char typed) {
+  const bool sameRun = open_ == kind && (kind == Kind::kBackspace || kind == Kind::kDelete ||
+                                         (kind == Kind::kTyping && !(lastTyped_ == ' ' && typed != ' ')));
+  const bool afterReplace = open_ == Kind::kReplace && (kind == Kind::kTyping || kind == Kind::kPaste);
+  if (!sameRun && !afterReplace) Commit(false);
+  if (open_ == Kind::kNone) stepCursor_ = {cur_, col_};
+  open_ = kind;
+  lastTyped_ = typed;
+}
+
+// Makes the changes since the last step a step of their own. Changes made
+// without an edit (End on an empty line leaves a blank) wait for the next
+// edit's step, unless `force`: every change must be in a step, or the
+// history would not lead back to the text it started from.
+void TextBuffer::Commit(bool force) {
+  if (open_ == Kind::kNone && !force) return;
+  if (open_ == Kind::kNone) stepCursor_ = {cur_, col_};
+  open_ = Kind::kNone;
+  EditHistory& h = history_;
+  std::string before, after;
+  std::vector<std::uint32_t> lengthsBefore, lengthsAfter;
+  Flatten(h.text_, before, lengthsBefore);
+  Flatten(lines_, after, lengthsAfter);
+  EditHistory::Change c;
+  std::size_t lenA = 0, lenB = 0;
+  Differ(before, after, c.at, lenA, lenB);
+  c.before = before.substr(c.at, lenA);
+  c.after = after.substr(c.at, lenB);
+  Differ(lengthsBefore, lengthsAfter, c.line, lenA, lenB);
+  c.lengthsBefore = Packed(lengthsBefore, c.line, lenA);
+  c.lengthsAfter = Packed(lengthsAfter, c.line, lenB);
+  c.usedBefore = h.used_;
+  c.usedAfter = used_;
+  if (c.before.empty() && c.after.empty() && c.lengthsBefore.empty() && c.lengthsAfter.empty()) {
+    // Only the cursor moved, perhaps below the text (the lines in use follow
+    // it): the last step leaves them so, the text as opened does not.
+    if (!h.undo_.empty()) {
+      h.undo_.back().change.usedAfter = used_;
+      h.used_ = used_;
+    }
+    return;
+  }
+  h.used_ = used_;
+  h.undo_.push_back({std::move(c), stepCursor_, {cur_, col_}});
+  if (h.undo_.size() > EditHistory::kMaxSteps) h.undo_.pop_front();
+  h.redo_.clear();
+  for (std::size_t i = 0; i < lines_.size(); ++i) h.text_[i].assign(lines_[i]);
+}
+
+void TextBuffer::EndStep() { Commit(true); }
+
+// Puts a step's change into the text, forward (redo) or back (undo): the one
+// way a step is applied, so undoing and redoing are each other's inverse.
+void TextBuffer::Apply(const EditHistory::Change& c, bool forward) {
+  std::string bytes;
+  std::vector<std::uint32_t> lengths;
+  Flatten(lines_, bytes, lengths);
+  const std::string& from = forward ? c.before : c.after;
+  const std::string& to = forward ? c.after : c.before;
+  bytes.replace(c.at, from.size(), to);
+  const std::vector<std::uint32_t> lengthsFrom = Unpacked(forward ? c.lengthsBefore : c.lengthsAfter);
+  const std::vector<std::uint32_t> lengthsTo = Unpacked(forward ? c.lengthsAfter : c.lengthsBefore);
+  const auto first = lengths.begin() + static_cast<std::ptrdiff_t>(c.line);
+  lengths.insert(lengths.erase(first, first + static_cast<std::ptrdiff_t>(lengthsFrom.size())), lengthsTo.begin(),
+                 lengthsTo.end());
+  std::size_t pos = 0;
+  for (int i = 1; i <= n_; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    if (k >= lengths.size()) {
+      L(i).assign(kMarkLine);
+      continue;
+    }
+    L(i).assign(bytes, pos, lengths[k]);
+    pos += lengths[k];
+  }
+  used_ = forward ? c.usedAfter : c.usedBefore;
+  history_.used_ = used_;
+  for (std::size_t i = 0; i < lines_.size(); ++i) history_.text_[i].assign(lines_[i]);
+  MarkDirty(1, n_);
+}
+
+// The cursor to a step's place; the window follows it there.
+void TextBuffer::GoTo(TextPos p) {
+  if (p.line != cur_) Step(p.line - cur_);
+  cur_ = p.line;
+  col_ = p.col;
+  rewrap_ = pendingDelete_ = false;
+}
+
+void TextBuffer::Undo() {
+  Commit(true);
+  EditHistory& h = history_;
+  if (h.undo_.empty()) return Signal();
+  EditHistory::Step step = std::move(h.undo_.back());
+  h.undo_.pop_back();
+  Apply(step.change, false);
+  GoTo(step.before);
+  h.redo_.push_back(std::move(step));
+}
+
+void TextBuffer::Redo() {
+  Commit(true);  // a change of its own since the undo has ended the redo history
+  EditHistory& h = history_;
+  if (h.redo_.empty()) return Signal();
+  EditHistory::Step step = std::move(h.redo_.back());
+  h.redo_.pop_back();
+  Apply(step.change, true);
+  GoTo(step.after);
+  h.undo_.push_back(std::move(step));
+}
+
+// --- marked text
+
+TextPos TextBuffer::Clamped(TextPos p) const {
+  p.line = std::clamp(p.line, 1, n_);
+  const std::string& s = Text(p.line);
+  p.col = std::clamp(p.col, 1, TextLength(s) + 1);
+  return p;
+}
+
+std::string TextBuffer::Between(TextPos a, TextPos b) const {
+  if (b < a) std::swap(a, b);
+  a = Clamped(a);
+  b = Clamped(b);
+  std::string out;
+  for (int i = a.line; i <= b.line; ++i) {
+    const std::string& s = Text(i);
+    const int from = i == a.line ? a.col : 1;
+    const int to = i == b.line ? b.col - 1 : Len(s);  // the last column taken
+    for (int k = from; k <= to && k <= Len(s); ++k) {
+      const char c = s[At(k)];
+      out.push_back(c == kMark ? '\r' : c);
+    }
+  }
+  return out;
+}
+
+void TextBuffer::Remove(TextPos a, TextPos b, bool replaced) {
+  const Edit edit(*this, replaced ? Kind::kReplace : Kind::kOther);
+  if (b < a) std::swap(a, b);
+  a = Clamped(a);
+  b = Clamped(b);
+  if (a == b) return;
+  const std::string& first = L(a.line);
+  const std::string& last = L(b.line);
+  std::string joined = first.substr(0, At(a.col)) + last.substr(At(std::min(b.col, Len(last) + 1)));
+  for (int i = a.line; i < b.line; ++i) RemoveLine(a.line + 1);
+  GoTo(a);
+  if (joined.empty() && a.line < n_) {
+    RemoveLine(a.line);  // a soft line taken whole: the line after it comes up
+  } else {
+    if (joined.empty()) joined = kMarkLine;
+    Set(a.line, std::move(joined));
+    if (a.line == 1 && used_ == 1 && IsEmptyLine(L(1))) used_ = 0;  // the whole text went
+  }
+  Wrap();
+}
+
 // --- what the editor hands back
 
-int TextBuffer::Output(std::vector<std::string>& lines) && {
-  std::vector<std::string> out = std::move(lines_);
+int TextBuffer::Output(std::vector<std::string>& lines) && { return HandBack(std::move(lines_), used_, lineOutput_, lines); }
+int TextBuffer::Copy(std::vector<std::string>& lines) const { return HandBack(lines_, used_, lineOutput_, lines); }
+
+int TextBuffer::HandBack(std::vector<std::string> out, int used, bool lineOutput, std::vector<std::string>& lines) {
+  const int n = static_cast<int>(out.size()) - 1;
   auto line = [&out](int i) -> std::string& { return out[static_cast<std::size_t>(i)]; };
-  int count = used_;
-  for (int i = 1; i <= n_; ++i) {
+  int count = used;
+  for (int i = 1; i <= n; ++i) {
     // One element per paragraph: soft lines are joined to the line after them.
-    while (!lineOutput_ && i < count && !line(i).empty() && !HasMark(line(i))) {
+    while (!lineOutput && i < count && !line(i).empty() && !HasMark(line(i))) {
       const std::string next = line(i + 1);
       if (line(i).back() != ' ' && next != kMarkLine) line(i).push_back(' ');
       line(i) += next;
@@ -615,7 +908,7 @@ int TextBuffer::Output(std::vector<std::string>& lines) && {
     }
     if (HasMark(line(i))) line(i).pop_back();
   }
-  for (int i = 1; i <= n_; ++i) lines[static_cast<std::size_t>(i)] = std::move(line(i));
+  for (int i = 1; i <= n; ++i) lines[static_cast<std::size_t>(i)] = std::move(line(i));
   return count;
 }
 

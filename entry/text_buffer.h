@@ -6,11 +6,60 @@
 // in use hold only the mark.
 #pragma once
 
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quirno {
+
+// A place in the text: a line, and a column in it (it may lie beyond the line's end).
+struct TextPos {
+  int line = 1, col = 1;
+  friend auto operator<=>(const TextPos&, const TextPos&) = default;
+};
+
+// The undo history of one text: the steps that led to it, the steps undone,
+// and the text itself as the last step left it. It outlives an edit, so that
+// the editor opened again on the same text goes on with it.
+class EditHistory {
+ public:
+  static constexpr std::size_t kMaxSteps = 1000;  // beyond it the oldest step goes
+
+  void Clear() { *this = EditHistory{}; }
+  std::size_t UndoSteps() const { return undo_.size(); }
+  std::size_t RedoSteps() const { return redo_.size(); }
+  // The memory the steps take, with their bookkeeping.
+  std::size_t Bytes() const;
+
+ private:
+  friend class TextBuffer;
+  // What one step changed, both ways: the lines 1..N as one stream of bytes
+  // (marks included) and the list of their lengths, each as the part that
+  // differs. Line boundaries move without the bytes, so a paragraph wrapped
+  // again costs its changed characters and lengths, not its lines.
+  struct Change {
+    std::size_t at = 0;  // first byte that differs
+    std::string before, after;
+    std::size_t line = 0;  // first length that differs (0 for line 1)
+    std::string lengthsBefore, lengthsAfter;  // each length in 7-bit groups, low first
+    int usedBefore = 0, usedAfter = 0;
+  };
+  struct Step {
+    Change change;
+    TextPos before, after;  // the cursor where the change was made and where it left it
+  };
+
+  // Whether `lines` is this text as the editor handed it back (trailing blanks aside).
+  bool Holds(const std::vector<std::string>& lines, bool lineOutput) const;
+
+  std::deque<Step> undo_, redo_;
+  std::vector<std::string> text_;  // empty: no text yet
+  int used_ = 0;
+};
 
 struct TextOptions {
   int wrapWidth = 0;       // right margin of word wrap; 0 = no word wrap
@@ -34,8 +83,12 @@ class TextBuffer {
   static constexpr char Typed(char c) { return c == kMark ? ' ' : c; }
 
   // lines[1..N] as the caller holds them (lines[0] unused, N >= 1). Word wrap
-  // runs once over the whole text, as the editor opens it.
-  TextBuffer(const std::vector<std::string>& lines, const TextOptions& options);
+  // runs once over the whole text, as the editor opens it. With a history that
+  // holds these lines (the editor left them so), the text goes on from it, its
+  // paragraphs and steps intact; with any other the history starts anew.
+  TextBuffer(const std::vector<std::string>& lines, const TextOptions& options, EditHistory* history = nullptr);
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
 
   int MaxLines() const { return n_; }
   int Count() const { return used_; }  // lines in use
@@ -86,11 +139,60 @@ class TextBuffer {
   // dropped. False when something was dropped.
   bool Paste(std::string_view text);
 
+  // --- undo and redo
+  // Every change of the text belongs to a step: a run of typed characters
+  // (up to the start of the next word), of Backspaces or of Dels, and each
+  // other edit, with the word wrap it caused. A move of the cursor by a key of
+  // its own ends the step. Undo puts back the text and the cursor of the last
+  // step; with none, the error signal. Redo does it again.
+  void Undo();
+  void Redo();
+  // The step being made is complete: the editor closes.
+  void EndStep();
+
+  // --- marked text: a stream from one place to another, across lines
+  // A place as a position in the text: not past line N, nor past the line's
+  // text (the end of a hard line is its mark).
+  TextPos Clamped(TextPos p) const;
+  // The text between two places (in either order), in code page 437 with a CR
+  // for each hard return.
+  std::string Between(TextPos a, TextPos b) const;
+  // Removes it as one step; `replaced`: the typing or the paste that follows
+  // belongs to the same step.
+  void Remove(TextPos a, TextPos b, bool replaced = false);
+
   // What the editor hands back: lines[1..N] without marks (line output) or one
   // paragraph per element; returns the number of lines in use. The text moves out.
   int Output(std::vector<std::string>& lines) &&;
+  // The same, leaving the text as it is (what a hang-up keeps of an open edit).
+  int Copy(std::vector<std::string>& lines) const;
 
  private:
+  friend class EditHistory;
+  enum class Kind : std::uint8_t { kNone, kTyping, kReplace, kBackspace, kDelete, kPaste, kOther };
+  // Begins an edit of a kind (kNone: goes on with the step being made); the
+  // outermost of nested edits counts, and moves inside an edit end no step.
+  class Edit {
+   public:
+    Edit(TextBuffer& t, Kind kind, char typed = 0) : t_(t) {
+      if (t_.depth_++ == 0 && kind != Kind::kNone) t_.Begin(kind, typed);
+    }
+    ~Edit() { --t_.depth_; }
+    Edit(const Edit&) = delete;
+    Edit& operator=(const Edit&) = delete;
+
+   private:
+    TextBuffer& t_;
+  };
+  void Begin(Kind kind, char typed);
+  void Moved() {
+    if (depth_ == 0) Commit(false);
+  }
+  void Commit(bool force);
+  void Apply(const EditHistory::Change& c, bool forward);
+  void GoTo(TextPos p);
+  static int HandBack(std::vector<std::string> text, int used, bool lineOutput, std::vector<std::string>& lines);
+
   std::string& L(int i) { return lines_[static_cast<std::size_t>(i)]; }
   void Signal() { ++effects_.signals; }
   void Step(int delta) { effects_.lineSteps.push_back(delta); }
@@ -123,7 +225,15 @@ class TextBuffer {
   bool insert_ = false;
   bool rewrap_ = false, pendingDelete_ = false, fromBackspace_ = false;
   bool entryRun_ = false;
+  bool typing_ = false;  // word wrap after a typed character: the cursor is after it
   TextEffects effects_;
+
+  EditHistory own_;  // when the caller keeps none
+  EditHistory& history_;
+  Kind open_ = Kind::kNone;  // the step being made
+  char lastTyped_ = 0;
+  TextPos stepCursor_;
+  int depth_ = 0;
 };
 
 }  // namespace quirno

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quirno {
@@ -58,7 +59,7 @@ constexpr std::uint8_t kRightShift = 0x01;
 constexpr std::uint8_t kLeftShift = 0x02;
 constexpr std::uint8_t kCtrl = 0x04;
 constexpr std::uint8_t kAlt = 0x08;
-constexpr std::uint8_t kInsertOn = 0x80;  // toggled by every Ins key taken from the queue
+constexpr std::uint8_t kInsertOn = 0x80;  // toggled by every Ins key taken from the queue but Shift+Ins
 }  // namespace shift
 
 class Console {
@@ -136,7 +137,9 @@ class Console {
     if (keys_.empty()) return {};
     KeyPress k = keys_.front();
     keys_.pop_front();
-    if (k.scan == 82 && k.ascii == 0) shift_state_ ^= shift::kInsertOn;
+    // Shift+Ins pastes; it leaves the insert mode alone.
+    constexpr std::uint8_t kShifts = shift::kLeftShift | shift::kRightShift;
+    if (k.scan == 82 && k.ascii == 0 && !(k.shift & kShifts)) shift_state_ ^= shift::kInsertOn;
     const bool paste = IsPasteKey(k);
     if (paste) --paste_keys_queued_;
     last_popped_paste_ = paste;
@@ -181,6 +184,10 @@ class Console {
   // the signal would; so the program can keep its unsaved work. The hook must
   // not wait for input. Empty: such a signal ends the program at once.
   virtual void SetEndingHook(std::function<void()> hook) { ending_hook_ = std::move(hook); }
+
+  // Puts text (UTF-8) on the clipboard of the user's desktop, where the
+  // display can reach one; elsewhere nothing happens.
+  virtual void CopyToClipboard(std::string_view utf8) { (void)utf8; }
 
  protected:
   void QueueKey(KeyPress k) {

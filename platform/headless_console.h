@@ -71,6 +71,8 @@ class HeadlessConsole : public Console {
   void SleepMs(int ms) override { if (ms > 0) now_ms_ += static_cast<std::uint64_t>(ms); }
   void Flush() override { ++flushes; }
   void Repaint() override { ++repaints; }
+  void CopyToClipboard(std::string_view utf8) override { clipboard.emplace_back(utf8); }
+  std::vector<std::string> clipboard;  // each text put on the clipboard, in order
 
   std::uint8_t keys_held = 0;
   // 24 plays a terminal of 24 rows (BottomRowsShown says which 24 the program wants).

@@ -236,6 +236,15 @@ SeqState ReadSequence(std::string_view b, std::size_t pos, Sequence& seq) {
         ++seq.count;
       }
       in_param = false;
+    } else if (c == '$' && seq.prefix == 0 && seq.count > 0 && !seq.intermediates &&
+               (pos + 1 >= b.size() || static_cast<unsigned char>(b[pos + 1]) < 0x20 ||
+                static_cast<unsigned char>(b[pos + 1]) >= 0x7f)) {
+      // CSI n $ — rxvt's Shift with an editing key, where nothing of a sequence
+      // follows; before any byte a sequence can hold, '$' is an intermediate.
+      seq.final = '$';
+      seq.end = pos + 1;
+      seq.count = std::min(seq.count, 8);
+      return SeqState::kComplete;
     } else if (c >= 0x20 && c <= 0x3f) {
       // Intermediates (0x20-0x2f), or parameter bytes out of place: still part of the sequence.
       seq.intermediates = true;

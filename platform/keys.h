@@ -28,7 +28,7 @@ enum class Scan : std::uint8_t {
   CtrlPgUp = 132, F11 = 133, F12 = 134,
   CtrlUp = 141, CtrlDown = 145, CtrlIns = 146, CtrlDel = 147,
   // Letter keys, as Alt with a letter reports them.
-  R = 19, D = 32, L = 38, C = 46, B = 48,
+  W = 17, E = 18, R = 19, U = 22, D = 32, L = 38, C = 46, B = 48,
   // What today's terminals add, as codes the PC keyboard never sends (console.h
   // says how each arrives). All come with character code 0 except Typed.
   Unmappable = 0xF7,  // a typed character that code page 437 lacks (the place's error signal)

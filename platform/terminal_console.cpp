@@ -33,6 +33,23 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      out.push_back(k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=');
+    }
+  }
+  return out;
+}
+
 class TerminalConsole : public Console {
  public:
   TerminalConsole(std::unique_ptr<Tty> tty, TermCaps caps, const TerminalOptions& options, int rows, int cols)
@@ -66,6 +83,7 @@ class TerminalConsole : public Console {
     Console::SetEndingHook(std::move(hook));
     tty_->DeferEnding(on);
   }
+  void CopyToClipboard(std::string_view utf8) override;
 
  private:
   void Draw(bool final);
@@ -152,6 +170,14 @@ void TerminalConsole::Sound() {
   if (output_dead_) return;
   const std::string& bel = writer_.caps().bel;
   if (!tty_->Write(bel.empty() ? std::string("\a") : bel)) output_dead_ = true;
+}
+
+// The clipboard string of the terminal, where it has one: the text in base64
+// for the clipboard selection ("c").
+void TerminalConsole::CopyToClipboard(std::string_view utf8) {
+  const std::string& cap = writer_.caps().clipboard;
+  if (cap.empty() || output_dead_) return;
+  if (!tty_->Write(ExpandCap(cap, "c", Base64(utf8)))) output_dead_ = true;
 }
 
 void TerminalConsole::SleepMs(int ms) {

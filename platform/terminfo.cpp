@@ -49,6 +49,18 @@ void BracketedPaste(const std::string& term, TermCaps& c) {
   if (!c.paste_on.empty() && c.paste_off.empty()) c.paste_off = "\x1b[?2004l";
 }
 
+// The clipboard: ncurses describes OSC 52 as the extended capability Ms. The
+// terminals known to take it whose entries lack it count too; elsewhere
+// nothing is sent, since a terminal that does not know the string may show it.
+void Clipboard(const std::string& term, TermCaps& c) {
+  c.clipboard = Str("Ms");
+  if (!c.clipboard.empty()) return;
+  static constexpr const char* kFamilies[] = {"xterm", "tmux", "kitty", "foot", "wezterm", "iterm2", "iTerm2"};
+  for (const char* f : kFamilies) {
+    if (term.rfind(f, 0) == 0) c.clipboard = "\x1b]52;%p1%s;%p2%s\x07";
+  }
+}
+
 }  // namespace
 
 bool LoadTermCaps(const std::string& term, const std::string& colorterm, TermCaps& caps, std::string& error) {
@@ -98,6 +110,7 @@ bool LoadTermCaps(const std::string& term, const std::string& colorterm, TermCap
   c.rmam = Str("rmam");
   c.smam = Str("smam");
   BracketedPaste(term, c);
+  Clipboard(term, c);
   const int colors = tigetnum(const_cast<char*>("colors"));
   const bool hardcopy = Flag("hc") || Flag("gn");
   del_curterm(cur_term);
@@ -124,6 +137,12 @@ bool LoadTermCaps(const std::string& term, const std::string& colorterm, TermCap
 std::string ExpandCap(const std::string& cap, int p1, int p2) {
   if (cap.empty()) return {};
   const char* s = tiparm(cap.c_str(), p1, p2);
+  return s ? std::string(s) : std::string();
+}
+
+std::string ExpandCap(const std::string& cap, const std::string& p1, const std::string& p2) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), p1.c_str(), p2.c_str());
   return s ? std::string(s) : std::string();
 }
 

@@ -26,6 +26,9 @@ struct TermCaps {
   std::string civis, cnorm, cvvis, cursor_style_reset, bel, rmam, smam;
   // Bracketed paste on and off (ESC [ ? 2004 h / l); empty where the terminal has none.
   std::string paste_on, paste_off;
+  // Setting the clipboard (OSC 52), terminfo's Ms with the selection and the
+  // base64 text as its two parameters; empty where the terminal takes none.
+  std::string clipboard;
 };
 
 // Reads the facts for terminal type `term`; `colorterm` is the COLORTERM value
@@ -35,5 +38,7 @@ bool LoadTermCaps(const std::string& term, const std::string& colorterm, TermCap
 
 // A capability with up to two parameters filled in.
 std::string ExpandCap(const std::string& cap, int p1 = 0, int p2 = 0);
+// The same with two text parameters.
+std::string ExpandCap(const std::string& cap, const std::string& p1, const std::string& p2);
 
 }  // namespace quirno

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "toolkit/help_window.h"
 #include "toolkit/screen_save.h"
 
 namespace quirno {
@@ -17,6 +18,19 @@ constexpr int kStatusRow = kTop + kRows + 2;
 
 int RowOf(int code) { return kTop + 2 + code / kCols; }
 int ColOf(int code) { return kLeft + 2 + (code % kCols) * kCellWidth; }
+
+constexpr std::string_view kMapHelpLines[] = {
+    "Arrows            the character left, right, above or below",
+    "Home, End         the first or the last of the row",
+    "PgUp, PgDn        the top or the bottom of the column",
+    "Enter, a click    type the highlighted character",
+    "F2, Shift+F2      type the last one chosen again",
+    "Escape            close the map and type nothing",
+    "The bottom line shows the code in decimal and hexadecimal. Codes marked",
+    "\"not text\" (0, 7-10, 12, 13, 26, 27) are shown but cannot be typed: a",
+    "caller's terminal would act on them.",
+};
+constexpr HelpText kMapHelp{"Character map keys", kMapHelpLines};
 
 void Signal(Toolkit& tk, ErrorSignal s) {
   if (s == ErrorSignal::kBell) {
@@ -69,6 +83,9 @@ std::optional<std::uint8_t> ChooseCharacter(Toolkit& tk, const Theme& theme, Err
       choose = true;
     } else if (e.Is(Scan::F2) || e.Is(Scan::ShiftF2)) {
       return tk.LastCharacter();
+    } else if (e.Is(Scan::F1)) {
+      ShowHelp(tk, theme, kMapHelp);  // puts the map back as it was
+      continue;
     } else if (e.Is(Scan::Left)) {
       next = (current + 255) % 256;
     } else if (e.Is(Scan::Right)) {

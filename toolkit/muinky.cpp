@@ -114,6 +114,7 @@ InputEvent EventFrom(const ScreenContext& ctx, std::string keyText) {
   e.keyText = std::move(keyText);
   e.scan = static_cast<std::uint8_t>(ctx.scanCode);
   e.ascii = static_cast<std::uint8_t>(ctx.asciiCode);
+  e.shift = static_cast<std::uint8_t>(ctx.shiftState & 0x0F);
   return e;
 }
 

@@ -48,6 +48,7 @@ struct InputEvent {
   Kind kind = Kind::kKey;
   std::string keyText;  // kKey: the key text (one character, or 0 + scan code)
   std::uint8_t scan = 0, ascii = 0;
+  std::uint8_t shift = 0;  // kKey: the shift keys held with it (shift::kLeftShift ...)
   int row = 0, col = 0;  // a button: the pointer's cell
   bool Is(Scan s) const { return kind == Kind::kKey && ascii == 0 && IsKey(scan, s); }
   bool IsKeyOf(Scan s) const { return kind == Kind::kKey && IsKey(scan, s); }

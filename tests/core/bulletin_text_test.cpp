@@ -88,6 +88,39 @@ TEST_F(BulletinTextTest, NoKeepsTheChangeInMemoryOnly) {
   EXPECT_EQ(s.dir.Read("NEWS.FRM"), "old");
 }
 
+TEST_F(BulletinTextTest, UndoneBackToTheOpeningTextAsksNothing) {
+  Open({"Hello"});
+  Keys("xy");
+  Key(keys::Alt('u'));
+  Key(keys::kEscape);
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(Body(1), "Hello");
+  EXPECT_EQ(s.dir.Read("NEWS.FRM"), "old");
+}
+
+// The history lasts while the bulletin stays open; opening it (or another) starts anew.
+TEST_F(BulletinTextTest, TheHistoryLastsWhileTheBulletinStaysOpen) {
+  Open({"Hello"});
+  Keys("x");
+  Key(keys::Alt('u'));
+  Key(keys::kEscape);
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  Key(keys::Alt('e'));  // redo, in the next edit
+  Key(keys::kEscape);
+  Keys("n");
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(Body(1), "xello");
+
+  Open({"Hello"});
+  s.console.sounds.clear();
+  Key(keys::Alt('u'));
+  Key(keys::Alt('e'));
+  Key(keys::kEscape);
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(Body(1), "Hello");
+  EXPECT_EQ(s.console.sounds.size(), 2u);  // nothing to undo or redo
+}
+
 TEST_F(BulletinTextTest, YesWritesTheForm) {
   Open({"Hello"});
   Keys("x");

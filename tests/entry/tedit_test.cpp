@@ -62,6 +62,24 @@ const Named kNamed[] = {
     {"^Y", keys::Ctrl('Y'), &TextBuffer::DeleteLine},
     {"^T", keys::Ctrl('T'), &TextBuffer::DeleteWord},
     {"NoScan", KeyPress{0, 'x', 0}, nullptr},  // a character composed with Alt and the keypad
+    {"AltU", keys::Alt('u'), &TextBuffer::Undo},
+    {"AltBS", keys::Ext(Scan::Backspace, shift::kAlt), &TextBuffer::Undo},
+    {"AltE", keys::Alt('e'), &TextBuffer::Redo},
+    // Marks and the clipboard: the editor's own.
+    {"+Up", keys::Ext(Scan::Up, shift::kLeftShift), nullptr},
+    {"+Down", keys::Ext(Scan::Down, shift::kLeftShift), nullptr},
+    {"+Left", keys::Ext(Scan::Left, shift::kLeftShift), nullptr},
+    {"+Right", keys::Ext(Scan::Right, shift::kLeftShift), nullptr},
+    {"+Home", keys::Ext(Scan::Home, shift::kLeftShift), nullptr},
+    {"+End", keys::Ext(Scan::End, shift::kLeftShift), nullptr},
+    {"+PgDn", keys::Ext(Scan::PgDn, shift::kLeftShift), nullptr},
+    {"+^Right", keys::Ext(Scan::CtrlRight, shift::kLeftShift | shift::kCtrl), nullptr},
+    {"^Ins", keys::Ext(Scan::CtrlIns, shift::kCtrl), nullptr},
+    {"AltW", keys::Alt('w'), nullptr},
+    {"+Del", keys::Ext(Scan::Del, shift::kLeftShift), nullptr},
+    {"+Ins", keys::Ext(Scan::Ins, shift::kLeftShift), nullptr},
+    {"^X", keys::Ctrl('X'), nullptr},
+    {"^V", keys::Ctrl('V'), nullptr},
 };
 
 // One key of a script: a named key, or a typed character.
@@ -228,7 +246,40 @@ struct WrapCase {
 
 const std::string A70 = Rep('a', 70), A75 = Rep('a', 75), A76 = Rep('a', 76), A77 = Rep('a', 77);
 
+const std::string kSentence = "This is a long sentence that should wrap at the right margin when it runs past the edge.";
+
+std::vector<std::string> Numbered(int n);
+std::vector<std::string> With(std::vector<std::string> lines, const std::string& last) {
+  lines.push_back(last);
+  return lines;
+}
+
 const WrapCase kWrapCases[] = {
+    // Typing goes on where the wrapped text went: the blank that broke the line stays
+    // behind, the next character lands in front of the text that moved down.
+    {"TypedBreakAtColumn1GoesInFrontOfTheWrappedText",
+     {"first", "Map: xyz"},
+     "{Down}{Home}{Ins}" + kSentence,
+     {"first", "This is a long sentence that should wrap at the right margin when it runs ", "past the edge.Map: xyz"},
+     3,
+     15},
+    {"TypedBreakWithoutAColon",
+     {"first", "Map xyz"},
+     "{Down}{Home}{Ins}" + kSentence,
+     {"first", "This is a long sentence that should wrap at the right margin when it runs ", "past the edge.Map xyz"},
+     3,
+     15},
+    // The blank after the cursor becomes the break: the cursor stays in front of it, in its word.
+    {"TypingMidWordKeepsTheWordTogether", {Rep('a', 74) + " bb"}, "{Ins}{Right*74}xyz", {Rep('a', 74) + "xyz ", "bb"}, 1, 78},
+    {"BlankAfterPunctuationAtTheMargin", {Rep('a', 72) + " word."}, "{End} Next", {Rep('a', 72) + " ", "word. Next"}, 2, 11},
+    // Line 50 has no line below: it takes what fits and refuses the rest, one signal each.
+    {"TypingAtColumn1OfLine50TakesWhatFits",
+     With(Numbered(49), "Map: xyz"),
+     "{Down*49}{Ins}" + kSentence,
+     With(Numbered(49), kSentence.substr(0, 69) + "Map: xyz"),
+     50,
+     70,
+     19},
     {"TypingAtColumn78InsideAWordMovesTheWord", {A70 + " bcdefg"}, "{End}h", {A70 + " ", "bcdefgh"}, 2, 8},
     {"BlankAtColumn78LeavesFullLineAndEmptyNext", {A77}, "{End} ", {A77 + " ", ""}, 2, 1},
     {"TypingGoesOnAfterBlankAtColumn78", {A77}, "{End} b", {A77 + " ", "b"}, 2, 2},
@@ -353,6 +404,303 @@ TEST_P(EditorKeysTest, LinesAndCursorAfterKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Editor, EditorKeysTest, ::testing::ValuesIn(kWrapCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- undo and redo
+
+struct UndoCase {
+  const char* name;
+  std::vector<std::string> before;
+  std::string keys;  // the edits, then the undo
+  std::vector<std::string> after;  // once undone
+  int row, col;
+  int errorSignals = 0;
+  bool redoable = true;  // redo after the last undo gives the text before it
+};
+
+const UndoCase kUndoCases[] = {
+    {"TypingIsOneStepPerWord", {}, "hello world{AltU}", {"hello "}, 1, 7},
+    {"AltBackspaceUndoesToo", {}, "hello world{AltBS}{AltU}", {}, 1, 1},
+    {"AMoveEndsTheTypingStep", {"ab"}, "{Ins}x{Right}y{AltU}", {"xab"}, 1, 3},
+    {"TheWrapTypingCausedIsPartOfItsStep", {A70 + " bbbbbb"}, "{End}cc{AltU}", {A70 + " bbbbbb"}, 1, 78},
+    {"Enter", {"hello world"}, "{Right*5}{Ins}{Enter}{AltU}", {"hello world"}, 1, 6},
+    {"ARunOfBackspaces", {"hello world"}, "{End}{BS*3}{AltU}", {"hello world"}, 1, 12},
+    {"BackspaceThatJoinsLines", {"hello", "world"}, "{Down}{BS}{AltU}", {"hello", "world"}, 2, 1},
+    {"ARunOfDels", {"hello world"}, "{Del*6}{AltU}", {"hello world"}, 1, 1},
+    {"DelThatJoinsAndWraps", {A76, "bb cc"}, "{End}{Del}{AltU}", {A76, "bb cc"}, 1, 77},
+    {"Tab", {"ab"}, "{Right}{Ins}{Tab}{AltU}", {"ab"}, 1, 2},
+    {"CtrlN", {"ab", "cd"}, "{Down}{^N}{AltU}", {"ab", "cd"}, 2, 1},
+    {"CtrlY", {"ab", "cd", "ef"}, "{Down}{^Y}{AltU}", {"ab", "cd", "ef"}, 2, 1},
+    {"CtrlYOnTheLastLine", {"ab", "cd"}, "{Down}{^Y}{AltU}", {"ab", "cd"}, 2, 1},
+    {"CtrlT", {"one two three"}, "{Right*5}{^T}{AltU}", {"one two three"}, 1, 6},
+    {"TwoUndosTakeBackTwoSteps", {"ab"}, "{Ins}x{Right}y{AltU}{AltU}", {"ab"}, 1, 1, 0, false},
+    {"NothingToUndoIsTheErrorSignal", {"ab"}, "{AltU}", {"ab"}, 1, 1, 1, false},
+    {"ANewEditEndsTheRedo", {"ab"}, "x{AltU}y{AltE}", {"yb"}, 1, 2, 1, false},
+};
+
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.name; }
+
+void ExpectUndone(const Outcome& o, const UndoCase& c) {
+  EXPECT_EQ(o.lines, c.after);
+  EXPECT_EQ(o.row, c.row);
+  EXPECT_EQ(o.col, c.col);
+  EXPECT_EQ(o.errorSignals, c.errorSignals);
+}
+
+// The keys before the last undo, and the same keys with that undo redone.
+std::pair<std::string, std::string> WithoutAndRedone(const std::string& keys) {
+  const std::string undo = "{AltU}";
+  const std::string without = keys.substr(0, keys.size() - undo.size());
+  return {without, keys + "{AltE}"};
+}
+
+class UndoTest : public ::testing::TestWithParam<UndoCase> {};
+
+TEST_P(UndoTest, PutsBackTheTextAndTheCursorAndRedoDoesItAgain) {
+  const UndoCase& c = GetParam();
+  ExpectUndone(EditTextAlone(c.before, c.keys), c);
+  if (!c.redoable) return;
+  const auto [without, redone] = WithoutAndRedone(c.keys);
+  const Outcome edited = EditTextAlone(c.before, without), again = EditTextAlone(c.before, redone);
+  EXPECT_EQ(again.lines, edited.lines);
+  EXPECT_EQ(std::pair(again.row, again.col), std::pair(edited.row, edited.col));
+}
+
+INSTANTIATE_TEST_SUITE_P(TextBuffer, UndoTest, ::testing::ValuesIn(kUndoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class EditorUndoTest : public EditorTest, public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(EditorUndoTest, PutsBackTheTextAndTheCursor) { ExpectUndone(Edit(GetParam().before, GetParam().keys), GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Editor, EditorUndoTest, ::testing::ValuesIn(kUndoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, APasteIsOneStep) {
+  con.PushPaste("one\rtwo three");
+  const Outcome o = Edit({"end"}, "{AltU}");
+  EXPECT_EQ(o.lines, std::vector<std::string>{"end"});
+  EXPECT_EQ(std::pair(o.row, o.col), std::pair(1, 1));
+}
+
+// Undo far from the change brings the change into view.
+TEST_F(EditorTest, UndoScrollsToTheChange) {
+  const Outcome o = Edit(Numbered(kLines), "{^End}X{^Home}{AltU}");
+  EXPECT_EQ(o.lines, Numbered(kLines));
+  EXPECT_EQ(std::pair(o.row, o.col), std::pair(50, 1));
+  EXPECT_EQ(con.Text(con.CursorRow(), 2, 4), "L50\xff");
+}
+
+// The history lasts from one edit to the next while the text is the one the
+// editor left; on any other text it starts anew.
+TEST_F(EditorTest, TheHistoryGoesOnWhenTheSameTextIsEditedAgain) {
+  EditorMemory memory;
+  EditorOptions options = Options("", {kF10});
+  options.memory = &memory;
+  std::vector<std::string> body = Body({A70 + " bbbb cc"});
+  Script(con, "{Ins}xyz{F10}");
+  EditText(tk, options, body);
+  EXPECT_EQ(body[1], "xyz" + A70 + " ");
+  EXPECT_EQ(body[2], "bbbb cc");
+  // As the form keeps it: trailing blanks gone. The paragraph still wraps as one.
+  body[1] = "xyz" + A70;
+  Script(con, "{Del*3}{F10}");
+  EditText(tk, options, body);
+  EXPECT_EQ(body[1], A70 + " bbbb ");
+  EXPECT_EQ(body[2], "cc");
+  Script(con, "{AltU}{AltU}{F10}");
+  EditText(tk, options, body);
+  EXPECT_EQ(body[1], A70 + " bbbb cc");
+  EXPECT_EQ(body[2], "");
+  EXPECT_EQ(memory.history.UndoSteps(), 0u);
+  EXPECT_EQ(memory.history.RedoSteps(), 2u);
+
+  body = Body({"another text"});
+  Script(con, "{AltU}{F10}");
+  con.sounds.clear();
+  EditText(tk, options, body);
+  EXPECT_EQ(body[1], "another text");
+  EXPECT_EQ(con.sounds.size(), 1u);  // nothing to undo
+  EXPECT_EQ(memory.history.RedoSteps(), 0u);
+}
+
+TEST(EditHistory, KeepsTheLast1000Steps) {
+  std::vector<std::string> body(kLines + 1);
+  EditHistory history;
+  TextBuffer text(body, {.wrapWidth = 78, .insert = true}, &history);
+  for (int i = 0; i < 1100; ++i) {
+    for (const char c : std::string("w ")) {
+      if (text.StartTyping()) text.Put(c);
+      text.StepPastTyped();
+    }
+    text.TakeEffects();
+    if (i % 30 == 29) text.Enter();
+  }
+  text.EndStep();
+  EXPECT_EQ(history.UndoSteps(), EditHistory::kMaxSteps);
+}
+
+// Random edits of every kind: undoing all of them gives the text as it was
+// opened, redoing all of them the text as they left it.
+TEST(EditHistory, RandomEditsUndoneAndRedoneInFull) {
+  std::vector<std::string> start = Body(Numbered(30));
+  start[3] = A70 + " bbbb cccc dd";
+  start[10] = A76 + " " + Rep('e', 60) + " ff gg";
+  using Snapshot = std::pair<std::vector<std::string>, int>;
+  const TextEdit edits[] = {&TextBuffer::Enter, &TextBuffer::Backspace, &TextBuffer::Tab, &TextBuffer::Delete,
+                            &TextBuffer::OpenLine, &TextBuffer::DeleteLine, &TextBuffer::DeleteWord,
+                            &TextBuffer::ToggleInsert, &TextBuffer::Up, &TextBuffer::Down, &TextBuffer::Left,
+                            &TextBuffer::Right, &TextBuffer::WordLeft, &TextBuffer::WordRight,
+                            &TextBuffer::Home, &TextBuffer::End};
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    EditHistory history;
+    TextBuffer text(start, {.wrapWidth = 78}, &history);
+    auto snapshot = [&text] {
+      Snapshot s{{}, text.Count()};
+      for (int i = 1; i <= text.MaxLines(); ++i) s.first.push_back(text.Text(i));
+      return s;
+    };
+    const Snapshot opened = snapshot();
+    for (int step = 0; step < 400; ++step) {
+      const int kind = pick(10);
+      if (kind < 4) {
+        const std::string chars = "ab -.:x ";
+        for (int k = pick(6); k >= 0; --k) {
+          if (text.StartTyping()) text.Put(chars[static_cast<std::size_t>(pick(8))]);
+          text.StepPastTyped();
+        }
+      } else if (kind < 7) {
+        (text.*edits[pick(16)])();
+      } else if (kind == 7) {
+        text.MoveTo(1 + pick(text.MaxLines()), 1 + pick(80));
+      } else if (kind == 8) {
+        text.Paste(pick(2) ? "pasted words\rand a line" : Rep('p', pick(90)));
+      } else {
+        text.Remove({1 + pick(40), 1 + pick(80)}, {1 + pick(40), 1 + pick(80)}, pick(2) == 0);
+      }
+      if (text.WrapPending()) text.Wrap();
+      while (text.DeletePending()) {
+        text.CompleteBackspace();
+        if (text.WrapPending()) text.Wrap();
+      }
+      text.TakeEffects();
+    }
+    text.EndStep();
+    const Snapshot edited = snapshot();
+    ASSERT_LT(history.UndoSteps(), EditHistory::kMaxSteps);
+    while (history.UndoSteps() > 0) text.Undo();
+    EXPECT_EQ(snapshot(), opened) << "seed " << seed;
+    while (history.RedoSteps() > 0) text.Redo();
+    EXPECT_EQ(snapshot(), edited) << "seed " << seed;
+    EXPECT_EQ(text.TakeEffects().signals, 0);
+  }
+}
+
+// --- marks, cut, copy and paste
+
+TEST_F(EditorTest, CopyCutAndPasteAStreamAcrossThreeLines) {
+  const Outcome o = Edit({"first line", "second line", "third line", "fourth"},
+                         "{Right*6}{+Down*2}{^Ins}{+Del}{Down}{End}{^V}");
+  EXPECT_EQ(o.lines, (std::vector<std::string>{"first line", "fourthline", "second line", "third "}));
+  EXPECT_EQ(std::pair(o.row, o.col), std::pair(4, 7));
+  ASSERT_EQ(con.clipboard.size(), 2u);  // the copy and the cut, to the terminal's clipboard as UTF-8
+  EXPECT_EQ(con.clipboard[0], "line\nsecond line\nthird ");
+  EXPECT_EQ(con.clipboard[1], con.clipboard[0]);
+  EXPECT_EQ(o.errorSignals, 0);
+}
+
+TEST_F(EditorTest, TheClipboardIsCodePage437AndUtf8ForTheTerminal) {
+  const Outcome o = Edit({"caf\x82 \x03"}, "{+End}{AltW}{End}{+Ins}");
+  EXPECT_EQ(o.lines, std::vector<std::string>{"caf\x82 \x03" "caf\x82 \x03"});
+  ASSERT_EQ(con.clipboard.size(), 1u);
+  EXPECT_EQ(con.clipboard[0], "caf\xc3\xa9 \xe2\x99\xa5");
+}
+
+struct MarkCase {
+  const char* name;
+  std::vector<std::string> before;
+  std::string keys;
+  std::vector<std::string> after;
+  int row, col;
+};
+
+const MarkCase kMarkCases[] = {
+    {"TypingReplacesTheMark", {"hello world"}, "{+^Right}X", {"Xworld"}, 1, 2},
+    {"ReplacingIsOneStep", {"hello world"}, "{+^Right}XY{AltU}", {"hello world"}, 1, 7},
+    {"DelRemovesTheMark", {"hello world"}, "{Right*5}{+End}{Del}", {"hello"}, 1, 6},
+    {"BackspaceRemovesTheMark", {"ab", "cd"}, "{Right}{+Down}{BS}", {"ad"}, 1, 2},
+    {"AMarkBackwards", {"hello world"}, "{End}{+Left*5}{^X}{Home}{+Ins}", {"worldhello "}, 1, 6},
+    {"AMoveWithoutShiftEndsTheMark", {"hello world"}, "{+Right*3}{Right}X", {"hellX world"}, 1, 6},
+    {"PasteReplacesTheMark", {"one two"}, "{+^Right}{^Ins}{End}{+Left*3}{+Ins}", {"one one "}, 1, 9},
+    {"ShiftPgDnMarksToTheBottomRow", {"a", "b", "c"}, "{+PgDn}{^X}", {"c"}, 1, 1},
+};
+
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+
+class MarkTest : public EditorTest, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(MarkTest, LinesAndCursorAfterKeys) {
+  const MarkCase& c = GetParam();
+  const Outcome o = Edit(c.before, c.keys);
+  EXPECT_EQ(o.lines, c.after);
+  EXPECT_EQ(std::pair(o.row, o.col), std::pair(c.row, c.col));
+  EXPECT_EQ(o.errorSignals, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, MarkTest, ::testing::ValuesIn(kMarkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, CopyOrCutWithoutAMarkIsTheErrorSignal) {
+  const Outcome o = Edit({"ab"}, "{^Ins}{^X}{^V}");
+  EXPECT_EQ(o.lines, std::vector<std::string>{"ab"});
+  EXPECT_EQ(o.errorSignals, 3);  // the last: nothing to paste
+  EXPECT_TRUE(con.clipboard.empty());
+}
+
+TEST_F(EditorTest, TheMarkIsDrawnInTheHighlight) {
+  EditUntilIdle({"ab", "cd", "ef"}, "{Right}{+Down}");
+  const TextAttribute mark = tk.Highlight();
+  EXPECT_EQ(con.Get(2, 2).attr, 0x30);
+  for (const int col : {3, 4}) EXPECT_EQ(con.Get(2, col).attr, mark) << col;  // "b" and the hard return
+  EXPECT_EQ(con.Get(3, 2).attr, mark);
+  EXPECT_EQ(con.Get(3, 3).attr, 0x30);
+  EXPECT_EQ(con.Get(4, 2).attr, 0x30);
+}
+
+TEST(EditorMark, IsReverseVideoOnAMonochromeDisplay) {
+  struct Mono : HeadlessConsole {
+    bool Monochrome() const override { return true; }
+  } con;
+  Toolkit tk(con);
+  Start(tk);
+  Script(con, "{+Right}");
+  std::vector<std::string> body = Body({"ab"});
+  EXPECT_FALSE(test::RunUntilIdle([&] {
+    EditText(tk, {.window = {1, 1, 24, 80}, .wrapWidth = 78, .look = {.style = 1}, .exitKeys = {kF10}, .keepScreen = true},
+             body);
+  }));
+  EXPECT_EQ(con.Get(2, 2).attr, 0x70);
+}
+
+TEST_F(EditorTest, AMouseDragMarks) {
+  con.Push(MouseState{1, 2, 4});  // press on "l" of line 1
+  con.Push(MouseState{1, 3, 5});  // drag
+  con.Push(MouseState{1, 3, 3});  // and back a little
+  con.Push(MouseState{0, 3, 3});  // release on "o" of line 2
+  const Outcome o = Edit({"hello", "world"}, "{^Ins}");
+  EXPECT_EQ(std::pair(o.row, o.col), std::pair(2, 2));
+  ASSERT_EQ(con.clipboard.size(), 1u);
+  EXPECT_EQ(con.clipboard[0], "llo\nw");
+}
+
+TEST_F(EditorTest, AKeyWhileTheButtonIsHeldEndsTheDrag) {
+  con.Push(MouseState{1, 2, 2});
+  con.Push(MouseState{1, 2, 4});
+  Script(con, "{^X}");
+  const Outcome o = Edit({"hello"}, "");
+  EXPECT_EQ(o.lines, std::vector<std::string>{"llo"});
+}
 
 // --- the 50-line limits
 
@@ -1048,6 +1396,17 @@ TEST_F(EditorTest, CharacterMapIsDrawnOverTheTextAndTakenAway) {
   EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk3, Options("File : TEST    ", {kF10}), body); }));
   EXPECT_EQ(test::GridDiff(plain.Cells(), mapped.Cells()), "");
   EXPECT_TRUE(mapped.CursorVisible());
+}
+
+TEST_F(EditorTest, F1InTheCharacterMapExplainsItAndTheMapStays) {
+  EditUntilIdle({"ab"}, "{F2}{F1}");
+  std::string screen;
+  for (int r = 1; r <= 25; ++r) screen += con.RowText(r) + "\n";
+  for (const char* text : {"Character map keys", "not text", "Shift+F2"}) {
+    EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+  }
+  const Outcome o = Edit({"ab"}, "{F2}{F1}{Esc}{Right}\r");  // the help closes, the map goes on
+  EXPECT_EQ(o.lines, std::vector<std::string>{"\xb1" "b"});
 }
 
 // --- the mouse wheel

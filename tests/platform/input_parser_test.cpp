@@ -136,6 +136,22 @@ const KeyCase kKeyCases[] = {
      "3",
      {keys::Alt('F'), keys::Alt('x'), keys::Alt('3')}},
     {"Alt+Backspace", "\x1b\x7f", {keys::Ext(14, kA)}},
+    // the editor's marks, clipboard and undo keys
+    {"Shift+arrows",
+     "\x1b[1;2A\x1b[1;2B\x1b[1;2C\x1b[1;2D",
+     {keys::Ext(72, kS), keys::Ext(80, kS), keys::Ext(77, kS), keys::Ext(75, kS)}},
+    {"Shift+Home/End/PgUp/PgDn",
+     "\x1b[1;2H\x1b[1;2F\x1b[5;2~\x1b[6;2~",
+     {keys::Ext(71, kS), keys::Ext(79, kS), keys::Ext(73, kS), keys::Ext(81, kS)}},
+    {"Ctrl+Shift+Left/Right", "\x1b[1;6D\x1b[1;6C", {keys::Ext(115, kS | kC), keys::Ext(116, kS | kC)}},
+    {"Shift+Ins, Shift+Del, Ctrl+Ins",
+     "\x1b[2;2~\x1b[3;2~\x1b[2;5~",
+     {keys::Ext(82, kS), keys::Ext(83, kS), keys::Ext(146, kC)}},
+    {"rxvt Shift+Ins, Shift+Del, Ctrl+Ins", "\x1b[2$\x1b[3$\x1b[2^", {keys::Ext(82, kS), keys::Ext(83, kS), keys::Ext(146, kC)}},
+    {"Alt+U, Alt+E, Alt+W, Alt+Backspace as ESC BS",
+     "\x1bu\x1b"
+     "e\x1bw\x1b\x08",
+     {keys::Ext(Scan::U, kA), keys::Ext(Scan::E, kA), keys::Ext(Scan::W, kA), keys::Ext(14, kA)}},
     {"Escape twice in one read", "\x1b\x1b[A", {keys::kEscape, keys::Ext(72)}},
     // things that are not keys
     {"unknown and reply sequences are dropped",

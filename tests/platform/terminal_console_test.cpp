@@ -380,6 +380,41 @@ TEST(TerminalConsole, RepOnlyWhereTheTerminalRepeats) {
   }
 }
 
+// A copy reaches the desktop's clipboard by OSC 52 where the terminal takes
+// it (terminfo's Ms, or a family known to), and nothing goes anywhere else.
+TEST(TerminalConsole, ClipboardByOsc52WhereTheTerminalTakesIt) {
+  struct Case {
+    const char* term;
+    std::string sent;  // empty: nothing
+  };
+  const std::string text = "caf\xc3\xa9\nline";  // "café", a line end, "line"
+  const std::string base64 = "Y2Fmw6kKbGluZQ==";
+  const Case cases[] = {
+      {"xterm-256color", "\x1b]52;c;" + base64 + "\x07"},  // Ms
+      {"foot", "\x1b]52;c;" + base64 + "\x1b\\"},       // Ms, ended by ST
+      {"xterm-kitty", "\x1b]52;c;" + base64 + "\x07"},    // no Ms: the family
+      {"vt100", ""},
+      {"linux", ""},
+  };
+  for (const Case& c : cases) {
+    Pty pty;
+    TerminalOptions o;
+    o.term = c.term;
+    std::string error;
+    auto con = OpenTerminalConsoleOn(pty.slave, pty.slave, o, error);
+    ASSERT_NE(con, nullptr) << c.term << ": " << error;
+    con->WaitInput(0);
+    pty.Drain();  // the first screen
+    con->CopyToClipboard(text);
+    const std::string out = pty.Drain();
+    if (c.sent.empty()) {
+      EXPECT_EQ(out.find("]52;"), std::string::npos) << c.term;
+    } else {
+      EXPECT_NE(out.find(c.sent), std::string::npos) << c.term << ": " << out;
+    }
+  }
+}
+
 TEST(TerminalConsole, UnknownTerminalTypeIsAnError) {
   Pty pty;
   TerminalOptions o;
