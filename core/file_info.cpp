@@ -245,6 +245,7 @@ void CmdCreateNewFile(Program& p) {
   // Until the new form is named, the open bulletin waits aside as it was.
   const OpenBulletin before{p.current, p.formFile, p.onDisk};
   const std::int16_t selection = p.selection;
+  EditHistory history = std::move(p.editor.history);
   FileInfoEnd end;
   {
     const HeldBulletin held(p, [&before](OpenBulletin& b) { b = before; });
@@ -258,6 +259,7 @@ void CmdCreateNewFile(Program& p) {
     p.formFile = before.file;
     p.onDisk = before.onDisk;
     p.selection = selection;
+    p.editor.history = std::move(history);
   }
   LoadFileList(p);
 }

@@ -1,4 +1,5 @@
 #include "core/bulletin_text.h"
+#include "core/file_info.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,21 @@ TEST_F(BulletinTextTest, TheHistoryLastsWhileTheBulletinStaysOpen) {
   ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
   EXPECT_EQ(Body(1), "Hello");
   EXPECT_EQ(s.console.sounds.size(), 2u);  // nothing to undo or redo
+}
+
+// A cancelled Create New File leaves the open bulletin as it was, its history too.
+TEST_F(BulletinTextTest, ACancelledCreateKeepsTheHistory) {
+  Open({"Hello"});
+  Keys("x");
+  Key(keys::kEscape);
+  Keys("n");
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  Key(keys::kEscape);  // Create New File, cancelled at its first field
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdCreateNewFile(p); }));
+  Key(keys::Alt('u'));
+  Key(keys::Ext(Scan::F10));
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(Body(1), "Hello");
 }
 
 TEST_F(BulletinTextTest, YesWritesTheForm) {
