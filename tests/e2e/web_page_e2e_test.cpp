@@ -54,17 +54,27 @@ std::string Text(const vga::Rgb& c) {
   return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
-TEST(WebPageInChromium, EveryCellShowsTheCallersViewsColours) {
+// Four forms that hold every colour, blinking, both box kinds and the pause row.
+std::vector<test::ExportForm> ScreenshotForms() {
+  std::vector<test::ExportForm> forms;
+  for (const test::ExportForm& f : test::ExportForms()) {
+    if (f.name == "AllForegrounds" || f.name == "BlinkAndBrightBackgrounds" || f.name == "DoubleBoxClearAndPause" ||
+        f.name == "CharacterBoxPauseOnly") {
+      forms.push_back(f);
+    }
+  }
+  return forms;
+}
+
+class WebPageInChromium : public ::testing::TestWithParam<test::ExportForm> {};
+
+TEST_P(WebPageInChromium, EveryCellShowsTheCallersViewsColours) {
   const std::string chromium = Chromium();
-  if (chromium.empty()) GTEST_SKIP() << "Chromium is not installed (scripts/deps.sh installs it): the web page was not opened";
+  ASSERT_FALSE(chromium.empty()) << "Chromium is not installed (scripts/deps.sh test installs it)";
 
   const ProgramConfig config = ProgramConfig::Defaults();
-  for (const test::ExportForm& f : test::ExportForms()) {
-    if (f.name != "AllForegrounds" && f.name != "BlinkAndBrightBackgrounds" && f.name != "DoubleBoxClearAndPause" &&
-        f.name != "CharacterBoxPauseOnly") {
-      continue;
-    }
-    SCOPED_TRACE(f.name);
+  {
+    const test::ExportForm& f = GetParam();
     const CallersView view = ComputeCallersView(BulletinText(f.form), config);
     test::TempDir dir;
     dir.Write("NEWS.HTM", WebPage(view, "NEWS"));
@@ -115,6 +125,9 @@ TEST(WebPageInChromium, EveryCellShowsTheCallersViewsColours) {
     EXPECT_GT(checked, 80 * view.rows / 4);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, WebPageInChromium, ::testing::ValuesIn(ScreenshotForms()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quirno
