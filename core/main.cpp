@@ -1,8 +1,10 @@
 // Entry point: the full-screen program without arguments, the command line with them.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "core/cli.h"
 #include "core/program.h"
@@ -35,7 +37,13 @@ int RunFullScreen() {
   std::string error;
   auto console = quirno::OpenTerminalConsole(error);
   if (!console) {
-    std::fprintf(stderr, "quirno: %s\n", quirno::codepage::TerminalSafe(error).c_str());  // TERM may hold anything
+    // TERM may hold anything; the text may have a second line, a way out.
+    std::string_view rest = error;
+    for (const char* prefix = "quirno: "; !rest.empty(); prefix = "") {
+      const std::size_t end = std::min(rest.find('\n'), rest.size());
+      std::fprintf(stderr, "%s%s\n", prefix, quirno::codepage::TerminalSafe(rest.substr(0, end)).c_str());
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
     return 1;
   }
   std::string failure;

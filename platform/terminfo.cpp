@@ -70,7 +70,9 @@ bool LoadTermCaps(const std::string& term, const std::string& colorterm, TermCap
   }
   int err = 0;
   if (setupterm(const_cast<char*>(term.c_str()), -1, &err) != 0) {
-    error = err == 0 ? "terminal type '" + term + "' is not in the terminfo database"
+    // Nearly every terminal emulator understands xterm-256color, which every
+    // Debian has, so that is the way out of an unknown type.
+    error = err == 0 ? "terminal type '" + term + "' is not in the terminfo database\ntry TERM=xterm-256color"
                      : "the terminfo database cannot be read for terminal type '" + term + "'";
     return false;
   }

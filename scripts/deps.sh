@@ -3,12 +3,15 @@
 #   deps.sh run    what building and running Quirno need
 #   deps.sh test   those and what the tests need (the default)
 #   deps.sh fuzz   those and clang with libFuzzer, for scripts/fuzz
+#   deps.sh SET --list   prints the packages of SET instead
 set -euo pipefail
 # To build and run: the compiler and tools, terminfo (ncurses-term for the
-# terminals outside the base set, such as xterm-16color), CLI11 for the command
-# line, libpng for the picture export and GNU Unifont, whose code page 437
-# glyphs are built into the program.
-run_packages=(cmake g++ make pkg-config libncurses-dev ncurses-term libcli11-dev libpng-dev unifont)
+# terminals outside the base set, such as xterm-16color; kitty-terminfo and
+# foot-terminfo for xterm-kitty and foot, which ncurses-term lacks), CLI11 for
+# the command line, libpng for the picture export and GNU Unifont, whose code
+# page 437 glyphs are built into the program.
+run_packages=(cmake g++ make pkg-config libncurses-dev ncurses-term kitty-terminfo foot-terminfo libcli11-dev libpng-dev
+  unifont)
 run_packages+=(fonts-unifont)      # GNU Unifont as OpenType: the web page's embedded font is cut from it
 run_packages+=(python3-fonttools)  # pyftsubset, which cuts that font to the code page 437 glyphs
 run_packages+=(python3-brotli)     # the WOFF2 compression of that font
@@ -17,19 +20,38 @@ run_packages+=(python3-brotli)     # the WOFF2 compression of that font
 test_packages=(googletest libgtest-dev libvterm-dev tmux groff-base chromium)
 # scripts/fuzz also needs clang and its libFuzzer runtime.
 fuzz_packages=(clang libclang-rt-dev)
+# The tests also show the manual page with man, and Chromium needs its setuid
+# sandbox where it cannot make a user namespace (a chroot, many containers).
+test_packages+=(man-db chromium-sandbox)
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
   fuzz) packages=("${run_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
-  *) echo "usage: deps.sh [run|test|fuzz]" >&2; exit 2 ;;
+  *) echo "usage: deps.sh [run|test|fuzz] [--list]" >&2; exit 2 ;;
 esac
+if [ "${2:-}" = --list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+[ ${#missing[@]} -gt 0 ] || exit 0
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "quirno: installing ${missing[*]}... needs root: run this as root, or install sudo" >&2
+    exit 1
+  fi
+  if ! sudo -v; then
+    echo "quirno: installing ${missing[*]}... needs root: run this as root, or get the right to use sudo" >&2
+    exit 1
+  fi
+  sudo=(sudo)
 fi
+echo "quirno: installing ${missing[*]}..." >&2
+"${sudo[@]}" apt-get update -q
+# Recommended packages are left out: Chromium's alone are over a hundred, and
+# nothing here needs them.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

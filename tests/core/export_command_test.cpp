@@ -53,6 +53,7 @@ struct FormatCase {
   KeyPress key;
   ExportFormat format;
 };
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class ExportFormats : public ExportCommand, public ::testing::WithParamInterface<FormatCase> {};
 

@@ -17,6 +17,7 @@ struct ShownCase {
   std::vector<std::string> hostNames;  // sorted, as the list holds them
   std::vector<std::string> shown;
 };
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
 
 const ShownCase kShownCases[] = {
     {"EightThreeNamesAsTheyAre", {"A.FRM", "news.frm"}, {"A.FRM", "news.frm"}},

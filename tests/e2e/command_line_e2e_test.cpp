@@ -324,7 +324,7 @@ stdfs::path ManPage() { return stdfs::path(__FILE__).parent_path().parent_path()
 bool HaveProgram(const std::string& name) { return Exec("/", {"sh", "-c", "command -v " + name}).status == 0; }
 
 TEST(InstallE2e, TheManualPageRendersWithEverySection) {
-  if (!HaveProgram("groff")) GTEST_SKIP() << "groff is not installed: the manual page was not rendered";
+  ASSERT_TRUE(HaveProgram("groff")) << "groff is not installed (scripts/deps.sh test installs groff-base)";
   const Result r = Exec("/", {"groff", "-man", "-Tutf8", "-ww", "-P-cbu", ManPage().string()});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");  // no warning of any kind
@@ -334,11 +334,10 @@ TEST(InstallE2e, TheManualPageRendersWithEverySection) {
   for (const char* key : {"Ctrl+Y", "Alt+D", "Ctrl+N", "F10", "PgDn", "Escape"}) {
     EXPECT_NE(r.out.find(key), std::string::npos) << key;
   }
-  if (HaveProgram("man")) {
-    const Result m = Exec("/", {"env", "MANPAGER=cat", "MANWIDTH=80", "man", "-l", ManPage().string()});
-    EXPECT_EQ(m.status, 0) << m.err;
-    EXPECT_NE(m.out.find("quirno - design bulletins"), std::string::npos) << m.out.substr(0, 400);
-  }
+  ASSERT_TRUE(HaveProgram("man")) << "man is not installed (scripts/deps.sh test installs man-db)";
+  const Result m = Exec("/", {"env", "MANPAGER=cat", "MANWIDTH=80", "man", "-l", ManPage().string()});
+  EXPECT_EQ(m.status, 0) << m.err;
+  EXPECT_NE(m.out.find("quirno - design bulletins"), std::string::npos) << m.out.substr(0, 400);
 }
 
 TEST(InstallE2e, CmakeInstallPutsTheBinaryAndTheManualPageInTheUsualPlaces) {

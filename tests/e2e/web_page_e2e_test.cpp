@@ -55,17 +55,27 @@ std::string Text(const vga::Rgb& c) {
   return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
-TEST(WebPageInChromium, EveryCellShowsTheCallersViewsColours) {
+// Four forms that hold every colour, blinking, both box kinds and the pause row.
+std::vector<test::ExportForm> ScreenshotForms() {
+  std::vector<test::ExportForm> forms;
+  for (const test::ExportForm& f : test::ExportForms()) {
+    if (f.name == "AllForegrounds" || f.name == "BlinkAndBrightBackgrounds" || f.name == "DoubleBoxClearAndPause" ||
+        f.name == "CharacterBoxPauseOnly") {
+      forms.push_back(f);
+    }
+  }
+  return forms;
+}
+
+class WebPageInChromium : public ::testing::TestWithParam<test::ExportForm> {};
+
+TEST_P(WebPageInChromium, EveryCellShowsTheCallersViewsColours) {
   const std::string chromium = Chromium();
-  if (chromium.empty()) GTEST_SKIP() << "Chromium is not installed (scripts/deps.sh installs it): the web page was not opened";
+  ASSERT_FALSE(chromium.empty()) << "Chromium is not installed (scripts/deps.sh test installs it)";
 
   const ProgramConfig config = ProgramConfig::Defaults();
-  for (const test::ExportForm& f : test::ExportForms()) {
-    if (f.name != "AllForegrounds" && f.name != "BlinkAndBrightBackgrounds" && f.name != "DoubleBoxClearAndPause" &&
-        f.name != "CharacterBoxPauseOnly") {
-      continue;
-    }
-    SCOPED_TRACE(f.name);
+  {
+    const test::ExportForm& f = GetParam();
     const CallersView view = ComputeCallersView(BulletinText(f.form), config);
     test::TempDir dir;
     dir.Write("NEWS.HTM", WebPage(view, "NEWS"));
@@ -116,6 +126,9 @@ TEST(WebPageInChromium, EveryCellShowsTheCallersViewsColours) {
     EXPECT_GT(checked, 80 * view.rows / 4);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, WebPageInChromium, ::testing::ValuesIn(ScreenshotForms()),
+                         [](const auto& info) { return info.param.name; });
 
 // Headless Chromium on a file in `dir`, its output in chromium.log; "" or the failure.
 std::string RunChromium(const test::TempDir& dir, const std::string& what, int width, int height,
@@ -171,14 +184,16 @@ int CellsShownWrongly(const Screenshot& shot, const CallersView& view, int width
 
 // A phone and a desktop: the grid fills the window's width, all 80 columns
 // shown without a horizontal scroll, drawn with the embedded font's glyphs.
-TEST(WebPageInChromium, TheGridFillsThePhonesAndTheDesktopsWidth) {
-  if (Chromium().empty()) GTEST_SKIP() << "Chromium is not installed (scripts/deps.sh installs it): the web page was not opened";
+class WebPageWidthInChromium : public ::testing::TestWithParam<int> {};
+
+TEST_P(WebPageWidthInChromium, TheGridFillsTheWindowsWidth) {
+  ASSERT_FALSE(Chromium().empty()) << "Chromium is not installed (scripts/deps.sh installs it)";
   BulletinForm form = test::BaseExportForm({"@1E@" + std::string(20, '\xdb') + "@07@ \xb0\xb1\xb2 \xc4\xc5\xb3 Hello!",
                                             "@9F@ blinks @4E@\xc9\xcd\xbb\xc8\xcd\xbc @70@ dark on grey"},
                                            3);
   const CallersView view = ComputeCallersView(BulletinText(form), ProgramConfig::Defaults());
-  for (const int width : {390, 1280}) {
-    SCOPED_TRACE("width " + std::to_string(width));
+  {
+    const int width = GetParam();
     test::TempDir dir;
     const std::string page = WebPage(view, "NEWS");
     dir.Write("NEWS.HTM", page);
@@ -199,6 +214,9 @@ TEST(WebPageInChromium, TheGridFillsThePhonesAndTheDesktopsWidth) {
     EXPECT_EQ(Text(probed.At(0, height - 1)), Text({0, 255, 0}));
   }
 }
+// A phone and a desktop.
+INSTANTIATE_TEST_SUITE_P(Widths, WebPageWidthInChromium, ::testing::Values(390, 1280),
+                         [](const auto& info) { return "Width" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace quirno

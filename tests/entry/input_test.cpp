@@ -184,6 +184,7 @@ struct TypedCase {
   std::string stored;  // the field's first bytes
   int bells;
 };
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
 
 const TypedCase kTypedCases[] = {
     {"AccentedLetter", "\xc3\xa9", "\x82", 0},           // é

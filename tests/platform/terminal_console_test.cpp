@@ -504,57 +504,66 @@ std::string ReadReports(int fd) {
 
 // Every signal that ends the program restores the terminal and removes the
 // program's own temporary files first, then ends it as it would have.
-TEST(TerminalConsole, SignalsRestoreTheTerminal) {
-  const int rt = SIGRTMIN + 2;
-  const std::pair<int, const char*> signals[] = {
-      {SIGTERM, "TERM"}, {SIGHUP, "HUP"},   {SIGINT, "INT"},   {SIGQUIT, "QUIT"},     {SIGUSR1, "USR1"},
-      {SIGUSR2, "USR2"}, {SIGALRM, "ALRM"}, {SIGXCPU, "XCPU"}, {SIGVTALRM, "VTALRM"}, {SIGPROF, "PROF"},
-      {SIGPIPE, "PIPE"}, {SIGSEGV, "SEGV"}, {SIGABRT, "ABRT"}, {SIGBUS, "BUS"},       {SIGFPE, "FPE"},
-      {SIGILL, "ILL"},   {SIGTRAP, "TRAP"}, {SIGSYS, "SYS"},   {SIGPWR, "PWR"},       {rt, "RTMIN+2"},
-  };
+struct SignalCase {
+  const char* name;
+  int sig;
+};
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+const SignalCase kSignalCases[] = {
+    {"TERM", SIGTERM}, {"HUP", SIGHUP},   {"INT", SIGINT},   {"QUIT", SIGQUIT},     {"USR1", SIGUSR1},
+    {"USR2", SIGUSR2}, {"ALRM", SIGALRM}, {"XCPU", SIGXCPU}, {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF},
+    {"PIPE", SIGPIPE}, {"SEGV", SIGSEGV}, {"ABRT", SIGABRT}, {"BUS", SIGBUS},       {"FPE", SIGFPE},
+    {"ILL", SIGILL},   {"TRAP", SIGTRAP}, {"SYS", SIGSYS},   {"PWR", SIGPWR},       {"RTMIN2", SIGRTMIN + 2},
+};
+
+class SignalRestores : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalRestores, TheTerminal) {
+  const auto [name, sig] = GetParam();
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("quirno-sig-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  for (const auto& [sig, name] : signals) {
-    SCOPED_TRACE(name);
-    Pty pty;
-    termios before{};
-    ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
-    VtermScreen vt(25, 80);
-    const std::filesystem::path temp = dir / (std::string(".quirno-") + name + ".tmp");
-    std::ofstream(temp) << "partial";
-    const pid_t pid = StartChild(pty, {.temp_file = temp.string(), .keys_fd = -1});
-    std::string log;
-    ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'E'; }, &log));
-    EXPECT_NE(log.find("\x1b[?2004h"), std::string::npos);  // bracketed paste on
-    termios raw{};
-    tcgetattr(pty.slave, &raw);
-    EXPECT_EQ(raw.c_lflag & ICANON, 0u);
-    EXPECT_FALSE(vt.cursor_visible);
-    kill(pid, sig);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    const std::string restore = pty.Drain();
-    vt.Feed(restore);
-    EXPECT_TRUE(vt.cursor_visible);
-    EXPECT_NE(restore.find("\x1b[?1002l"), std::string::npos);  // mouse off
-    EXPECT_NE(restore.find("\x1b[?2004l"), std::string::npos);  // bracketed paste off
-    termios after{};
-    ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    EXPECT_EQ(after.c_iflag, before.c_iflag);
-    EXPECT_FALSE(std::filesystem::exists(temp));
-    // The signal still ends the program as it would have (a sanitizer may report a fault itself).
-    const bool fault = sig == SIGSEGV || sig == SIGABRT || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
-    if (!fault) {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-    } else {
-      EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+  Pty pty;
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+  VtermScreen vt(25, 80);
+  const std::filesystem::path temp = dir / (std::string(".quirno-") + name + ".tmp");
+  std::ofstream(temp) << "partial";
+  const pid_t pid = StartChild(pty, {.temp_file = temp.string(), .keys_fd = -1});
+  std::string log;
+  ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'E'; }, &log));
+  EXPECT_NE(log.find("\x1b[?2004h"), std::string::npos);  // bracketed paste on
+  termios raw{};
+  tcgetattr(pty.slave, &raw);
+  EXPECT_EQ(raw.c_lflag & ICANON, 0u);
+  EXPECT_FALSE(vt.cursor_visible);
+  kill(pid, sig);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const std::string restore = pty.Drain();
+  vt.Feed(restore);
+  EXPECT_TRUE(vt.cursor_visible);
+  EXPECT_NE(restore.find("\x1b[?1002l"), std::string::npos);  // mouse off
+  EXPECT_NE(restore.find("\x1b[?2004l"), std::string::npos);  // bracketed paste off
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  // The signal still ends the program as it would have (a sanitizer may report a fault itself).
+  const bool fault = sig == SIGSEGV || sig == SIGABRT || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+  if (!fault) {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+  } else {
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
+
+INSTANTIATE_TEST_SUITE_P(TerminalConsole, SignalRestores, ::testing::ValuesIn(kSignalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // With an ending hook, a hang-up or a termination request lets the program
 // keep its work first (its own temporary files are still there), then ends it
