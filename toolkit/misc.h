@@ -22,7 +22,12 @@ struct FileEntry {
   std::string_view Name() const { return {reinterpret_cast<const char*>(bytes.data() + 12), 12}; }
 };
 
-// Accepted key as text, upper-cased; see the key-list rules ("YN|").
+// Waits for a key of `keyList` and returns its key text, a letter upper-cased.
+// The list is the accepted characters, "|", then the accepted extended keys,
+// each written as the character whose code is its scan code. Before the "|",
+// "~" stands for Enter, "`" for Escape and "\" for the space bar. Other keys
+// are dropped and the mouse is not read. A list with nothing on either side of
+// the "|" returns "" at once. The yes/no question waits on "YN|".
 std::string WaitForKey(Toolkit& tk, std::string_view keyList);
 std::int16_t DirectoryExists(Toolkit& tk, const FileSystem& fs, std::string_view path);
 std::int16_t FileExists(Toolkit& tk, const FileSystem& fs, std::string_view pattern);
