@@ -77,14 +77,6 @@ void Toolkit::PrintAt(std::string_view text, int row, int col, int attr) {
   }
 }
 
-void Toolkit::PrintField(std::string_view text, const ScreenContext& ctx) {
-  PrintAt(text, ctx.top, ctx.left, ctx.textAttr);
-}
-
-void Toolkit::PrintNumber(const ScreenContext& ctx, std::string_view number, std::string_view mask) {
-  PrintField(FormatNumber(number, mask, ctx.numberFill), ctx);
-}
-
 std::string Toolkit::NumberText(long long value) {
   return value < 0 ? std::to_string(value) : " " + std::to_string(value);
 }
@@ -250,26 +242,6 @@ void Toolkit::PaintRegion(const ScreenContext& ctx) {
 }
 
 std::uint8_t Toolkit::ReadScreenChar(int row, int col) const { return console_.Get(row, col).ch; }
-
-std::string Toolkit::ReadScreenText(const ScreenContext& ctx) {
-  error_ = screen_error::kNone;
-  const int perCell = ctx.param1 == 0 ? 2 : 1;
-  int cells = std::max(0, static_cast<int>(ctx.fieldLength));
-  if (cells * perCell > 1024) {
-    cells = 1024 / perCell;
-    error_ = screen_error::kFailed;
-  }
-  std::string out;
-  int index = (ctx.top - 1) * Console::kCols + (ctx.left - 1);
-  for (int i = 0; i < cells; ++i, ++index) {
-    const Cell cell = (index >= 0 && index < kCells)
-                          ? console_.Get(index / Console::kCols + 1, index % Console::kCols + 1)
-                          : Cell{};
-    if (ctx.param1 != 2) out.push_back(static_cast<char>(cell.ch));
-    if (ctx.param1 != 1) out.push_back(static_cast<char>(cell.attr));
-  }
-  return out;
-}
 
 std::int16_t Toolkit::SaveRegion(ScreenContext& ctx) {
   Area a{ctx.top, ctx.bottom, ctx.left, ctx.right};

@@ -104,8 +104,6 @@ class Toolkit {
 
   // --- drawing (never moves the cursor)
   void PrintAt(std::string_view text, int row, int col, int attr);
-  void PrintField(std::string_view text, const ScreenContext& ctx);
-  void PrintNumber(const ScreenContext& ctx, std::string_view number, std::string_view mask);
   // Decimal text as the program's number-to-text conversion makes it: a
   // leading blank or minus sign, then the digits.
   static std::string NumberText(long long value);
@@ -113,7 +111,6 @@ class Toolkit {
   void DrawBox(const ScreenContext& ctx);
   void PaintRegion(const ScreenContext& ctx);
   std::uint8_t ReadScreenChar(int row, int col) const;
-  std::string ReadScreenText(const ScreenContext& ctx);
 
   // --- saved regions
   std::int16_t SaveRegion(ScreenContext& ctx);
@@ -132,7 +129,6 @@ class Toolkit {
   void ShowMouse();
   bool MouseShown() const { return mouse_shown_; }
   void WaitMouseRelease();
-  void SetMouseRange(const ScreenContext& ctx);
 
   // --- input
   // 0 nothing, 1 mouse button down, 2 key waiting. Waits in the console for a

@@ -2,6 +2,7 @@
 
 #include "platform/headless_console.h"
 #include "platform/keys.h"
+#include "toolkit/compat/compat.h"
 #include "toolkit/toolkit.h"
 
 namespace quirno {
@@ -259,11 +260,11 @@ TEST_F(ToolkitTest, ReadScreenTextModesAndLimit) {
   ctx.SetRect(1, 80, 1, 80);
   ctx.fieldLength = 2;
   ctx.param1 = 1;
-  EXPECT_EQ(tk.ReadScreenText(ctx), "Hi");
+  EXPECT_EQ(ReadScreenText(tk, ctx), "Hi");
   ctx.param1 = 0;
-  EXPECT_EQ(tk.ReadScreenText(ctx), std::string("H\x1Fi\x1F"));
+  EXPECT_EQ(ReadScreenText(tk, ctx), std::string("H\x1Fi\x1F"));
   ctx.fieldLength = 600;
-  EXPECT_EQ(tk.ReadScreenText(ctx).size(), 1024u);
+  EXPECT_EQ(ReadScreenText(tk, ctx).size(), 1024u);
   EXPECT_EQ(tk.LastScreenError(), -1);
 }
 
@@ -299,7 +300,7 @@ TEST_F(ToolkitTest, PrintNumberUsesFillAndTextAttr) {
   ctx.SetRect(7, 22, 7, 22);
   ctx.textAttr = 0x30;
   ctx.numberFill = 32;
-  tk.PrintNumber(ctx, Toolkit::NumberText(4), "##");
+  PrintNumber(tk, ctx, Toolkit::NumberText(4), "##");
   EXPECT_EQ(con.Text(7, 22, 2), " 4");
   EXPECT_EQ(At(7, 23), 0x30);
 }
