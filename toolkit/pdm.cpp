@@ -87,10 +87,7 @@ int MenuSystem::StepItem(int from, int step) const {
 // --- drawing ----------------------------------------------------------------------------------------------
 
 void MenuSystem::Paint(int row, int firstCol, int lastCol, int attr) {
-  ScreenContext s = copy_;
-  s.SetRect(row, firstCol, row, lastCol);
-  s.param1 = static_cast<std::int16_t>(attr);
-  tk_->PaintRegion(s);
+  tk_->Paint({row, firstCol, row, lastCol}, static_cast<TextAttribute>(attr));
 }
 
 void MenuSystem::DrawTitle(int m) {
@@ -223,18 +220,12 @@ void MenuSystem::CloseDropDown() {
   if (right + shadowW <= columns) right += shadowW;
   if ((position == 1 || position == 3) && left - shadowW >= 1) left -= shadowW;
 
-  ScreenContext s = copy_;
-  s.param1 = 1;
-  s.param2 = 0;
   const bool shadowAbove = position == 2 || position == 3;
   if (shadowAbove) {
     // The shadow reaches into the bar, which the whole-screen save holds as it was before the menu.
-    s.saveHandle = barSave_;
-    tk_->RestoreRegion(s);
+    tk_->Restore(barSave_, false);
   }
-  s.saveHandle = screenSave_;
-  s.SetRect(top, left, bottom, right);
-  tk_->RestorePartialRegion(s);
+  tk_->RestorePart(screenSave_, {top, left, bottom, right}, false);
   if (shadowAbove) HighlightTitle(menu_);
   boxOpen_ = false;
   ClearItemZones();
@@ -264,12 +255,7 @@ bool MenuSystem::Initialise() {
   screenSave_ = barSave_ = 0;
 
   tk_->HideMouse();
-  ScreenContext s = copy_;
-  s.SetRect(1, 1, copy_.screenRows, copy_.screenColumns);
-  s.shadowAttr = 0;
-  s.saveHandle = 0;
-  s.param1 = 1;
-  const std::int16_t screen = tk_->SaveRegion(s);
+  const std::int16_t screen = tk_->Save({1, 1, copy_.screenRows, copy_.screenColumns});
   if (screen < 0) return false;
   screenSave_ = screen;
 
@@ -287,9 +273,7 @@ bool MenuSystem::Initialise() {
     c += length + 2;
   }
 
-  s.SetRect(top, 1, top + 1, columns);
-  s.saveHandle = 0;
-  const std::int16_t bar = tk_->SaveRegion(s);
+  const std::int16_t bar = tk_->Save({top, 1, top + 1, columns});
   if (bar < 0) {
     tk_->ReleaseRegion(screenSave_);
     screenSave_ = 0;
@@ -443,12 +427,8 @@ bool MenuSystem::HotKey(const std::string& keyText) {
 bool MenuSystem::LeftButtonDown() {
   ScreenContext& ctx = *ctx_;
   held_ = true;
-  ScreenContext probe = copy_;
-  probe.scanCode = ctx.scanCode;
-  probe.asciiCode = ctx.asciiCode;
-  probe.param1 = 1;
-  probe.count = static_cast<std::int16_t>(ZonesInUse());
-  const int hit = tk_->MouseHitTest(std::span<const HitZone>(zones_), 1, probe);
+  const int hit = tk_->ZoneAt(std::span<const HitZone>(zones_).first(static_cast<std::size_t>(ZonesInUse())),
+                              ctx.asciiCode, ctx.scanCode);
   lastHit_ = hit;
   ctx.scanCode = ctx.asciiCode = kNoKey;
   tk_->HideMouse();
@@ -535,11 +515,7 @@ bool MenuSystem::HandleEvent() {
 void MenuSystem::CloseStep() {
   tk_->ReleaseRegion(barSave_);
   barSave_ = 0;
-  ScreenContext s = copy_;
-  s.saveHandle = screenSave_;
-  s.param1 = 0;
-  s.param2 = 0;
-  tk_->RestoreRegion(s);
+  tk_->Restore(screenSave_, true);
 }
 
 void MenuSystem::ReleaseStep() {

@@ -229,6 +229,32 @@ TEST_F(ToolkitTest, RestoreAtAnOffset) {
   EXPECT_EQ(con.Cells(), before);
 }
 
+TEST_F(ToolkitTest, TypedSaveAndRestoreWorkAsTheContextCalls) {
+  Fill('.', 0x07);
+  ctx.SetRect(5, 10, 8, 20);
+  ctx.shadowAttr = 8;
+  ctx.param1 = 1;
+  ctx.saveHandle = 0;
+  const auto viaContext = tk.SaveRegion(ctx);
+  const auto typed = tk.Save({5, 10, 8, 20}, 8);  // the shadow where the defaults cast it
+  ASSERT_GT(typed, 0);
+  EXPECT_EQ(*tk.RegionBytes(typed), *tk.RegionBytes(viaContext));
+  const auto before = con.Cells();
+  tk.PrintAt("changed", 6, 11, 0x4F);
+  EXPECT_EQ(tk.Restore(typed, false), 0);
+  EXPECT_EQ(con.Cells(), before);
+  tk.PrintAt("XXXX", 6, 11, 0x4F);
+  EXPECT_EQ(tk.RestorePart(typed, {6, 11, 6, 12}, false), 0);
+  EXPECT_EQ(con.Text(6, 11, 4), "..XX");
+  EXPECT_EQ(tk.RestorePart(typed, {6, 11, 6, 30}, false), -1);  // beyond the saved area: nothing drawn
+  EXPECT_EQ(tk.LastScreenError(), -2);
+  EXPECT_EQ(con.Text(6, 11, 4), "..XX");
+  EXPECT_EQ(tk.Restore(typed, true), 0);
+  EXPECT_EQ(con.Cells(), before);
+  EXPECT_EQ(tk.RegionBytes(typed), nullptr);
+  EXPECT_EQ(tk.Restore(typed, true), -1);
+}
+
 TEST_F(ToolkitTest, RestorePartialPutsBackOnlyTheRectangle) {
   Fill('.', 0x07);
   ctx.SetRect(1, 1, 25, 80);
@@ -314,6 +340,16 @@ TEST_F(ToolkitTest, MouseHitTestStopsAtEndMarker) {
   EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 2);
   ctx.asciiCode = 4;
   EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 0);  // zone 5 is never looked at
+  ctx.param1 = 2;
+  ctx.asciiCode = 1;
+  EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 0);  // the search starts at zone 2
+  ctx.asciiCode = 2;
+  EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 2);
+  ctx.param1 = 4;
+  ctx.asciiCode = 4;
+  EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 5);  // past the marker when it starts beyond it
+  EXPECT_EQ(tk.ZoneAt(std::span(zones).subspan(3), 4, 3), 2);
+  EXPECT_EQ(tk.ZoneAt(zones, 4, 3), 0);
   HeadlessConsole noMouse(false);
   Toolkit t2(noMouse);
   ScreenContext c2;
