@@ -1,9 +1,9 @@
 // The toolkit's calls that only its old, context-driven interface needs: file
 // listing and table sorting, context printing and screen reading, the mouse
-// range, and (pdm_modes.cpp) the menu system's mode-driven entry. They behave
-// as they always have, but the program uses none of them and only the tests
-// link this library: new code takes the typed calls of toolkit.h and pdm.h,
-// and lists form files with domain/form_list.
+// range, and the menu system's mode-driven entry. They behave as they always
+// have, but the program uses none of them and only the tests link this
+// library: new code takes the typed calls of toolkit.h and pdm.h, and lists
+// form files with domain/form_list.
 #pragma once
 
 #include <array>
@@ -11,8 +11,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
+#include "toolkit/pdm.h"
 #include "toolkit/screen_context.h"
 #include "toolkit/toolkit.h"
 
@@ -50,5 +52,26 @@ std::string ReadScreenText(Toolkit& tk, const ScreenContext& ctx);
 // Confines the pointer to the context's rectangle where a mouse driver can; a
 // terminal cannot, and the console keeps positions on the grid by itself.
 void SetMouseRange(Toolkit& tk, const ScreenContext& ctx);
+
+// --- the menu system by mode
+
+// The menus as six tables indexed by menu number (0 unused) and entry number (0 = the title).
+struct MenuTables {
+  static constexpr int kMenus = 3;    // menus 0..2
+  static constexpr int kEntries = 11;  // entries 0..10
+  std::array<std::array<std::string, kEntries>, kMenus> text{};
+  std::array<std::array<std::string, kEntries>, kMenus> help{};
+  std::array<std::array<std::int16_t, kEntries>, kMenus> disabled{};
+  std::array<std::array<std::int16_t, kEntries>, kMenus> hotPos{};
+  std::array<std::array<std::int16_t, kEntries>, kMenus> passThrough{};  // handed to the poll, which ignores it
+  std::vector<std::string> exitKeys;  // exit key 1 is exitKeys[0]; an empty text ends the list
+};
+
+// ctx.mode chooses the action: 0 a full cycle (as MenuSystem::Choose), -1 draw
+// and return, -2 run and keep the menu on the screen, -3 show the caller's menu
+// and item and return, -4 close, -5 forget. The selection goes in and comes back
+// in ctx.menu and ctx.item; the key that ended the call in scanCode and
+// asciiCode; leftButton is 1 after a release outside with clickOutsideExits.
+void PullDownMenu(MenuSystem& menus, Toolkit& tk, ScreenContext& ctx, const MenuTables& tables);
 
 }  // namespace quirno
