@@ -63,7 +63,6 @@ struct Program {
   std::array<std::string, 9> messageLines{};  // lines 1..8
   Theme theme;
 
-  MenuTables menus;
   MenuSystem pdm;
   std::int16_t menu = 1, item = 1;  // remembered between menu calls
   bool quit = false;

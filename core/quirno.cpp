@@ -1,8 +1,10 @@
 // Start-up, the main loop and its command dispatch.
 #include "core/quirno.h"
 
+#include <span>
 #include <string>
 #include <utility>
+#include <string_view>
 
 #include "core/bulletin_commands.h"
 #include "core/bulletin_text.h"
@@ -29,60 +31,55 @@ enum class Command : std::int16_t {
   HeaderFooter, BulletinText, FileInfo, ViewBulletin, WriteBulletin, ExportBulletin,
 };
 
-struct MenuEntry {
-  int menu, entry;
-  const char* text;
-  int hotPos;
-  const char* help;
-  Command command;  // the title's: what F10 or Enter on it does
-  bool needsBulletin;
-};
+// A row of the menu table.
+constexpr MenuEntry Item(int menu, int entry, std::string_view text, int hotPos, std::string_view help,
+                         Command command) {
+  return {.menu = menu, .entry = entry, .text = text, .hotPos = hotPos, .help = help,
+          .command = static_cast<std::int16_t>(command)};
+}
 
+// A title's command is what F10 or Enter on it does.
 constexpr MenuEntry kMenuEntries[] = {
-    {1, 0, "File", 1, "Load and Save Files and Default Information", Command::Quit, false},
-    {1, 1, "Save Current File", 1, "Save Current File to Disk", Command::SaveCurrentFile, true},
-    {1, 2, "Open File", 1, "Open File or Change to a Different File", Command::OpenFile, false},
-    {1, 3, "Create New File", 1, "Create New File using Default Information", Command::CreateNewFile, false},
-    {1, 4, "Delete File", 1, "Delete Existing File from Disk", Command::DeleteFile, false},
-    {1, 5, "-", 0, "", Command::None, false},
-    {1, 6, "Header/Footer Configure", 1, "Configure Header & Footer Color Defaults",
-     Command::HeaderFooterConfigure, false},
-    {1, 7, "BBS Data Configure", 1, "Configure Wildcat! System and User Codes Defaults for YOUR BBS!",
-     Command::BbsDataConfigure, false},
-    {1, 8, "-", 0, "", Command::None, false},
-    {1, 9, "Quit", 1, "Quit and Exit Program", Command::Quit, false},
-    {2, 0, "Edit", 1, "Edit Header, Footer and Text", Command::None, false},
-    {2, 1, "Header & Footer", 1, "Edit Header, Footer and Text Color and Layouts", Command::HeaderFooter, true},
-    {2, 2, "Bulletin Text", 1, "Edit Text Body of Bulletin", Command::BulletinText, true},
-    {2, 3, "File Info", 1, "Edit File Info for Location, Name and Description", Command::FileInfo, true},
-    {2, 4, "-", 0, "", Command::None, false},
-    {2, 5, "View Bulletin", 1, "View Bulletin", Command::ViewBulletin, true},
-    {2, 6, "Write Bulletin", 1, "Write Bulletin to Disk at Location Specified in File Info",
-     Command::WriteBulletin, true},
-    {2, 7, "Export Bulletin", 1, "Export Bulletin for Other BBS Software, the Web or as a Picture",
-     Command::ExportBulletin, true},
+    Item(1, 0, "File", 1, "Load and Save Files and Default Information", Command::Quit),
+    Item(1, 1, "Save Current File", 1, "Save Current File to Disk", Command::SaveCurrentFile),
+    Item(1, 2, "Open File", 1, "Open File or Change to a Different File", Command::OpenFile),
+    Item(1, 3, "Create New File", 1, "Create New File using Default Information", Command::CreateNewFile),
+    Item(1, 4, "Delete File", 1, "Delete Existing File from Disk", Command::DeleteFile),
+    Item(1, 5, "-", 0, "", Command::None),
+    Item(1, 6, "Header/Footer Configure", 1, "Configure Header & Footer Color Defaults",
+         Command::HeaderFooterConfigure),
+    Item(1, 7, "BBS Data Configure", 1, "Configure Wildcat! System and User Codes Defaults for YOUR BBS!",
+         Command::BbsDataConfigure),
+    Item(1, 8, "-", 0, "", Command::None),
+    Item(1, 9, "Quit", 1, "Quit and Exit Program", Command::Quit),
+    Item(2, 0, "Edit", 1, "Edit Header, Footer and Text", Command::None),
+    Item(2, 1, "Header & Footer", 1, "Edit Header, Footer and Text Color and Layouts", Command::HeaderFooter),
+    Item(2, 2, "Bulletin Text", 1, "Edit Text Body of Bulletin", Command::BulletinText),
+    Item(2, 3, "File Info", 1, "Edit File Info for Location, Name and Description", Command::FileInfo),
+    Item(2, 4, "-", 0, "", Command::None),
+    Item(2, 5, "View Bulletin", 1, "View Bulletin", Command::ViewBulletin),
+    Item(2, 6, "Write Bulletin", 1, "Write Bulletin to Disk at Location Specified in File Info",
+         Command::WriteBulletin),
+    Item(2, 7, "Export Bulletin", 1, "Export Bulletin for Other BBS Software, the Web or as a Picture",
+         Command::ExportBulletin),
 };
-
-void BuildMenuTables(MenuTables& t) {
-  t = MenuTables{};
-  for (const MenuEntry& e : kMenuEntries) {
-    const auto m = static_cast<std::size_t>(e.menu), i = static_cast<std::size_t>(e.entry);
-    t.text[m][i] = e.text;
-    t.help[m][i] = e.help;
-    t.hotPos[m][i] = static_cast<std::int16_t>(e.hotPos);
-    t.command[m][i] = static_cast<std::int16_t>(e.command);
-  }
-  t.exitKeys = {KeyText(Scan::F10), "\r", KeyText(Scan::F1)};
-}
-
-const MenuEntry* EntryOf(Command c) {
-  for (const MenuEntry& e : kMenuEntries) {
-    if (e.command == c) return &e;
-  }
-  return nullptr;
-}
 
 // Edit commands and Save Current File need a bulletin to work on.
+bool NeedsBulletin(Command c) {
+  switch (c) {
+    case Command::SaveCurrentFile:
+    case Command::HeaderFooter:
+    case Command::BulletinText:
+    case Command::FileInfo:
+    case Command::ViewBulletin:
+    case Command::WriteBulletin:
+    case Command::ExportBulletin:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool RequireOpenBulletin(Program& p) {
   if (p.current.IsOpen()) return true;
   WarnNoBulletin(p);
@@ -133,15 +130,13 @@ void Run(Program& p, Command c) {
 
 void DispatchCommand(Program& p, std::int16_t command) {
   const auto c = static_cast<Command>(command);
-  const MenuEntry* entry = EntryOf(c);
-  if (entry != nullptr && entry->needsBulletin && !RequireOpenBulletin(p)) return;
+  if (NeedsBulletin(c) && !RequireOpenBulletin(p)) return;
   Run(p, c);
 }
 
 }  // namespace
 
 void StartUp(Program& p) {
-  BuildMenuTables(p.menus);
   for (std::string& line : p.messageLines) line.clear();
   p.quit = false;
 
@@ -165,9 +160,20 @@ void StartUp(Program& p) {
   OfferKeptWork(p);
 }
 
+std::span<const MenuEntry> MenuEntries() { return kMenuEntries; }
+
+std::span<const std::string> MenuExitKeys() {
+  static const std::string kExitKeys[] = {KeyText(Scan::F10), "\r", KeyText(Scan::F1)};
+  return kExitKeys;
+}
+
 void Dispatch(Program& p, int menu, int item) {
-  if (menu < 0 || menu >= MenuTables::kMenus || item < 0 || item >= MenuTables::kEntries) return;
-  DispatchCommand(p, p.menus.command[static_cast<std::size_t>(menu)][static_cast<std::size_t>(item)]);
+  for (const MenuEntry& e : kMenuEntries) {
+    if (e.menu == menu && e.entry == item) {
+      DispatchCommand(p, e.command);
+      return;
+    }
+  }
 }
 
 void MainLoop(Program& p) {
@@ -182,7 +188,7 @@ void MainLoop(Program& p) {
     // lose: a quit from the size message is taken then alone (it cannot ask).
     p.console.SetSafeToQuit(!HasUnsavedChanges(p));
     look.notice = std::exchange(p.helpNotice, {});
-    const MenuChoice choice = p.pdm.Choose(p.tk, p.menus, look, p.menu, p.item);
+    const MenuChoice choice = p.pdm.Choose(p.tk, kMenuEntries, MenuExitKeys(), look, p.menu, p.item);
     p.console.SetSafeToQuit(false);
     p.menu = choice.menu;
     p.item = choice.item;

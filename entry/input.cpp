@@ -15,8 +15,6 @@ namespace {
 constexpr int kInsertStart = 0, kInsertEnd = 15;
 constexpr int kLineScan = 7;
 
-// Scan codes of the Alt+letter commands.
-
 // Single-character exit keys: Enter and Escape.
 int CharExitBit(unsigned char c) {
   if (c == 13) return 4;
@@ -321,114 +319,142 @@ class TextField {
   int exit_ = 0;
 };
 
-FixedPoint EditNumberIn(Toolkit& tk, std::int16_t exitMask, int width, int decimals, FixedPoint maximum,
-                      FixedPoint minimum, FixedPoint& value, int row, int column, int& exitCode, int editFg,
-                      int editBg, int normalFg, int normalBg, const HelpText* help) {
-  width = std::max(width, 1);
-  // Four decimal places are all the number type holds.
-  decimals = std::clamp(decimals, 0, 4);
-  if (decimals > 0 && width < decimals + 2) width = decimals + 2;
-
-  // The longest text a scaled value may have. Kept within 15 characters, so
-  // that a count of ten-thousandths never leaves 64 bits.
-  const int maxLength = std::min(decimals > 0 ? width - 1 : width, 14);
-  std::string mask;
-  if (decimals == 0) {
-    mask.assign(static_cast<std::size_t>(width), '#');
-  } else {
-    mask.assign(static_cast<std::size_t>(width - decimals - 1), '#');
-    mask += '.';
-    mask.append(static_cast<std::size_t>(decimals), '#');
-  }
-
-  // One unit of the last decimal place, in ten-thousandths.
-  const FixedPoint unit = Pow10(4 - decimals);
-  const auto toValue = [&](long long scaled) { return static_cast<FixedPoint>(scaled) * unit; };
-
-  // Round half up to the last place, then keep only what the field can show.
-  long long scaled = 0;
-  {
-    FixedPoint v = value + unit / 2;
-    long long units = v / unit;
-    if (v % unit != 0 && v < 0) --units;
-    std::string t = BareText(units);
-    if (static_cast<int>(t.size()) > maxLength) t = t.substr(t.size() - static_cast<std::size_t>(maxLength));
-    scaled = t == "-" ? 0 : std::stoll(t);
-  }
-  const long long entry = scaled;
-  exitCode = 0;
-
-  const TextAttribute editAttr = Toolkit::MakeAttribute(editFg, editBg);
-  while (exitCode == 0) {
-    tk.PrintNumberAt(row, column, DecimalText(scaled, decimals), mask, editAttr, ' ');
-    ShowCursor(tk, row, column + width - 1, kLineScan, kLineScan);
-    const FieldKey read = ReadKey(tk);
-    const std::string& key = read.text;
-    HideCursor(tk);
-    if (help != nullptr && key == KeyText(Scan::F1)) {
-      ShowHelp(tk, Theme{}, *help);
-      continue;
-    }
-    // A number takes digits only: a typed symbol (♪ is code 13, not Enter) or a paste is refused.
-    if (read.typed || key == KeyText(Scan::Paste)) {
-      if (key == KeyText(Scan::Paste)) tk.console().TakePaste();
-      tk.Beep();
-      continue;
-    }
-
-    const int length = static_cast<int>(BareText(scaled).size());
-    const bool room = length < maxLength;
-    if (key.size() == 1) {
-      const auto c = static_cast<unsigned char>(key[0]);
-      if (c >= '0' && c <= '9') {
-        const int digit = c - '0';
-        if (maxLength == 1) {
-          scaled = digit;
-        } else if (scaled == 0 || room) {
-          scaled = scaled < 0 ? scaled * 10 - digit : scaled * 10 + digit;
-        }
-      } else if (c == '-') {
-        if (scaled < 0) {
-          scaled = -scaled;
-        } else if (static_cast<int>(Toolkit::NumberText(scaled).size()) < width) {
-          scaled = -scaled;
-        }
-      } else if (c == '.') {
-        if (decimals > 0 && ((scaled >= 0 && length + decimals <= maxLength) ||
-                             (scaled < 0 && length + decimals < maxLength))) {
-          scaled *= Pow10(decimals);
-        }
-      } else if (c == 8 || c == 127) {
-        scaled /= 10;
-      } else if (CharExitBit(c) >= 0) {
-        exitCode = ExitIfAllowed(exitMask, CharExitBit(c));
-      }
+// One number field while it is edited: the value as a count of its last
+// decimal place (typed in from the right), the count at entry, the exit code.
+class NumberField {
+ public:
+  NumberField(Toolkit& tk, const NumberOptions& o, FixedPoint value)
+      : tk_(tk),
+        o_(o),
+        // Four decimal places are all the number type holds.
+        decimals_(std::clamp(o.decimals, 0, 4)),
+        width_(std::max(o.width, decimals_ > 0 ? decimals_ + 2 : 1)),
+        // The longest text a scaled value may have. Kept within 15 characters, so
+        // that a count of ten-thousandths never leaves 64 bits.
+        maxLength_(std::min(decimals_ > 0 ? width_ - 1 : width_, 14)),
+        // One unit of the last decimal place, in ten-thousandths.
+        unit_(Pow10(4 - decimals_)) {
+    if (decimals_ == 0) {
+      mask_.assign(static_cast<std::size_t>(width_), '#');
     } else {
-      const auto scan = static_cast<std::uint8_t>(key.size() > 1 ? key[1] : 0);
-      if (IsKey(scan, Scan::R)) {
-        scaled = entry;
-      } else if (IsKey(scan, Scan::D) || IsKey(scan, Scan::F7)) {
-        scaled = 0;
-      } else if (ExtExitBit(scan) >= 0) {
-        exitCode = ExitIfAllowed(exitMask, ExtExitBit(scan));
-      } else if (IsKey(scan, Scan::Del) || IsKey(scan, Scan::Left)) {
-        scaled /= 10;
-      } else {
-        tk.Beep();
+      mask_.assign(static_cast<std::size_t>(width_ - decimals_ - 1), '#');
+      mask_ += '.';
+      mask_.append(static_cast<std::size_t>(decimals_), '#');
+    }
+    // Round half up to the last place, then keep only what the field can show.
+    FixedPoint v = value + unit_ / 2;
+    long long units = v / unit_;
+    if (v % unit_ != 0 && v < 0) --units;
+    std::string t = BareText(units);
+    if (static_cast<int>(t.size()) > maxLength_) t = t.substr(t.size() - static_cast<std::size_t>(maxLength_));
+    scaled_ = t == "-" ? 0 : std::stoll(t);
+    entry_ = scaled_;
+  }
+
+  NumberResult Run() {
+    const TextAttribute editAttr = Toolkit::MakeAttribute(o_.colors.editFg, o_.colors.editBg);
+    while (exit_ == 0) {
+      tk_.PrintNumberAt(o_.row, o_.col, DecimalText(scaled_, decimals_), mask_, editAttr, ' ');
+      ShowCursor(tk_, o_.row, o_.col + width_ - 1, kLineScan, kLineScan);
+      const FieldKey key = ReadKey(tk_);
+      HideCursor(tk_);
+      Handle(key);
+      // The range is checked on Enter only; the other exit keys leave with any value.
+      if (exit_ == static_cast<int>(Exit::Enter) && (Value() > o_.maximum || Value() < o_.minimum)) {
+        exit_ = 0;
+        tk_.Beep();
       }
     }
+    tk_.PrintNumberAt(o_.row, o_.col, DecimalText(scaled_, decimals_), mask_,
+                      Toolkit::MakeAttribute(o_.colors.normalFg, o_.colors.normalBg), ' ');
+    HideCursor(tk_);
+    return {static_cast<Exit>(exit_), Value()};
+  }
 
-    if (exitCode == static_cast<int>(Exit::Enter) && (toValue(scaled) > maximum || toValue(scaled) < minimum)) {
-      exitCode = 0;
-      tk.Beep();
+ private:
+  FixedPoint Value() const { return static_cast<FixedPoint>(scaled_) * unit_; }
+  // The length of the scaled value's text, a minus sign counted.
+  int Length() const { return static_cast<int>(BareText(scaled_).size()); }
+
+  void Handle(const FieldKey& read) {
+    const std::string& key = read.text;
+    if (o_.help != nullptr && key == KeyText(Scan::F1)) {
+      ShowHelp(tk_, Theme{}, *o_.help);
+    } else if (read.typed || key == KeyText(Scan::Paste)) {
+      // A number takes digits only: a typed symbol (♪ is code 13, not Enter) or a paste is refused.
+      if (key == KeyText(Scan::Paste)) tk_.console().TakePaste();
+      tk_.Beep();
+    } else if (key.size() == 1) {
+      Character(static_cast<unsigned char>(key[0]));
+    } else {
+      Extended(static_cast<std::uint8_t>(key.size() > 1 ? key[1] : 0));
     }
   }
 
-  value = toValue(scaled);
-  tk.PrintNumberAt(row, column, DecimalText(scaled, decimals), mask, Toolkit::MakeAttribute(normalFg, normalBg), ' ');
-  HideCursor(tk);
-  return value;
-}
+  void Character(unsigned char c) {
+    if (c >= '0' && c <= '9') {
+      Digit(c - '0');
+    } else if (c == '-') {
+      ChangeSign();
+    } else if (c == '.') {
+      Point();
+    } else if (c == 8 || c == 127) {
+      RemoveDigit();
+    } else if (CharExitBit(c) >= 0) {
+      exit_ = ExitIfAllowed(o_.exits.Mask(), CharExitBit(c));
+    }
+  }
+
+  void Extended(std::uint8_t scan) {
+    if (IsKey(scan, Scan::R)) {  // back to the number at entry
+      scaled_ = entry_;
+    } else if (IsKey(scan, Scan::D) || IsKey(scan, Scan::F7)) {
+      scaled_ = 0;
+    } else if (ExtExitBit(scan) >= 0) {
+      exit_ = ExitIfAllowed(o_.exits.Mask(), ExtExitBit(scan));
+    } else if (IsKey(scan, Scan::Del) || IsKey(scan, Scan::Left)) {
+      RemoveDigit();
+    } else {
+      tk_.Beep();
+    }
+  }
+
+  // Appended on the right while there is room; a field of one digit takes each digit as the value.
+  void Digit(int digit) {
+    if (maxLength_ == 1) {
+      scaled_ = digit;
+    } else if (scaled_ == 0 || Length() < maxLength_) {
+      scaled_ = scaled_ < 0 ? scaled_ * 10 - digit : scaled_ * 10 + digit;
+    }
+  }
+
+  // A positive number turns negative only while its text with the minus still fits the field.
+  void ChangeSign() {
+    if (scaled_ < 0 || static_cast<int>(Toolkit::NumberText(scaled_).size()) < width_) scaled_ = -scaled_;
+  }
+
+  // The digits typed so far become the whole part, when the decimals still fit.
+  void Point() {
+    const int length = Length();
+    if (decimals_ > 0 && ((scaled_ >= 0 && length + decimals_ <= maxLength_) ||
+                          (scaled_ < 0 && length + decimals_ < maxLength_))) {
+      scaled_ *= Pow10(decimals_);
+    }
+  }
+
+  void RemoveDigit() { scaled_ /= 10; }
+
+  Toolkit& tk_;
+  const NumberOptions& o_;
+  const int decimals_;
+  const int width_;
+  const int maxLength_;
+  const FixedPoint unit_;
+  std::string mask_;
+  long long scaled_ = 0;
+  long long entry_ = 0;
+  int exit_ = 0;
+};
 
 }  // namespace
 
@@ -458,10 +484,7 @@ FieldResult EditField(Toolkit& tk, const FieldOptions& o, std::string value) {
 }
 
 NumberResult EditNumber(Toolkit& tk, const NumberOptions& o, FixedPoint value) {
-  int exitCode = 0;
-  EditNumberIn(tk, o.exits.Mask(), o.width, o.decimals, o.maximum, o.minimum, value, o.row, o.col, exitCode,
-               o.colors.editFg, o.colors.editBg, o.colors.normalFg, o.colors.normalBg, o.help);
-  return {static_cast<Exit>(exitCode), value};
+  return NumberField(tk, o, value).Run();
 }
 
 std::int16_t BitIsSet(std::int16_t word, int bit) {

@@ -7,10 +7,6 @@
 
 #include "platform/console.h"
 
-namespace quirno::keys {
-
-}  // namespace quirno::keys
-
 namespace quirno {
 
 // The PC keyboard's scan codes: what an extended key (character code 0)
@@ -41,8 +37,6 @@ enum class Scan : std::uint8_t {
 constexpr std::uint8_t Code(Scan s) { return static_cast<std::uint8_t>(s); }
 // True when a scan code read from the keyboard or the context is this key's.
 constexpr bool IsKey(int scanCode, Scan s) { return scanCode == Code(s); }
-// Scan code n of the function key Fn (1-10).
-constexpr Scan FunctionKey(int n) { return static_cast<Scan>(Code(Scan::F1) + n - 1); }
 // The key text of an extended key: character code 0, then the scan code.
 inline std::string KeyText(Scan s) { return std::string{'\0', static_cast<char>(Code(s))}; }
 

@@ -122,14 +122,7 @@ void ScrollBar(Toolkit& tk, ScreenContext& ctx, int side, std::int16_t& count, s
       {static_cast<std::int16_t>(ctx.bottom - 1), static_cast<std::int16_t>(ctx.bottom - 1),
        static_cast<std::int16_t>(col), static_cast<std::int16_t>(col)},
   }};
-  auto hitTest = [&](int row, int column) {
-    ScreenContext probe = ctx;  // the caller's param1 and count stay as they were
-    probe.param1 = 1;
-    probe.count = 3;
-    probe.asciiCode = static_cast<std::int16_t>(row);
-    probe.scanCode = static_cast<std::int16_t>(column);
-    return tk.MouseHitTest(zones, 1, probe);
-  };
+  auto hitTest = [&](int row, int column) { return tk.ZoneAt(zones, row, column); };
 
   tk.HideMouse();
   Bar bar(tk, ctx, col, count, position);

@@ -46,10 +46,9 @@ void Toolkit::InitScreenContext(ScreenContext& ctx) {
   ctx.shadowHeight = 1;
   ctx.clickOutsideExits = 0;
 
-  if (mouse_present_) {
-    ctx.SetRect(1, 1, ctx.screenRows, ctx.screenColumns);
-    SetMouseRange(ctx);
-  }
+  // The pointer's range is the whole screen. A terminal cannot confine its
+  // pointer; the console keeps positions on the grid by itself.
+  if (mouse_present_) ctx.SetRect(1, 1, ctx.screenRows, ctx.screenColumns);
   defaults_ = ctx;
 }
 
@@ -74,8 +73,5 @@ void Toolkit::HideMouse() {
 void Toolkit::ShowMouse() {
   if (mouse_present_) mouse_shown_ = true;
 }
-
-// A terminal cannot confine its pointer; positions outside the grid are clamped by the console.
-void Toolkit::SetMouseRange(const ScreenContext&) {}
 
 }  // namespace quirno

@@ -150,17 +150,24 @@ void Toolkit::WaitMouseRelease(std::uint8_t buttons) {
   while ((console_.Mouse().buttons & buttons) && !console_.KeyWaiting()) console_.WaitInput(kHeldWaitMs);
 }
 
+int Toolkit::ZoneAt(std::span<const HitZone> zones, int row, int col) const {
+  if (!mouse_present_) return -1;
+  for (std::size_t i = 0; i < zones.size(); ++i) {
+    const HitZone& z = zones[i];
+    if (z.firstRow == 0) return 0;
+    if (z.firstRow <= row && row <= z.lastRow && z.firstCol <= col && col <= z.lastCol) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
 int Toolkit::MouseHitTest(std::span<const HitZone> zones, int firstIndex, const ScreenContext& ctx) const {
   if (!mouse_present_) return -1;
   const int lastIndex = firstIndex + static_cast<int>(zones.size()) - 1;
   const int from = std::max<int>(ctx.param1, firstIndex), to = std::min<int>(ctx.count, lastIndex);
-  const int row = ctx.asciiCode, col = ctx.scanCode;
-  for (int i = from; i <= to; ++i) {
-    const HitZone& z = zones[static_cast<std::size_t>(i - firstIndex)];
-    if (z.firstRow == 0) return 0;
-    if (z.firstRow <= row && row <= z.lastRow && z.firstCol <= col && col <= z.lastCol) return i;
-  }
-  return 0;
+  if (from > to) return 0;
+  const int hit = ZoneAt(zones.subspan(static_cast<std::size_t>(from - firstIndex), static_cast<std::size_t>(to - from + 1)),
+                         ctx.asciiCode, ctx.scanCode);
+  return hit > 0 ? hit + from - 1 : hit;
 }
 
 void Toolkit::ReadShiftKeys(std::array<std::int16_t, 8>& flags) const {

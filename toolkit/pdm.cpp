@@ -43,23 +43,33 @@ std::uint8_t HotKeyScanCode(unsigned char c) {
 
 // --- table access ---------------------------------------------------------------------------------------
 
-const std::string& MenuSystem::Text(int m, int i) const {
-  static const std::string kEmpty;
-  if (m < 1 || m >= MenuTables::kMenus || i < 0 || i >= MenuTables::kEntries) return kEmpty;
-  return tables_->text[static_cast<std::size_t>(m)][static_cast<std::size_t>(i)];
+const MenuEntry* MenuSystem::Entry(int m, int i) const {
+  if (m < 1 || m >= static_cast<int>(entries_.size()) || i < 0 || i >= EntryEnd(m)) return nullptr;
+  return entries_[static_cast<std::size_t>(m)][static_cast<std::size_t>(i)];
+}
+
+int MenuSystem::EntryEnd(int m) const {
+  if (m < 1 || m >= static_cast<int>(entries_.size())) return 0;
+  return static_cast<int>(entries_[static_cast<std::size_t>(m)].size());
+}
+
+std::string_view MenuSystem::Text(int m, int i) const {
+  const MenuEntry* e = Entry(m, i);
+  return e != nullptr ? e->text : std::string_view{};
 }
 
 bool MenuSystem::IsSeparator(int m, int i) const { return i > 0 && Text(m, i) == "-"; }
 
 bool MenuSystem::IsDisabled(int m, int i) const {
-  if (m < 1 || m >= MenuTables::kMenus || i < 0 || i >= MenuTables::kEntries) return false;
-  return tables_->disabled[static_cast<std::size_t>(m)][static_cast<std::size_t>(i)] != 0;
+  const MenuEntry* e = Entry(m, i);
+  return e != nullptr && e->disabled;
 }
 
 int MenuSystem::HotPosition(int m, int i) const {
-  if (m < 1 || m >= MenuTables::kMenus || i < 0 || i >= MenuTables::kEntries) return 0;
-  const int pos = tables_->hotPos[static_cast<std::size_t>(m)][static_cast<std::size_t>(i)];
-  const std::string& text = Text(m, i);
+  const MenuEntry* e = Entry(m, i);
+  if (e == nullptr) return 0;
+  const int pos = e->hotPos;
+  const std::string_view text = e->text;
   // A position past the text or a character without a key counts as no hot letter.
   if (pos < 1 || pos > static_cast<int>(text.size())) return 0;
   if (HotKeyScanCode(static_cast<unsigned char>(text[static_cast<std::size_t>(pos - 1)])) == 0) return 0;
@@ -88,16 +98,13 @@ int MenuSystem::StepItem(int from, int step) const {
 // --- drawing ----------------------------------------------------------------------------------------------
 
 void MenuSystem::Paint(int row, int firstCol, int lastCol, int attr) {
-  ScreenContext s = copy_;
-  s.SetRect(row, firstCol, row, lastCol);
-  s.param1 = static_cast<std::int16_t>(attr);
-  tk_->PaintRegion(s);
+  tk_->Paint({row, firstCol, row, lastCol}, static_cast<TextAttribute>(attr));
 }
 
 void MenuSystem::DrawTitle(int m) {
   if (m < 1 || m > menuCount_) return;
   const int col = titleCol_[static_cast<std::size_t>(m)];
-  tk_->PrintAt(" " + Text(m, 0) + " ", copy_.top, col - 1, copy_.barAttr);
+  tk_->PrintAt(" " + std::string(Text(m, 0)) + " ", copy_.top, col - 1, copy_.barAttr);
   const int pos = HotPosition(m, 0);
   if (pos != 0) Paint(copy_.top, col + pos - 1, col + pos - 1, copy_.barHotKeyAttr);
 }
@@ -113,8 +120,8 @@ void MenuSystem::ShowHelp(int m, int i) {
   std::string line = " ";
   if (!notice_.empty()) {
     line += notice_;
-  } else if (m >= 1 && m < MenuTables::kMenus && i >= 0 && i < MenuTables::kEntries) {
-    line += tables_->help[static_cast<std::size_t>(m)][static_cast<std::size_t>(i)];
+  } else if (const MenuEntry* e = Entry(m, i)) {
+    line += e->help;
   }
   line.resize(static_cast<std::size_t>(std::max<int>(copy_.screenColumns, 0)), ' ');
   tk_->PrintAt(line, copy_.helpRow, 1, copy_.helpAttr);
@@ -127,7 +134,7 @@ void MenuSystem::ClearItemZones() {
 void MenuSystem::DrawItem(int i) {
   if (i < 1 || i > itemCount_ || IsSeparator(menu_, i)) return;
   const int row = copy_.top + i + 1;
-  std::string cells = " " + Text(menu_, i);
+  std::string cells = " " + std::string(Text(menu_, i));
   cells.resize(static_cast<std::size_t>(std::max(boxWidth_ - 2, 0)), ' ');
   const bool disabled = IsDisabled(menu_, i);
   tk_->PrintAt(cells, row, boxLeft_ + 1, disabled ? copy_.disabledAttr : copy_.textAttr);
@@ -171,7 +178,7 @@ void MenuSystem::OpenDropDown() {
   itemKeysActive_ = true;
   const int top = copy_.top;
   int count = 0;
-  for (int i = 1; i < MenuTables::kEntries; ++i) {
+  for (int i = 1; i < EntryEnd(menu_); ++i) {
     if (Text(menu_, i).empty() || top + i + 1 >= copy_.screenRows) break;
     count = i;
   }
@@ -226,18 +233,12 @@ void MenuSystem::CloseDropDown() {
   if (right + shadowW <= columns) right += shadowW;
   if ((position == 1 || position == 3) && left - shadowW >= 1) left -= shadowW;
 
-  ScreenContext s = copy_;
-  s.param1 = 1;
-  s.param2 = 0;
   const bool shadowAbove = position == 2 || position == 3;
   if (shadowAbove) {
     // The shadow reaches into the bar, which the whole-screen save holds as it was before the menu.
-    s.saveHandle = barSave_;
-    tk_->RestoreRegion(s);
+    tk_->Restore(barSave_, false);
   }
-  s.saveHandle = screenSave_;
-  s.SetRect(top, left, bottom, right);
-  tk_->RestorePartialRegion(s);
+  tk_->RestorePart(screenSave_, {top, left, bottom, right}, false);
   if (shadowAbove) HighlightTitle(menu_);
   boxOpen_ = false;
   ClearItemZones();
@@ -253,8 +254,8 @@ bool MenuSystem::Initialise() {
   ScreenContext& ctx = *ctx_;
   copy_ = ctx;
   exitKeyCount_ = 0;
-  while (exitKeyCount_ < static_cast<int>(tables_->exitKeys.size()) &&
-         !tables_->exitKeys[static_cast<std::size_t>(exitKeyCount_)].empty()) {
+  while (exitKeyCount_ < static_cast<int>(exitKeys_.size()) &&
+         !exitKeys_[static_cast<std::size_t>(exitKeyCount_)].empty()) {
     ++exitKeyCount_;
   }
   zones_.fill(HitZone{});
@@ -267,19 +268,15 @@ bool MenuSystem::Initialise() {
   screenSave_ = barSave_ = 0;
 
   tk_->HideMouse();
-  ScreenContext s = copy_;
-  s.SetRect(1, 1, copy_.screenRows, copy_.screenColumns);
-  s.shadowAttr = 0;
-  s.saveHandle = 0;
-  s.param1 = 1;
-  const std::int16_t screen = tk_->SaveRegion(s);
+  const std::int16_t screen = tk_->Save({1, 1, copy_.screenRows, copy_.screenColumns});
   if (screen < 0) return false;
   screenSave_ = screen;
 
   const int top = copy_.top, columns = copy_.screenColumns;
   tk_->PrintAt(std::string(static_cast<std::size_t>(std::max(columns, 0)), ' '), top, 1, copy_.barAttr);
   int c = 3;
-  for (int m = 1; m < MenuTables::kMenus; ++m) {
+  titleCol_.assign(entries_.size(), 0);
+  for (int m = 1; m < static_cast<int>(entries_.size()); ++m) {
     const int length = static_cast<int>(Text(m, 0).size());
     if (length == 0 || length + c + 1 > columns) break;
     ++menuCount_;
@@ -290,9 +287,7 @@ bool MenuSystem::Initialise() {
     c += length + 2;
   }
 
-  s.SetRect(top, 1, top + 1, columns);
-  s.saveHandle = 0;
-  const std::int16_t bar = tk_->SaveRegion(s);
+  const std::int16_t bar = tk_->Save({top, 1, top + 1, columns});
   if (bar < 0) {
     tk_->ReleaseRegion(screenSave_);
     screenSave_ = 0;
@@ -309,7 +304,7 @@ bool MenuSystem::Initialise() {
   menu_ = (ctx.menu >= 1 && ctx.menu <= menuCount_) ? ctx.menu : 1;
   int item = ctx.item;
   if (item < 0) item = 0;
-  if (item >= MenuTables::kEntries || IsSeparator(menu_, item)) item = 1;
+  if (item >= EntryEnd(menu_) || IsSeparator(menu_, item)) item = 1;
   if (item != 0) pulledDown_ = true;
   newItem_ = item;
   item_ = 0;
@@ -437,7 +432,7 @@ bool MenuSystem::HotKey(const std::string& keyText) {
     return false;
   }
   for (int k = 0; k < exitKeyCount_; ++k) {
-    if (keyText == tables_->exitKeys[static_cast<std::size_t>(k)]) return true;
+    if (keyText == exitKeys_[static_cast<std::size_t>(k)]) return true;
   }
   ErrorSignal();
   return false;
@@ -446,12 +441,8 @@ bool MenuSystem::HotKey(const std::string& keyText) {
 bool MenuSystem::LeftButtonDown() {
   ScreenContext& ctx = *ctx_;
   held_ = true;
-  ScreenContext probe = copy_;
-  probe.scanCode = ctx.scanCode;
-  probe.asciiCode = ctx.asciiCode;
-  probe.param1 = 1;
-  probe.count = static_cast<std::int16_t>(ZonesInUse());
-  const int hit = tk_->MouseHitTest(std::span<const HitZone>(zones_), 1, probe);
+  const int hit = tk_->ZoneAt(std::span<const HitZone>(zones_).first(static_cast<std::size_t>(ZonesInUse())),
+                              ctx.asciiCode, ctx.scanCode);
   lastHit_ = hit;
   ctx.scanCode = ctx.asciiCode = kNoKey;
   tk_->HideMouse();
@@ -481,14 +472,10 @@ bool MenuSystem::LeftButtonDown() {
 
 bool MenuSystem::HandleEvent() {
   ScreenContext& ctx = *ctx_;
-  const std::int16_t passThrough =
-      (menu_ >= 1 && menu_ < MenuTables::kMenus && item_ >= 0 && item_ < MenuTables::kEntries)
-          ? tables_->passThrough[static_cast<std::size_t>(menu_)][static_cast<std::size_t>(item_)]
-          : 0;
   std::string keyText;
   for (;;) {
     tk_->ShowMouse();
-    tk_->GetKeyOrMouse(ctx, keyText, passThrough);
+    tk_->GetKeyOrMouse(ctx, keyText);
     if (!notice_.empty() && (ctx.leftButton != 0 || ctx.rightButton != 0 || ctx.scanCode != 0 || ctx.asciiCode != 0)) {
       notice_.clear();
       ShowHelp(menu_, item_);
@@ -548,11 +535,7 @@ bool MenuSystem::HandleEvent() {
 void MenuSystem::CloseStep() {
   tk_->ReleaseRegion(barSave_);
   barSave_ = 0;
-  ScreenContext s = copy_;
-  s.saveHandle = screenSave_;
-  s.param1 = 0;
-  s.param2 = 0;
-  tk_->RestoreRegion(s);
+  tk_->Restore(screenSave_, true);
 }
 
 void MenuSystem::ReleaseStep() {
@@ -565,21 +548,66 @@ void MenuSystem::ReleaseStep() {
   boxOpen_ = false;
 }
 
-void MenuSystem::EndCall(int mode) {
+void MenuSystem::EndCall(bool close, bool release) {
   ScreenContext& ctx = *ctx_;
   tk_->HideMouse();
   if (itemCount_ == 0) pulledDown_ = false;
   ctx.menu = static_cast<std::int16_t>(newMenu_);
   ctx.item = static_cast<std::int16_t>(newItem_);
-  if (mode == 0) CloseStep();
-  if (mode != -2 && mode != -3) ReleaseStep();
+  if (close) CloseStep();
+  if (release) ReleaseStep();
   lastMenu_ = ctx.menu;
   lastItem_ = ctx.item;
 }
 
-MenuChoice MenuSystem::Choose(Toolkit& tk, const MenuTables& tables, const MenuLook& look, int menu, int item) {
+void MenuSystem::BeginCall(Toolkit& tk, ScreenContext& ctx, std::span<const MenuEntry> entries,
+                           std::span<const std::string> exitKeys) {
+  tk_ = &tk;
+  ctx_ = &ctx;
+  exitKeys_ = exitKeys;
+  entries_.clear();
+  for (const MenuEntry& e : entries) {
+    // Beyond the hit zones no menu or item could be reached.
+    if (e.menu < 1 || e.menu > kZones || e.entry < 0 || e.entry > kZones) continue;
+    const auto m = static_cast<std::size_t>(e.menu), i = static_cast<std::size_t>(e.entry);
+    if (entries_.size() <= m) entries_.resize(m + 1);
+    if (entries_[m].size() <= i) entries_[m].resize(i + 1, nullptr);
+    entries_[m][i] = &e;
+  }
+}
+
+bool MenuSystem::StartCall() {
+  if (Initialise()) return true;
+  // Without its saves the menu cannot be shown: report a cancel.
+  initialised_ = false;
+  ctx_->item = 0;
+  ctx_->scanCode = Code(Scan::Escape);
+  ctx_->asciiCode = 27;
+  return false;
+}
+
+void MenuSystem::RunCall(bool readInput, bool close, bool release) {
+  if (menuCount_ == 0) {
+    // Nothing to choose from: the bar is empty.
+    newMenu_ = newItem_ = 0;
+    ctx_->scanCode = Code(Scan::Escape);
+    ctx_->asciiCode = 27;
+    EndCall(close, release);
+    return;
+  }
+
+  for (;;) {
+    tk_->HideMouse();
+    ShowPending();
+    if (!readInput) break;
+    if (HandleEvent()) break;
+  }
+  EndCall(close, release);
+}
+
+MenuChoice MenuSystem::Choose(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const std::string> exitKeys,
+                              const MenuLook& look, int menu, int item) {
   ScreenContext ctx = tk.Defaults();
-  ctx.mode = 0;
   ctx.top = static_cast<std::int16_t>(look.barRow);
   ctx.helpRow = static_cast<std::int16_t>(look.helpRow);
   ctx.errorSound = static_cast<std::int16_t>(look.errorSound);
@@ -590,83 +618,13 @@ MenuChoice MenuSystem::Choose(Toolkit& tk, const MenuTables& tables, const MenuL
   ctx.menu = static_cast<std::int16_t>(menu);
   ctx.item = static_cast<std::int16_t>(item);
   notice_ = look.notice;
-  PullDownMenu(tk, ctx, tables);
+  BeginCall(tk, ctx, entries, exitKeys);
+  if (StartCall()) RunCall(true, true, true);
   notice_.clear();
   MenuChoice choice{ctx.menu, ctx.item, 0, IsKey(ctx.scanCode, Scan::Escape),
                     static_cast<std::uint8_t>(ctx.scanCode)};
-  if (choice.menu >= 0 && choice.menu < MenuTables::kMenus && choice.item >= 0 &&
-      choice.item < MenuTables::kEntries) {
-    choice.command = tables.command[static_cast<std::size_t>(choice.menu)][static_cast<std::size_t>(choice.item)];
-  }
+  if (const MenuEntry* e = Entry(choice.menu, choice.item)) choice.command = e->command;
   return choice;
-}
-
-void MenuSystem::PullDownMenu(Toolkit& tk, ScreenContext& ctx, const MenuTables& tables) {
-  tk_ = &tk;
-  ctx_ = &ctx;
-  tables_ = &tables;
-  const int mode = ctx.mode;
-
-  if (mode == -4 || mode == -5) {
-    tk.HideMouse();
-    if (mode == -4) CloseStep();
-    ReleaseStep();
-    lastMenu_ = ctx.menu;
-    lastItem_ = ctx.item;
-    return;
-  }
-
-  const bool resume = (mode == -2 || mode == -3) && initialised_;
-  if (!resume) {
-    if (!Initialise()) {
-      // Without its saves the menu cannot be shown: report a cancel.
-      initialised_ = false;
-      ctx.item = 0;
-      ctx.scanCode = Code(Scan::Escape);
-      ctx.asciiCode = 27;
-      return;
-    }
-  } else {
-    bool changed = false;
-    if (ctx.menu != lastMenu_) {
-      if (ctx.menu >= 1 && ctx.menu <= menuCount_) {
-        newMenu_ = ctx.menu;
-      } else {
-        newMenu_ = 1;
-        newItem_ = 1;
-        forced_ = true;
-        pulledDown_ = true;
-      }
-      changed = true;
-    }
-    if (ctx.item != lastItem_) {
-      int item = std::clamp<int>(ctx.item, 0, MenuTables::kEntries - 1);
-      newItem_ = item;
-      if (newMenu_ == 0) newMenu_ = menu_;
-      forced_ = true;
-      // A new item opens the drop-down even from the bar.
-      if (item != 0) pulledDown_ = true;
-      changed = true;
-    }
-    if (changed) switchToItem1_ = false;
-  }
-
-  if (menuCount_ == 0) {
-    // Nothing to choose from: the bar is empty.
-    newMenu_ = newItem_ = 0;
-    ctx.scanCode = Code(Scan::Escape);
-    ctx.asciiCode = 27;
-    EndCall(mode);
-    return;
-  }
-
-  for (;;) {
-    tk.HideMouse();
-    ShowPending();
-    if (mode == -1 || mode == -3) break;
-    if (HandleEvent()) break;
-  }
-  EndCall(mode);
 }
 
 }  // namespace quirno

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/screen_context.h"
@@ -12,19 +14,19 @@
 
 namespace quirno {
 
-// Tables indexed by menu number (0 unused) and entry number (0 = the title).
-struct MenuTables {
-  static constexpr int kMenus = 3;    // menus 0..2
-  static constexpr int kEntries = 11;  // entries 0..10
-  std::array<std::array<std::string, kEntries>, kMenus> text{};
-  std::array<std::array<std::string, kEntries>, kMenus> help{};
-  std::array<std::array<std::int16_t, kEntries>, kMenus> disabled{};
-  std::array<std::array<std::int16_t, kEntries>, kMenus> hotPos{};
-  std::array<std::array<std::int16_t, kEntries>, kMenus> passThrough{};
-  // What choosing the entry does, as the caller numbers its commands; handed back with the choice.
-  std::array<std::array<std::int16_t, kEntries>, kMenus> command{};
-  std::vector<std::string> exitKeys;  // exit key 1 is exitKeys[0]; an empty text ends the list
+// One row of a menu table: the title (entry 0) or an item (1 up) of menu
+// `menu` (1 up). Menus and items are shown in the order of their numbers; an
+// empty title ends the bar, an empty item ends its menu.
+struct MenuEntry {
+  int menu = 0, entry = 0;
+  std::string_view text{};   // "-": a separator line
+  int hotPos = 0;            // 1-based position of the hot letter in the text, 0 for none
+  std::string_view help{};   // the help line while it is highlighted
+  std::int16_t command = 0;  // what choosing it does, as the caller numbers its commands
+  bool disabled = false;     // shown, but cannot be chosen
 };
+
+struct MenuTables;  // the old interface's tables (toolkit/compat)
 
 // The keyboard scan code of the key that types a hot letter (case does not
 // matter), so that the plain key and Alt with it match alike; 0 for a
@@ -52,19 +54,30 @@ struct MenuChoice {
 // The menu system's state kept between calls (one per program).
 class MenuSystem {
  public:
-  // ctx.mode chooses the action: 0 full cycle, -1 draw and return, -2 run and
-  // keep the menu on screen, -3 show the caller's menu and item and return,
-  // -4 close, -5 forget. Results come back in ctx: menu, item, scanCode,
-  // asciiCode, leftButton.
-  void PullDownMenu(Toolkit& tk, ScreenContext& ctx, const MenuTables& tables);
-  // A full cycle: opens on (menu, item), runs until a choice or a cancel, closes.
-  MenuChoice Choose(Toolkit& tk, const MenuTables& tables, const MenuLook& look, int menu, int item);
+  // A full cycle over the table: opens on (menu, item), runs until a choice, a
+  // cancel or one of the exit keys (key texts; an empty one ends the list), and
+  // puts the screen back as it was.
+  MenuChoice Choose(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const std::string> exitKeys,
+                    const MenuLook& look, int menu, int item);
 
+  // Whether a menu is kept on the screen between calls (the old interface's modes).
   bool Initialised() const { return initialised_; }
 
  private:
+  // The old interface's mode-driven entry (toolkit/compat) runs on the same steps.
+  friend void PullDownMenu(MenuSystem& menus, Toolkit& tk, ScreenContext& ctx, const MenuTables& tables);
+
   static constexpr int kZones = 100;
 
+  // Takes the call's toolkit, context and table.
+  void BeginCall(Toolkit& tk, ScreenContext& ctx, std::span<const MenuEntry> entries,
+                 std::span<const std::string> exitKeys);
+  // Initialises; when the screen cannot be saved, reports a cancel and returns false.
+  bool StartCall();
+  // Shows the pending selection and, with `readInput`, runs until the call
+  // ends; then ends it, putting the screen back with `close` and forgetting
+  // the saves with `release`.
+  void RunCall(bool readInput, bool close, bool release);
   bool Initialise();
   // Steps the selection shown on screen to the pending menu and item.
   void ShowPending();
@@ -77,7 +90,7 @@ class MenuSystem {
   bool Escape();
   bool HotKey(const std::string& keyText);
   bool LeftButtonDown();
-  void EndCall(int mode);
+  void EndCall(bool close, bool release);
   void CloseStep();
   void ReleaseStep();
 
@@ -93,7 +106,10 @@ class MenuSystem {
   void ClearItemZones();
   void ErrorSignal();
 
-  const std::string& Text(int m, int i) const;
+  const MenuEntry* Entry(int m, int i) const;
+  // One past the last entry number of menu m in the table.
+  int EntryEnd(int m) const;
+  std::string_view Text(int m, int i) const;
   bool IsSeparator(int m, int i) const;
   bool IsDisabled(int m, int i) const;
   // 1-based position of entry (m, i)'s hot letter, 0 for none.
@@ -106,14 +122,15 @@ class MenuSystem {
   // The call in progress (set at every entry, used only during the call).
   Toolkit* tk_ = nullptr;
   ScreenContext* ctx_ = nullptr;
-  const MenuTables* tables_ = nullptr;
+  std::vector<std::vector<const MenuEntry*>> entries_;  // [menu][entry], null where the table has none
+  std::span<const std::string> exitKeys_;
 
   bool initialised_ = false;
   ScreenContext copy_{};  // taken at initialisation; all drawing goes through it
   std::int16_t screenSave_ = 0, barSave_ = 0;
   int exitKeyCount_ = 0;
   int menuCount_ = 0;
-  std::array<int, MenuTables::kMenus> titleCol_{};
+  std::vector<int> titleCol_;  // by menu number
   std::string barKeys_, itemKeys_;  // scan codes, one per title or item
   bool itemKeysActive_ = false;     // the drop-down's list is the current one
   std::array<HitZone, kZones> zones_{};  // zone 1 is zones_[0]

@@ -77,14 +77,6 @@ void Toolkit::PrintAt(std::string_view text, int row, int col, int attr) {
   }
 }
 
-void Toolkit::PrintField(std::string_view text, const ScreenContext& ctx) {
-  PrintAt(text, ctx.top, ctx.left, ctx.textAttr);
-}
-
-void Toolkit::PrintNumber(const ScreenContext& ctx, std::string_view number, std::string_view mask) {
-  PrintField(FormatNumber(number, mask, ctx.numberFill), ctx);
-}
-
 std::string Toolkit::NumberText(long long value) {
   return value < 0 ? std::to_string(value) : " " + std::to_string(value);
 }
@@ -229,10 +221,15 @@ void Toolkit::DrawBox(Rect area, const BoxLook& look) {
 }
 
 void Toolkit::Paint(Rect area, TextAttribute attr) {
-  ScreenContext ctx = defaults_;
-  ctx.SetRect(area.top, area.left, area.bottom, area.right);
-  ctx.param1 = attr;
-  PaintRegion(ctx);
+  if (area.right < area.left || area.bottom < area.top) return;
+  for (int r = area.top; r <= area.bottom; ++r) {
+    for (int c = area.left; c <= area.right; ++c) {
+      if (!Console::InGrid(r, c)) continue;
+      Cell cell = console_.Get(r, c);
+      cell.attr = attr;
+      console_.Put(r, c, cell);
+    }
+  }
 }
 
 void Toolkit::PrintNumberAt(int row, int col, std::string_view number, std::string_view mask,
@@ -241,49 +238,46 @@ void Toolkit::PrintNumberAt(int row, int col, std::string_view number, std::stri
 }
 
 void Toolkit::PaintRegion(const ScreenContext& ctx) {
-  if (ctx.right < ctx.left || ctx.bottom < ctx.top) return;
-  for (int r = ctx.top; r <= ctx.bottom; ++r) {
-    for (int c = ctx.left; c <= ctx.right; ++c) {
-      if (!Console::InGrid(r, c)) continue;
-      Cell cell = console_.Get(r, c);
-      cell.attr = static_cast<std::uint8_t>(ctx.param1);
-      console_.Put(r, c, cell);
-    }
-  }
+  Paint({ctx.top, ctx.left, ctx.bottom, ctx.right}, static_cast<TextAttribute>(ctx.param1));
 }
 
 std::uint8_t Toolkit::ReadScreenChar(int row, int col) const { return console_.Get(row, col).ch; }
 
-std::string Toolkit::ReadScreenText(const ScreenContext& ctx) {
-  error_ = screen_error::kNone;
-  const int perCell = ctx.param1 == 0 ? 2 : 1;
-  int cells = std::max(0, static_cast<int>(ctx.fieldLength));
-  if (cells * perCell > 1024) {
-    cells = 1024 / perCell;
-    error_ = screen_error::kFailed;
+namespace {
+// The area a save takes: the rectangle and the shadow beside it, on each side only where it stays on the screen.
+Area WithShadow(Area a, int shadowAttr, int position, int width, int height) {
+  if (shadowAttr != 0) {
+    const bool toRight = position == 0 || position == 2;
+    const bool below = position == 0 || position == 1;
+    if (toRight && a.right + width <= Console::kCols) a.right += width;
+    if (!toRight && a.left - width >= 1) a.left -= width;
+    if (below && a.bottom + height <= Console::kRows) a.bottom += height;
+    if (!below && a.top - height >= 1) a.top -= height;
   }
-  std::string out;
-  int index = (ctx.top - 1) * Console::kCols + (ctx.left - 1);
-  for (int i = 0; i < cells; ++i, ++index) {
-    const Cell cell = (index >= 0 && index < kCells)
-                          ? console_.Get(index / Console::kCols + 1, index % Console::kCols + 1)
-                          : Cell{};
-    if (ctx.param1 != 2) out.push_back(static_cast<char>(cell.ch));
-    if (ctx.param1 != 1) out.push_back(static_cast<char>(cell.attr));
-  }
-  return out;
+  return a;
 }
+}  // namespace
 
 std::int16_t Toolkit::SaveRegion(ScreenContext& ctx) {
-  Area a{ctx.top, ctx.bottom, ctx.left, ctx.right};
-  if (ctx.shadowAttr != 0) {
-    const bool toRight = ctx.shadowPosition == 0 || ctx.shadowPosition == 2;
-    const bool below = ctx.shadowPosition == 0 || ctx.shadowPosition == 1;
-    if (toRight && a.right + ctx.shadowWidth <= Console::kCols) a.right += ctx.shadowWidth;
-    if (!toRight && a.left - ctx.shadowWidth >= 1) a.left -= ctx.shadowWidth;
-    if (below && a.bottom + ctx.shadowHeight <= Console::kRows) a.bottom += ctx.shadowHeight;
-    if (!below && a.top - ctx.shadowHeight >= 1) a.top -= ctx.shadowHeight;
-  }
+  const Area a = WithShadow({ctx.top, ctx.bottom, ctx.left, ctx.right}, ctx.shadowAttr, ctx.shadowPosition,
+                            ctx.shadowWidth, ctx.shadowHeight);
+  std::int16_t size = 0;
+  const std::int16_t handle = SaveArea({a.top, a.left, a.bottom, a.right}, ctx.param1, ctx.saveHandle, size);
+  if (handle < 0) return -1;
+  ctx.lastSaveSize = size;
+  ctx.saveHandle = handle;
+  return handle;
+}
+
+std::int16_t Toolkit::Save(Rect area, int shadowAttr) {
+  const Area a = WithShadow({area.top, area.bottom, area.left, area.right}, shadowAttr, defaults_.shadowPosition,
+                            defaults_.shadowWidth, defaults_.shadowHeight);
+  std::int16_t size = 0;
+  return SaveArea({a.top, a.left, a.bottom, a.right}, 1, 0, size);
+}
+
+std::int16_t Toolkit::SaveArea(Rect area, std::int16_t tag, std::int16_t reuse, std::int16_t& savedSize) {
+  const Area a{area.top, area.bottom, area.left, area.right};
   if (!OnScreen(a.top, a.left, a.bottom, a.right)) {
     error_ = screen_error::kFailed;
     return -1;
@@ -291,7 +285,7 @@ std::int16_t Toolkit::SaveRegion(ScreenContext& ctx) {
   const std::size_t cellBytes = static_cast<std::size_t>(a.Rows() * a.Cols() * 2);
   const std::size_t size = (cellBytes + 45) & ~static_cast<std::size_t>(15);
 
-  std::int16_t handle = ctx.saveHandle;
+  std::int16_t handle = reuse;
   auto existing = regions_.find(handle);
   if (existing == regions_.end()) {
     if (region_bytes_ + size > region_budget_) {
@@ -315,7 +309,7 @@ std::int16_t Toolkit::SaveRegion(ScreenContext& ctx) {
   }
   std::vector<std::uint8_t>& b = existing->second;
   std::copy(kSignature.begin(), kSignature.end(), b.begin());
-  PutInt16(b, 4, ctx.param1);
+  PutInt16(b, 4, tag);
   PutInt16(b, 6, a.top - 1);
   PutInt16(b, 8, a.bottom - 1);
   PutInt16(b, 10, a.left - 1);
@@ -329,8 +323,7 @@ std::int16_t Toolkit::SaveRegion(ScreenContext& ctx) {
       b[off++] = cell.attr;
     }
   }
-  ctx.lastSaveSize = static_cast<std::int16_t>(size);
-  ctx.saveHandle = handle;
+  savedSize = static_cast<std::int16_t>(size);
   error_ = screen_error::kNone;
   return handle;
 }
@@ -350,45 +343,45 @@ void DrawSaved(Console& con, const std::vector<std::uint8_t>& b, const Area& sav
 }  // namespace
 
 std::int16_t Toolkit::RestoreRegion(ScreenContext& ctx) {
-  auto it = regions_.find(ctx.saveHandle);
-  if (it == regions_.end() || !std::equal(kSignature.begin(), kSignature.end(), it->second.begin())) {
-    error_ = screen_error::kFailed;
-    return -1;
-  }
-  const Area saved = SavedArea(it->second);
-  const int row = ctx.param2 != 0 ? ctx.param3 : saved.top;
-  const int col = ctx.param2 != 0 ? ctx.param4 : saved.left;
-  if (!OnScreen(row, col, row + saved.Rows() - 1, col + saved.Cols() - 1)) {
-    error_ = screen_error::kNoFit;
-    return -1;
-  }
-  DrawSaved(console_, it->second, saved, saved, row, col);
-  if (ctx.param1 == 0) ReleaseRegion(ctx.saveHandle);
-  error_ = screen_error::kNone;
-  return 0;
+  return PutBack(ctx.saveHandle, nullptr, ctx.param2 != 0, ctx.param3, ctx.param4, ctx.param1 == 0);
 }
 
 std::int16_t Toolkit::RestorePartialRegion(ScreenContext& ctx) {
-  auto it = regions_.find(ctx.saveHandle);
+  const Rect part{ctx.top, ctx.left, ctx.bottom, ctx.right};
+  return PutBack(ctx.saveHandle, &part, ctx.param2 != 0, ctx.param3, ctx.param4, ctx.param1 == 0);
+}
+
+std::int16_t Toolkit::Restore(std::int16_t handle, bool release) {
+  return PutBack(handle, nullptr, false, 0, 0, release);
+}
+
+std::int16_t Toolkit::RestorePart(std::int16_t handle, Rect part, bool release) {
+  return PutBack(handle, &part, false, 0, 0, release);
+}
+
+std::int16_t Toolkit::PutBack(std::int16_t handle, const Rect* part, bool moved, int row, int col, bool release) {
+  auto it = regions_.find(handle);
   if (it == regions_.end() || !std::equal(kSignature.begin(), kSignature.end(), it->second.begin())) {
     error_ = screen_error::kFailed;
     return -1;
   }
   const Area saved = SavedArea(it->second);
-  const Area part{ctx.top, ctx.bottom, ctx.left, ctx.right};
-  if (part.top < saved.top || part.bottom > saved.bottom || part.left < saved.left || part.right > saved.right ||
-      part.top > part.bottom || part.left > part.right) {
+  const Area area = part != nullptr ? Area{part->top, part->bottom, part->left, part->right} : saved;
+  if (area.top < saved.top || area.bottom > saved.bottom || area.left < saved.left || area.right > saved.right ||
+      area.top > area.bottom || area.left > area.right) {
     error_ = screen_error::kNoFit;
     return -1;
   }
-  const int row = ctx.param2 != 0 ? ctx.param3 : part.top;
-  const int col = ctx.param2 != 0 ? ctx.param4 : part.left;
-  if (!OnScreen(row, col, row + part.Rows() - 1, col + part.Cols() - 1)) {
+  if (!moved) {
+    row = area.top;
+    col = area.left;
+  }
+  if (!OnScreen(row, col, row + area.Rows() - 1, col + area.Cols() - 1)) {
     error_ = screen_error::kNoFit;
     return -1;
   }
-  DrawSaved(console_, it->second, saved, part, row, col);
-  if (ctx.param1 == 0) ReleaseRegion(ctx.saveHandle);
+  DrawSaved(console_, it->second, saved, area, row, col);
+  if (release) ReleaseRegion(handle);
   error_ = screen_error::kNone;
   return 0;
 }

@@ -6,12 +6,7 @@ namespace quirno {
 
 ScreenSave::ScreenSave(Toolkit& tk, Rect area, int shadowAttr, Fallback fallback)
     : tk_(tk), exceptions_(std::uncaught_exceptions()) {
-  ScreenContext ctx = tk.Defaults();
-  ctx.SetRect(area.top, area.left, area.bottom, area.right);
-  ctx.shadowAttr = static_cast<std::int16_t>(shadowAttr);
-  ctx.param1 = 1;
-  ctx.saveHandle = 0;
-  handle_ = tk.SaveRegion(ctx);
+  handle_ = tk.Save(area, shadowAttr);
   if (handle_ < 0 && fallback == Fallback::kCopyGrid) {
     copy_ = tk.console().Cells();
     copied_ = true;
@@ -28,12 +23,7 @@ ScreenSave::~ScreenSave() {
 
 void ScreenSave::Restore() {
   if (handle_ >= 0) {
-    ScreenContext ctx = tk_.Defaults();
-    ctx.SetRect(1, 1, Console::kRows, Console::kCols);
-    ctx.saveHandle = handle_;
-    ctx.param1 = 0;
-    ctx.param2 = 0;
-    if (tk_.RestoreRegion(ctx) != 0) tk_.ReleaseRegion(handle_);
+    if (tk_.Restore(handle_, true) != 0) tk_.ReleaseRegion(handle_);
     handle_ = -1;
   } else if (copied_) {
     for (int r = 1; r <= Console::kRows; ++r) {

@@ -88,6 +88,16 @@ class Toolkit {
   void DrawBox(Rect area, const BoxLook& look);
   // Sets the attribute of every cell in the area, keeping the characters.
   void Paint(Rect area, TextAttribute attr);
+  // Saves the area, grown by the shadow a box with `shadowAttr` casts where
+  // the defaults place it; the handle of the saved region, or -1.
+  std::int16_t Save(Rect area, int shadowAttr = 0);
+  // Draws a saved region back where it was; with `release` the region is freed. 0, or -1.
+  std::int16_t Restore(std::int16_t handle, bool release);
+  // Draws back only the cells of `part`, which must lie inside the saved area. 0, or -1.
+  std::int16_t RestorePart(std::int16_t handle, Rect part, bool release);
+  // The zone holding the cell, 1 for zones[0]; 0 for none (a zone whose first
+  // row is 0 ends the table); -1 without a mouse.
+  int ZoneAt(std::span<const HitZone> zones, int row, int col) const;
   // The number formatted by its mask, with `fill` (0 = blank) in front of the digits.
   void PrintNumberAt(int row, int col, std::string_view number, std::string_view mask, TextAttribute attr,
                      int fill);
@@ -105,8 +115,6 @@ class Toolkit {
 
   // --- drawing (never moves the cursor)
   void PrintAt(std::string_view text, int row, int col, int attr);
-  void PrintField(std::string_view text, const ScreenContext& ctx);
-  void PrintNumber(const ScreenContext& ctx, std::string_view number, std::string_view mask);
   // Decimal text as the program's number-to-text conversion makes it: a
   // leading blank or minus sign, then the digits.
   static std::string NumberText(long long value);
@@ -114,7 +122,6 @@ class Toolkit {
   void DrawBox(const ScreenContext& ctx);
   void PaintRegion(const ScreenContext& ctx);
   std::uint8_t ReadScreenChar(int row, int col) const;
-  std::string ReadScreenText(const ScreenContext& ctx);
 
   // --- saved regions
   std::int16_t SaveRegion(ScreenContext& ctx);
@@ -134,7 +141,6 @@ class Toolkit {
   bool MouseShown() const { return mouse_shown_; }
   // Waits until the buttons (bits of MouseState::buttons) are up, or a key comes.
   void WaitMouseRelease(std::uint8_t buttons = 7);
-  void SetMouseRange(const ScreenContext& ctx);
 
   // --- input
   // 0 nothing, 1 mouse button down, 2 key waiting. Waits in the console for a
@@ -155,6 +161,13 @@ class Toolkit {
   void Beep() { console_.Bell(); }  // the console bell, character code 7
 
  private:
+  // What SaveRegion and Save share: `area` already holds the shadow; `reuse`
+  // names a region to write over (0: a new one). Sets `savedSize` to the region's bytes.
+  std::int16_t SaveArea(Rect area, std::int16_t tag, std::int16_t reuse, std::int16_t& savedSize);
+  // What the restores share: the cells of `part` (null: the whole saved area),
+  // drawn at their own place or, when `moved`, from (row, col) on.
+  std::int16_t PutBack(std::int16_t handle, const Rect* part, bool moved, int row, int col, bool release);
+
   Console& console_;
   ScreenContext defaults_{};
   std::int16_t error_ = 0;

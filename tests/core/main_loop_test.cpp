@@ -79,18 +79,25 @@ TEST_F(MainLoopTest, StartUpDrawsTheMainScreenAndOpensFileAtItsFirstItem) {
   EXPECT_EQ(con().RowText(25), std::string(80, kShade));
   EXPECT_EQ(con().Get(25, 80).attr, 0x13);
   EXPECT_EQ(con().Get(20, 40).attr, 0x13);
-  // The menu tables as listed.
-  EXPECT_EQ(p().menus.text[1][7], "BBS Data Configure");
-  EXPECT_EQ(p().menus.help[1][7], "Configure Wildcat! System and User Codes Defaults for YOUR BBS!");
-  EXPECT_EQ(p().menus.text[2][6], "Write Bulletin");
-  EXPECT_EQ(p().menus.text[1][10], "");
-  EXPECT_EQ(p().menus.text[2][7], "Export Bulletin");
-  EXPECT_EQ(p().menus.help[2][7], "Export Bulletin for Other BBS Software, the Web or as a Picture");
-  EXPECT_EQ(p().menus.text[2][8], "");
-  ASSERT_EQ(p().menus.exitKeys.size(), 3u);
-  EXPECT_EQ(p().menus.exitKeys[0], std::string("\0\x44", 2));
-  EXPECT_EQ(p().menus.exitKeys[1], "\r");
-  EXPECT_EQ(p().menus.exitKeys[2], std::string("\0\x3B", 2));  // F1: the keys' help
+  // The menu table as listed.
+  const auto entry = [](int menu, int item) {
+    for (const MenuEntry& e : MenuEntries()) {
+      if (e.menu == menu && e.entry == item) return e;
+    }
+    return MenuEntry{};
+  };
+  EXPECT_EQ(entry(1, 7).text, "BBS Data Configure");
+  EXPECT_EQ(entry(1, 7).help, "Configure Wildcat! System and User Codes Defaults for YOUR BBS!");
+  EXPECT_EQ(entry(2, 6).text, "Write Bulletin");
+  EXPECT_EQ(entry(1, 10).text, "");
+  EXPECT_EQ(entry(2, 7).text, "Export Bulletin");
+  EXPECT_EQ(entry(2, 7).help, "Export Bulletin for Other BBS Software, the Web or as a Picture");
+  EXPECT_EQ(entry(2, 8).text, "");
+  const auto exitKeys = MenuExitKeys();
+  ASSERT_EQ(exitKeys.size(), 3u);
+  EXPECT_EQ(exitKeys[0], std::string("\0\x44", 2));
+  EXPECT_EQ(exitKeys[1], "\r");
+  EXPECT_EQ(exitKeys[2], std::string("\0\x3B", 2));  // F1: the keys' help
 }
 
 TEST_F(MainLoopTest, F1AtTheMenuShowsItsKeysAndEscapeGoesBack) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/headless_console.h"
+#include "toolkit/compat/compat.h"
 #include "platform/keys.h"
 #include "support/test_support.h"
 

@@ -7,6 +7,7 @@
 
 #include "platform/headless_console.h"
 #include "platform/keys.h"
+#include "toolkit/compat/compat.h"
 #include "support/test_support.h"
 
 namespace quirno {
@@ -59,7 +60,7 @@ class PdmTest : public ::testing::Test {
     if (stopped) Repaint();
     ctx.menu = static_cast<std::int16_t>(menu);
     ctx.item = static_cast<std::int16_t>(item);
-    stopped = !RunUntilIdle([&] { pdm.PullDownMenu(tk, ctx, tables); });
+    stopped = !RunUntilIdle([&] { PullDownMenu(pdm, tk, ctx, tables); });
     return !stopped;
   }
   void Repaint() {
@@ -232,6 +233,50 @@ TEST_F(PdmTest, ErrorSignalForInvalidKeysAndDisabledItems) {
   ASSERT_TRUE(Run(1, 1));
   EXPECT_EQ(ctx.item, 9);
   EXPECT_TRUE(con.sounds.empty());
+}
+
+TEST_F(PdmTest, ChooseRunsOnTheEntriesAndHandsBackTheCommand) {
+  // A third menu, entries out of order, a disabled item: the table is the caller's as it stands.
+  const MenuEntry entries[] = {
+      {.menu = 3, .entry = 1, .text = "Cut", .hotPos = 1, .help = "Cut it", .command = 31},
+      {.menu = 1, .entry = 0, .text = "File", .hotPos = 1, .command = 10},
+      {.menu = 1, .entry = 1, .text = "Open", .hotPos = 1, .command = 11},
+      {.menu = 2, .entry = 0, .text = "Edit", .hotPos = 1},
+      {.menu = 2, .entry = 1, .text = "Undo", .hotPos = 1, .command = 21, .disabled = true},
+      {.menu = 3, .entry = 0, .text = "Tools", .hotPos = 1},
+      {.menu = 3, .entry = 2, .text = "Paste", .hotPos = 1, .help = "Paste it", .command = 32},
+  };
+  const std::string exitKeys[] = {std::string("\0\x44", 2)};
+  const MenuLook look{.barRow = kBar, .helpRow = kHelp, .errorSound = 1,
+                      .box = {.style = 1, .border = kAccent, .fill = kNormal, .shadow = 1},
+                      .notice = {}};
+  MenuChoice choice;
+  // Right twice opens Tools at Cut; Enter chooses it.
+  Keys({keys::Ext(Scan::Right), keys::Ext(Scan::Right), keys::kEnter});
+  ASSERT_TRUE(RunUntilIdle([&] { choice = pdm.Choose(tk, entries, exitKeys, look, 1, 1); }));
+  EXPECT_EQ(choice.menu, 3);
+  EXPECT_EQ(choice.item, 1);
+  EXPECT_EQ(choice.command, 31);
+  EXPECT_FALSE(choice.cancelled);
+  EXPECT_EQ(GridDiff(before, con.Cells()), "");
+  EXPECT_EQ(tk.RegionCount(), 0u);
+
+  // The bar's third title, the help line of the highlighted item.
+  Keys({keys::Ext(Scan::Down)});
+  EXPECT_FALSE(RunUntilIdle([&] { choice = pdm.Choose(tk, entries, exitKeys, look, 3, 1); }));
+  EXPECT_EQ(con.Text(kBar, 1, 21), "  File  Edit  Tools  ");
+  EXPECT_EQ(con.RowText(kHelp).substr(0, 10), " Paste it ");
+  Repaint();
+
+  // The disabled Undo's hot letter sounds the error signal; an exit key hands back the highlighted entry.
+  con.sounds.clear();
+  Keys({keys::Char('u'), keys::Ext(Scan::Left), keys::Ext(Scan::F10)});
+  ASSERT_TRUE(RunUntilIdle([&] { choice = pdm.Choose(tk, entries, exitKeys, look, 2, 1); }));
+  EXPECT_EQ(con.sounds.size(), 1u);
+  EXPECT_EQ(choice.menu, 1);
+  EXPECT_EQ(choice.item, 1);
+  EXPECT_EQ(choice.scan, Code(Scan::F10));
+  EXPECT_EQ(choice.command, 11);
 }
 
 TEST_F(PdmTest, EscapeClosesTheDropDownThenEndsTheCall) {

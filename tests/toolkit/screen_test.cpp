@@ -3,6 +3,7 @@
 #include "platform/headless_console.h"
 #include "platform/keys.h"
 #include "toolkit/misc.h"
+#include "toolkit/compat/compat.h"
 #include "toolkit/toolkit.h"
 
 namespace quirno {
@@ -248,6 +249,32 @@ TEST_F(ToolkitTest, RestoreAtAnOffset) {
   EXPECT_EQ(con.Cells(), before);
 }
 
+TEST_F(ToolkitTest, TypedSaveAndRestoreWorkAsTheContextCalls) {
+  Fill('.', 0x07);
+  ctx.SetRect(5, 10, 8, 20);
+  ctx.shadowAttr = 8;
+  ctx.param1 = 1;
+  ctx.saveHandle = 0;
+  const auto viaContext = tk.SaveRegion(ctx);
+  const auto typed = tk.Save({5, 10, 8, 20}, 8);  // the shadow where the defaults cast it
+  ASSERT_GT(typed, 0);
+  EXPECT_EQ(*tk.RegionBytes(typed), *tk.RegionBytes(viaContext));
+  const auto before = con.Cells();
+  tk.PrintAt("changed", 6, 11, 0x4F);
+  EXPECT_EQ(tk.Restore(typed, false), 0);
+  EXPECT_EQ(con.Cells(), before);
+  tk.PrintAt("XXXX", 6, 11, 0x4F);
+  EXPECT_EQ(tk.RestorePart(typed, {6, 11, 6, 12}, false), 0);
+  EXPECT_EQ(con.Text(6, 11, 4), "..XX");
+  EXPECT_EQ(tk.RestorePart(typed, {6, 11, 6, 30}, false), -1);  // beyond the saved area: nothing drawn
+  EXPECT_EQ(tk.LastScreenError(), -2);
+  EXPECT_EQ(con.Text(6, 11, 4), "..XX");
+  EXPECT_EQ(tk.Restore(typed, true), 0);
+  EXPECT_EQ(con.Cells(), before);
+  EXPECT_EQ(tk.RegionBytes(typed), nullptr);
+  EXPECT_EQ(tk.Restore(typed, true), -1);
+}
+
 TEST_F(ToolkitTest, RestorePartialPutsBackOnlyTheRectangle) {
   Fill('.', 0x07);
   ctx.SetRect(1, 1, 25, 80);
@@ -279,11 +306,11 @@ TEST_F(ToolkitTest, ReadScreenTextModesAndLimit) {
   ctx.SetRect(1, 80, 1, 80);
   ctx.fieldLength = 2;
   ctx.param1 = 1;
-  EXPECT_EQ(tk.ReadScreenText(ctx), "Hi");
+  EXPECT_EQ(ReadScreenText(tk, ctx), "Hi");
   ctx.param1 = 0;
-  EXPECT_EQ(tk.ReadScreenText(ctx), std::string("H\x1Fi\x1F"));
+  EXPECT_EQ(ReadScreenText(tk, ctx), std::string("H\x1Fi\x1F"));
   ctx.fieldLength = 600;
-  EXPECT_EQ(tk.ReadScreenText(ctx).size(), 1024u);
+  EXPECT_EQ(ReadScreenText(tk, ctx).size(), 1024u);
   EXPECT_EQ(tk.LastScreenError(), -1);
 }
 
@@ -319,7 +346,7 @@ TEST_F(ToolkitTest, PrintNumberUsesFillAndTextAttr) {
   ctx.SetRect(7, 22, 7, 22);
   ctx.textAttr = 0x30;
   ctx.numberFill = 32;
-  tk.PrintNumber(ctx, Toolkit::NumberText(4), "##");
+  PrintNumber(tk, ctx, Toolkit::NumberText(4), "##");
   EXPECT_EQ(con.Text(7, 22, 2), " 4");
   EXPECT_EQ(At(7, 23), 0x30);
 }
@@ -333,6 +360,16 @@ TEST_F(ToolkitTest, MouseHitTestStopsAtEndMarker) {
   EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 2);
   ctx.asciiCode = 4;
   EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 0);  // zone 5 is never looked at
+  ctx.param1 = 2;
+  ctx.asciiCode = 1;
+  EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 0);  // the search starts at zone 2
+  ctx.asciiCode = 2;
+  EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 2);
+  ctx.param1 = 4;
+  ctx.asciiCode = 4;
+  EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 5);  // past the marker when it starts beyond it
+  EXPECT_EQ(tk.ZoneAt(std::span(zones).subspan(3), 4, 3), 2);
+  EXPECT_EQ(tk.ZoneAt(zones, 4, 3), 0);
   HeadlessConsole noMouse(false);
   Toolkit t2(noMouse);
   ScreenContext c2;
