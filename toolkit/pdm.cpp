@@ -570,9 +570,9 @@ void MenuSystem::EndCall(int mode) {
   lastItem_ = ctx.item;
 }
 
-MenuChoice MenuSystem::Choose(Toolkit& tk, const MenuTables& tables, const MenuLook& look, int menu, int item) {
+ScreenContext MenuSystem::ContextFor(Toolkit& tk, const MenuLook& look, int mode, int menu, int item) {
   ScreenContext ctx = tk.Defaults();
-  ctx.mode = 0;
+  ctx.mode = static_cast<std::int16_t>(mode);
   ctx.top = static_cast<std::int16_t>(look.barRow);
   ctx.helpRow = static_cast<std::int16_t>(look.helpRow);
   ctx.errorSound = static_cast<std::int16_t>(look.errorSound);
@@ -582,6 +582,18 @@ MenuChoice MenuSystem::Choose(Toolkit& tk, const MenuTables& tables, const MenuL
   ctx.shadowAttr = static_cast<std::int16_t>(look.box.shadow);
   ctx.menu = static_cast<std::int16_t>(menu);
   ctx.item = static_cast<std::int16_t>(item);
+  return ctx;
+}
+
+void MenuSystem::Show(Toolkit& tk, const MenuTables& tables, const MenuLook& look, int menu, int item) {
+  ScreenContext ctx = ContextFor(tk, look, -1, menu, item);
+  notice_ = look.notice;
+  PullDownMenu(tk, ctx, tables);
+  notice_.clear();
+}
+
+MenuChoice MenuSystem::Choose(Toolkit& tk, const MenuTables& tables, const MenuLook& look, int menu, int item) {
+  ScreenContext ctx = ContextFor(tk, look, 0, menu, item);
   notice_ = look.notice;
   PullDownMenu(tk, ctx, tables);
   notice_.clear();

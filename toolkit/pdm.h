@@ -59,6 +59,9 @@ class MenuSystem {
   void PullDownMenu(Toolkit& tk, ScreenContext& ctx, const MenuTables& tables);
   // A full cycle: opens on (menu, item), runs until a choice or a cancel, closes.
   MenuChoice Choose(Toolkit& tk, const MenuTables& tables, const MenuLook& look, int menu, int item);
+  // Draws the menu as Choose opens it on (menu, item) and returns at once,
+  // keeping nothing: a screen that can go out before the program is ready.
+  void Show(Toolkit& tk, const MenuTables& tables, const MenuLook& look, int menu, int item);
 
   bool Initialised() const { return initialised_; }
 
@@ -66,6 +69,7 @@ class MenuSystem {
   static constexpr int kZones = 100;
 
   bool Initialise();
+  static ScreenContext ContextFor(Toolkit& tk, const MenuLook& look, int mode, int menu, int item);
   // Steps the selection shown on screen to the pending menu and item.
   void ShowPending();
   // Reads input until the call ends; false when it should go on.
