@@ -210,9 +210,35 @@ void Quit(pid_t pid, int master) {
   close(master);
 }
 
+// A key typed as soon as the first screen starts to arrive (Down, the next
+// item of File): the time from the start to the last byte of its answer,
+// which comes only once the program has done all its start-up work.
+double FirstKeyAnswered(int master) {
+  const auto start = Clock::now();
+  bool asked = false, sent = false;
+  double last = 0;
+  char buf[8192];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, sent ? 300 : 10000) <= 0) break;
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    last = MsSince(start);
+    if (std::string_view(buf, static_cast<std::size_t>(n)).find("\x1b[6n") != std::string_view::npos) {
+      static const char kAnswer[] = "\x1b[2;9R";
+      if (write(master, kAnswer, sizeof kAnswer - 1) < 0) std::perror("write");
+      asked = true;
+    } else if (asked && !sent) {
+      Send(master, "\x1b[B");
+      sent = true;
+    }
+  }
+  return last;
+}
+
 // Start-up to the last byte of the first screen, in directories of 0, 5 and
 // 32,767 forms (hard links of one form: a directory of that many names costs
-// no disk), and Open File's list at the largest.
+// no disk), the answer to a key typed at once, and Open File's list at the largest.
 void Startup(const std::string& binary) {
   std::printf("\n== start-up in a directory of many forms (TERM=xterm-256color, medians of 5)\n");
   const std::filesystem::path dir =
@@ -227,7 +253,7 @@ void Startup(const std::string& binary) {
       std::error_code ec;
       std::filesystem::create_hard_link(dir / "FORM.DAT", dir / name, ec);
     }
-    std::vector<double> start, open;
+    std::vector<double> start, open, key;
     for (int round = 0; round < 5; ++round) {
       int master = -1;
       const pid_t pid = StartIn(binary, dir, master);
@@ -242,8 +268,12 @@ void Startup(const std::string& binary) {
         ReadBurst(master, 200, 3000);
       }
       Quit(pid, master);
+      const pid_t typed = StartIn(binary, dir, master);
+      key.push_back(FirstKeyAnswered(master));
+      Quit(typed, master);
     }
-    std::printf("%-26s %.1f ms to the first screen\n", (std::to_string(forms) + " forms:").c_str(), Median(start));
+    std::printf("%-26s %.1f ms to the first screen, %.1f ms to the first key's answer\n",
+                (std::to_string(forms) + " forms:").c_str(), Median(start), Median(key));
     if (!open.empty()) std::printf("%-26s %.1f ms to the list\n", "Open File at 32767:", Median(open));
   }
   std::error_code ec;

@@ -106,6 +106,29 @@ constexpr std::string_view kMenuHelpLines[] = {
 };
 constexpr HelpText kMenuHelp{"Menu keys", kMenuHelpLines};
 
+MenuLook MainMenuLook(const Program& p) {
+  return {.barRow = kBarRow,
+          .helpRow = kHelpRow,
+          .errorSound = 1,
+          .box = {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1},
+          .notice = {}};
+}
+
+// The main screen as the menu will open it goes to the display at once, and
+// the cells are put back as they were: what comes next draws over the
+// background alone, and the menu draws the same cells again, so no byte is sent twice.
+void ShowFirstScreen(Program& p) {
+  const auto cells = p.console.Cells();
+  DrawTitleBox(p);
+  p.pdm.Show(p.tk, kMenuEntries, MenuExitKeys(), MainMenuLook(p), p.menu, p.item);
+  p.console.Flush();
+  for (int r = 1; r <= Console::kRows; ++r) {
+    for (int c = 1; c <= Console::kCols; ++c) {
+      p.console.Put(r, c, cells[static_cast<std::size_t>((r - 1) * Console::kCols + (c - 1))]);
+    }
+  }
+}
+
 void Run(Program& p, Command c) {
   switch (c) {
     case Command::None: return;
@@ -148,15 +171,19 @@ void StartUp(Program& p) {
   p.console.SetCursorVisible(false);
   p.theme.accent = Toolkit::MakeAttribute(4, 3);
   p.theme.normal = Toolkit::MakeAttribute(0, 3);
+  p.tk.PrintAt(std::string(Console::kRows * Console::kCols, static_cast<char>(kLightShade)), 1, 1,
+               Toolkit::MakeAttribute(3, 1));
+  p.menu = kFileMenu;
+  p.item = 1;
+  // Nothing on the first screen comes from disk, and in a directory of many
+  // thousand files each reading below takes a while: the screen goes first.
+  // Keys typed meanwhile wait until all of it is done.
+  ShowFirstScreen(p);
   // Temporary and undo files of an earlier run that was killed: undone or removed before anything is read.
   // The form-file list is read when a command shows it, not here: a large directory would slow every start.
   const StaleFiles stale = p.fs.RemoveStaleTempFiles();
   LoadConfiguration(p);
-  p.tk.PrintAt(std::string(Console::kRows * Console::kCols, static_cast<char>(kLightShade)), 1, 1,
-               Toolkit::MakeAttribute(3, 1));
   for (const std::string& problem : stale.problems) Warn(p, {"A save of an earlier run was interrupted:", problem}, true);
-  p.menu = kFileMenu;
-  p.item = 1;
   OfferKeptWork(p);
 }
 
@@ -177,11 +204,7 @@ void Dispatch(Program& p, int menu, int item) {
 }
 
 void MainLoop(Program& p) {
-  MenuLook look{.barRow = kBarRow,
-                .helpRow = kHelpRow,
-                .errorSound = 1,
-                .box = {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1},
-                .notice = {}};
+  MenuLook look = MainMenuLook(p);
   while (!p.quit) {
     DrawTitleBox(p);
     // Only at the menu, and only with nothing unsaved, is there nothing to

@@ -605,8 +605,7 @@ void MenuSystem::RunCall(bool readInput, bool close, bool release) {
   EndCall(close, release);
 }
 
-MenuChoice MenuSystem::Choose(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const std::string> exitKeys,
-                              const MenuLook& look, int menu, int item) {
+ScreenContext MenuSystem::ContextFor(Toolkit& tk, const MenuLook& look, int menu, int item) {
   ScreenContext ctx = tk.Defaults();
   ctx.top = static_cast<std::int16_t>(look.barRow);
   ctx.helpRow = static_cast<std::int16_t>(look.helpRow);
@@ -617,6 +616,21 @@ MenuChoice MenuSystem::Choose(Toolkit& tk, std::span<const MenuEntry> entries, s
   ctx.shadowAttr = static_cast<std::int16_t>(look.box.shadow);
   ctx.menu = static_cast<std::int16_t>(menu);
   ctx.item = static_cast<std::int16_t>(item);
+  return ctx;
+}
+
+void MenuSystem::Show(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const std::string> exitKeys,
+                      const MenuLook& look, int menu, int item) {
+  ScreenContext ctx = ContextFor(tk, look, menu, item);
+  notice_ = look.notice;
+  BeginCall(tk, ctx, entries, exitKeys);
+  if (StartCall()) RunCall(false, false, true);
+  notice_.clear();
+}
+
+MenuChoice MenuSystem::Choose(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const std::string> exitKeys,
+                              const MenuLook& look, int menu, int item) {
+  ScreenContext ctx = ContextFor(tk, look, menu, item);
   notice_ = look.notice;
   BeginCall(tk, ctx, entries, exitKeys);
   if (StartCall()) RunCall(true, true, true);

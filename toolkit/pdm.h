@@ -59,6 +59,10 @@ class MenuSystem {
   // puts the screen back as it was.
   MenuChoice Choose(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const std::string> exitKeys,
                     const MenuLook& look, int menu, int item);
+  // Draws the menu as Choose opens it on (menu, item) and returns at once,
+  // keeping nothing: a screen that can go out before the program is ready.
+  void Show(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const std::string> exitKeys,
+            const MenuLook& look, int menu, int item);
 
   // Whether a menu is kept on the screen between calls (the old interface's modes).
   bool Initialised() const { return initialised_; }
@@ -79,6 +83,7 @@ class MenuSystem {
   // the saves with `release`.
   void RunCall(bool readInput, bool close, bool release);
   bool Initialise();
+  static ScreenContext ContextFor(Toolkit& tk, const MenuLook& look, int menu, int item);
   // Steps the selection shown on screen to the pending menu and item.
   void ShowPending();
   // Reads input until the call ends; false when it should go on.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -183,6 +185,82 @@ TEST_F(MainLoopTest, TheFormListIsReadWhenItIsShownNotAtStartUp) {
     EXPECT_EQ(con().Text(6, 33, 5), "A.FRM");
     EXPECT_EQ(con().Text(7, 33, 5), "B.FRM");
     ASSERT_EQ(p().files.size(), 2u);
+  }
+}
+
+// How many times a directory has been opened to read its names, as the kernel
+// reports it: each opening of the directory itself (not of a file in it).
+// Closes are watched too, as the kernel merges an event with an equal one
+// queued just before it.
+class DirectoryReads {
+ public:
+  explicit DirectoryReads(const std::string& dir) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(inotify_add_watch(fd_, dir.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+  }
+  ~DirectoryReads() { close(fd_); }
+  DirectoryReads(const DirectoryReads&) = delete;
+  DirectoryReads& operator=(const DirectoryReads&) = delete;
+  int Count() {
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        if ((e->mask & IN_OPEN) && (e->mask & IN_ISDIR) && e->len == 0) ++count_;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    return count_;
+  }
+
+ private:
+  int fd_;
+  int count_ = 0;
+};
+
+// A headless console that looks at the screen when it first goes to the display.
+struct FirstFlushConsole : HeadlessConsole {
+  std::function<void()> onFirstFlush;
+  void Flush() override {
+    HeadlessConsole::Flush();
+    if (flushes == 1 && onFirstFlush) onFirstFlush();
+  }
+};
+
+// However many files the directory holds, the first screen waits for none of
+// them: it goes out before the directory is read, and what start-up reads
+// afterwards (a kept copy's question among it) comes before the first key acts.
+TEST(StartUpTest, TheFirstScreenGoesOutBeforeTheDirectoryIsRead) {
+  // What start-up reads at most: the settling of an earlier run's files,
+  // Quirno.Cfg in any case, the kept copies, and for one found its form in any case.
+  struct Case {
+    const char* name;
+    bool keptCopy;
+    int reads;
+  };
+  for (const Case c : {Case{"nothing kept", false, 3}, Case{"NEWS.SAV kept", true, 4}}) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.Write("A.FRM", std::string(BulletinForm::kSize, '\0'));
+    if (c.keptCopy) dir.Write("NEWS.SAV", std::string(BulletinForm::kSize, '\0'));
+    FirstFlushConsole console;
+    FileSystem fs(dir.str());
+    Program p(console, fs);
+    DirectoryReads reads(dir.str());
+    int readsBeforeScreen = -1;
+    test::Grid firstScreen{};
+    console.onFirstFlush = [&] {
+      readsBeforeScreen = reads.Count();
+      firstScreen = console.Cells();
+    };
+    // N to the question, when there is one; then the menu waits.
+    if (c.keptCopy) console.Push(keys::Char('n'));
+    EXPECT_FALSE(RunUntilIdle([&] { RunQuirno(p); }));
+    EXPECT_EQ(readsBeforeScreen, 0);
+    EXPECT_LE(reads.Count(), c.reads);
+    EXPECT_EQ(GridDiff(firstScreen, console.Cells()), "");  // the menu as it waits for its first key
+    EXPECT_EQ(console.Text(4, 1, 14), "  File  Edit  ");
+    EXPECT_FALSE(dir.Exists("NEWS.SAV"));  // the question took the first key
+    EXPECT_TRUE(dir.Exists("A.FRM"));
   }
 }
 
