@@ -237,37 +237,14 @@ std::optional<BulletinForm> ReadLayout(std::string_view bytes) {
 }
 
 // Code points of UTF-8 text; nullopt when the bytes are not valid UTF-8.
-std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view s) {
+std::optional<std::vector<char32_t>> CodePointsOf(std::string_view s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<std::uint8_t>(s[i]);
-    int extra;
-    char32_t cp;
-    if (b < 0x80) {
-      extra = 0, cp = b;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1, cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2, cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3, cp = b & 0x07;
-    } else {
-      return std::nullopt;
-    }
-    if (i + static_cast<std::size_t>(extra) >= s.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const auto c = static_cast<std::uint8_t>(s[i + static_cast<std::size_t>(k)]);
-      if ((c & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    // No overlong forms, no surrogates, nothing above U+10FFFF.
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return std::nullopt;
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
+    const codepage::Utf8Char u = codepage::DecodeUtf8(s, i);
+    if (u.status != codepage::Utf8Char::Status::kOk) return std::nullopt;
+    out.push_back(u.cp);
+    i += u.length;
   }
   return out;
 }
@@ -355,7 +332,7 @@ TextBody TextToBody(std::string_view bytes) {
   const bool bom = Eat(bytes, "\xEF\xBB\xBF");
   const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
   std::optional<std::vector<char32_t>> decoded;
-  if (!ascii) decoded = DecodeUtf8(bytes);
+  if (!ascii) decoded = CodePointsOf(bytes);
   std::vector<char32_t> chars;
   if (decoded) {
     out.utf8 = true;
