@@ -8,6 +8,7 @@
 #include "domain/form_files.h"
 #include "domain/record_bytes.h"
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -96,7 +97,7 @@ bool ReadHeaderLine(std::string_view line, BulletinForm& form) {
   for (const std::int16_t position : {1, 0, 2}) {
     for (int length = 2; length <= static_cast<int>(BulletinForm::kHeaderTextWidth) + 2; ++length) {
       const int free = kHeaderLineWidth - length;
-      const int left = position == 0 ? 4 : position == 1 ? HalfToEven(free) : free - 4;
+      const int left = position == 0 ? 4 : position == 1 ? text::HalfToEven(free) : free - 4;
       const std::size_t textCode = 5 + static_cast<std::size_t>(left);
       const std::size_t title = textCode + 4, back = title + static_cast<std::size_t>(length),
                         right = back + 4;
@@ -135,7 +136,7 @@ bool ReadFooterLine(std::string_view line, BulletinForm& form) {
   const std::string_view fillCode = line.substr(0, 4);
   constexpr std::size_t kRunsEnd = kFooterLine - 4;
   for (int length = 2; length <= kFooterLineWidth; ++length) {
-    const int left = HalfToEven(kFooterLineWidth - length);
+    const int left = text::HalfToEven(kFooterLineWidth - length);
     const std::size_t textCode = 4 + static_cast<std::size_t>(left);
     const std::size_t title = textCode + 4, back = title + static_cast<std::size_t>(length), right = back + 4;
     const auto text = ColorsAt(line, textCode);
