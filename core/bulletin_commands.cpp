@@ -11,6 +11,7 @@
 #include "output/design_screens.h"
 #include "output/preview.h"
 #include "toolkit/misc.h"
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -96,8 +97,7 @@ bool RequireBulletinDirectory(Program& p) {
   if (DirectoryExists(p.tk, p.fs, path)) return true;
   // A never-assigned path is zero bytes: show it as empty. A long path would
   // push the box off the screen, so it then gets a line of its own.
-  std::string shown = path;
-  while (!shown.empty() && (shown.back() == '\0' || shown.back() == ' ')) shown.pop_back();
+  const std::string shown(text::TrimBlanksAndZeros(path));
   const std::string line = "Directory " + shown + " does not exist!";
   constexpr std::size_t kWidest = 72;
   if (line.size() <= kWidest) {

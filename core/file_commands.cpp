@@ -11,6 +11,7 @@
 #include "toolkit/help_window.h"
 #include "toolkit/mscbar.h"
 #include "toolkit/screen_save.h"
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -21,20 +22,12 @@ constexpr Rect kPickerWindow{kTop, kLeft, kBottom, kRight};
 constexpr int kListColumn = 33, kListWidth = 15, kVisibleRows = 9;
 constexpr int kWheelStep = 3;  // entries a notch of the mouse wheel moves
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
-
-bool SameName(std::string_view a, std::string_view b) { return !a.empty() && Upper(a) == Upper(b); }
+bool SameName(std::string_view a, std::string_view b) { return !a.empty() && text::SameIgnoringCase(a, b); }
 
 // The reason of a failed file operation as one line that names the file.
 std::string FailureLine(const std::string& file, const std::string& error) {
   if (error.empty()) return file + ": failed";
-  return Upper(error).find(Upper(file)) == std::string::npos ? file + ": " + error : error;
+  return text::Upper(error).find(text::Upper(file)) == std::string::npos ? file + ": " + error : error;
 }
 
 // A name the list may show but that no command may use (empty, or leading blank or code 0).

@@ -10,6 +10,7 @@
 #include "entry/input.h"
 #include "toolkit/screen_save.h"
 #include "toolkit/misc.h"
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -19,30 +20,19 @@ constexpr std::string_view kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_^$
 constexpr int kNameRow = 6, kPathRow = 7, kDescriptionRow = 8, kFieldColumn = 26;
 constexpr int kNameWidth = 8, kTextWidth = 50;
 
-std::string_view Strip(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return record::TrimRight(s);
-}
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
-
 // The form file of a name that passed the check.
-std::string FormFile(std::string_view name) { return std::string(Strip(name)) + ".FRM"; }
+std::string FormFile(std::string_view name) { return std::string(text::StripBlanks(name)) + ".FRM"; }
 
 // Two names name the same file when they agree without regard to case, since
 // the file system finds names that way.
-bool SameFileName(std::string_view a, std::string_view b) { return Upper(Strip(a)) == Upper(Strip(b)); }
+bool SameFileName(std::string_view a, std::string_view b) {
+  return text::SameIgnoringCase(text::StripBlanks(a), text::StripBlanks(b));
+}
 
 // The reason of a failed file operation as one line of a warning box: it names
 // the file, and leaves room for the frame on an 80-column screen.
 std::string FailureLine(const std::string& file, const std::string& error) {
-  std::string line = Upper(error).find(Upper(file)) == std::string::npos ? file + ": " + error : error;
+  std::string line = text::Upper(error).find(text::Upper(file)) == std::string::npos ? file + ": " + error : error;
   return line.substr(0, 72);
 }
 
@@ -97,9 +87,8 @@ bool CouldBeMade(std::string_view path) {
 
 // F10 with a directory that is not there: offers to make it. True when it exists now.
 bool MakeDirectory(Program& p) {
-  std::string path(record::TrimRight(p.current.BulletinPath()));
   // A never-assigned path is zero bytes: no path at all.
-  while (!path.empty() && (path.back() == '\0' || path.back() == ' ')) path.pop_back();
+  const std::string path(text::TrimBlanksAndZeros(p.current.BulletinPath()));
   if (!CouldBeMade(path)) {
     Warn(p, {"The directory that you have selected", "does NOT EXIST or is invalid."}, true);
     return false;
@@ -157,9 +146,9 @@ bool Save(Program& p, std::string_view openingName, BulletinForm& kept) {
 }  // namespace
 
 bool IsValidFileName(std::string_view name) {
-  const std::string_view s = Strip(name);
+  const std::string_view s = text::StripBlanks(name);
   if (s.empty()) return false;
-  for (char c : Upper(s)) {
+  for (char c : text::Upper(s)) {
     if (c == '\0' || kNameChars.find(c) == std::string_view::npos) return false;
   }
   return true;
@@ -192,7 +181,7 @@ FileInfoEnd FileInfoDialog(Program& p) {
     auto [exit, value] = EditField(p.tk, options, FieldValue(p.current, index));
     if (index == 0 && IsValidFileName(value) && value.front() == ' ') {
       // The name becomes a file name, which must not start with a blank.
-      value = std::string(Strip(value));
+      value = std::string(text::StripBlanks(value));
       value.resize(kNameWidth, ' ');
       p.tk.PrintAt(value, field.row, kFieldColumn, Toolkit::MakeAttribute(options.colors.normalFg, options.colors.normalBg));
     }
@@ -200,7 +189,10 @@ FileInfoEnd FileInfoDialog(Program& p) {
 
     // Escape throws the edits away, so there is nothing to check; and a new
     // form left without a name was never begun.
-    if (exit == Exit::Escape || (exit == Exit::F10 && p.newFile && Strip(p.current.BulletinName()).empty())) break;
+    if (exit == Exit::Escape ||
+        (exit == Exit::F10 && p.newFile && text::StripBlanks(p.current.BulletinName()).empty())) {
+      break;
+    }
     if (exit != Exit::F10) {
       if (index == 0) {
         if (!IsValidFileName(value)) {

@@ -21,7 +21,6 @@ constexpr std::size_t kFooterLine = 4 + kFooterLineWidth + 2 * 4 + 4;
 constexpr int kTabWidth = 8;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::int16_t Code(char c) { return static_cast<std::int16_t>(static_cast<std::uint8_t>(c)); }
 
 struct Colors {
@@ -428,7 +427,7 @@ std::string DefaultBulletinName(std::string_view filePath) {
   std::string name;
   for (const char c : base) {
     if (name.size() == BulletinForm::kNameWidth) break;
-    const char u = Upper(c);
+    const char u = text::Upper(c);
     if (c != '\0' && kBulletinNameChars.find(u) != std::string_view::npos) name += u;
   }
   return name;

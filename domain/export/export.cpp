@@ -9,6 +9,7 @@
 #include "domain/export/board_codes.h"
 #include "domain/export/picture.h"
 #include "domain/export/web_page.h"
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -22,15 +23,6 @@ constexpr std::array<ExportFormatRow, 6> kFormats{{
     {ExportFormat::kPicture, ".PNG", "(I)mage", 'I', "png", "", PictureExport},
 }};
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -47,7 +39,7 @@ std::string_view ExportExtension(ExportFormat format) { return ExportFormatOf(fo
 
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
   for (const ExportFormatRow& row : kFormats) {
-    if (SameLetters(name, row.commandName)) return row.format;
+    if (text::SameIgnoringCase(name, row.commandName)) return row.format;
   }
   return std::nullopt;
 }
