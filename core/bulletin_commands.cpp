@@ -10,8 +10,8 @@
 #include "domain/bulletin_writer.h"
 #include "output/design_screens.h"
 #include "output/preview.h"
-#include "toolkit/misc.h"
 #include "platform/text.h"
+#include "toolkit/misc.h"
 
 namespace quirno {
 namespace {

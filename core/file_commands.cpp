@@ -8,10 +8,10 @@
 #include "core/messages.h"
 #include "domain/record_bytes.h"
 #include "domain/form_list.h"
+#include "platform/text.h"
 #include "toolkit/help_window.h"
 #include "toolkit/mscbar.h"
 #include "toolkit/screen_save.h"
-#include "platform/text.h"
 
 namespace quirno {
 namespace {

@@ -8,9 +8,9 @@
 #include "core/unsaved_work.h"
 #include "domain/record_bytes.h"
 #include "entry/input.h"
+#include "platform/text.h"
 #include "toolkit/screen_save.h"
 #include "toolkit/misc.h"
-#include "platform/text.h"
 
 namespace quirno {
 namespace {

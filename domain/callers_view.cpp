@@ -17,7 +17,6 @@ int HexDigit(char c) {
   return 0;
 }
 
-
 void AddToken(std::vector<DisplaySpan>& out, DisplayToken::Kind kind, std::string_view text, std::size_t start,
               std::size_t size, bool closed = true) {
   if (kind == DisplayToken::kText && text.empty()) return;

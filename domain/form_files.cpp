@@ -8,7 +8,6 @@
 namespace quirno {
 namespace {
 
-
 bool EndsWithFormExtension(std::string_view name) {
   if (name.size() < kFormExtension.size()) return false;
   const std::string_view tail = name.substr(name.size() - kFormExtension.size());

@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::string_view kFormPattern = "*.FRM";
 
-
 // Characters DOS takes in a name besides letters and digits (and code page 437's upper half).
 bool DosNameChar(char c) {
   const auto u = static_cast<unsigned char>(c);

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
 #include "toolkit/pdm.h"
 #include "toolkit/screen_save.h"
-#include "platform/text.h"
 
 namespace quirno {
 namespace {
-
 
 // The entry whose hot letter this key is, or -1. Alt+letter arrives with its scan code only.
 int HotEntry(const std::vector<ListEntry>& entries, const InputEvent& e) {

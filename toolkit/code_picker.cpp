@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
 #include "toolkit/mscbar.h"
 #include "toolkit/screen_save.h"
-#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -13,7 +13,6 @@ constexpr int kTop = 3, kLeft = 11, kShown = 18;
 constexpr int kWordWidth = 11;  // "@LASTCALL@" and a blank
 constexpr int kInner = 58;
 constexpr Rect kWindow{kTop, kLeft, kTop + kShown + 1, kLeft + kInner + 1};
-
 
 bool StartsWith(const std::string& word, const std::string& prefix) {
   if (prefix.size() > word.size()) return false;

@@ -180,7 +180,6 @@ std::string AnsiArt(const CallersView& view, const SauceFields& sauce) {
 
 namespace {
 
-
 }  // namespace
 
 Exported AnsiArtExport(const ExportSource& source) {

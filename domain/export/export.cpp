@@ -23,7 +23,6 @@ constexpr std::array<ExportFormatRow, 6> kFormats{{
     {ExportFormat::kPicture, ".PNG", "(I)mage", 'I', "png", "", PictureExport},
 }};
 
-
 }  // namespace
 
 std::span<const ExportFormatRow> ExportFormats() { return kFormats; }

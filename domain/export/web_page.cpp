@@ -60,7 +60,6 @@ std::string ClassName(std::uint8_t attr) {
 
 bool Blank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
 
-
 }  // namespace
 
 std::string WebPage(const CallersView& view, std::string_view title) {
