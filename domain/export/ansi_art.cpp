@@ -178,10 +178,6 @@ std::string AnsiArt(const CallersView& view, const SauceFields& sauce) {
   return out;
 }
 
-namespace {
-
-}  // namespace
-
 Exported AnsiArtExport(const ExportSource& source) {
   const CallersView view = ComputeCallersView(source.displayFile, source.config);
   return {AnsiArt(view, {text::TrimBlanksAndZeros(source.form.BulletinName()),
