@@ -20,8 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/export_command.h"
-#include "core/file_commands.h"
 #include "domain/body_look.h"
 #include "domain/bulletin_import.h"
 #include "domain/bulletin_writer.h"

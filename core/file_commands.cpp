@@ -1,12 +1,12 @@
 #include "core/file_commands.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/messages.h"
 #include "domain/record_bytes.h"
+#include "domain/form_files.h"
 #include "domain/form_list.h"
 #include "platform/text.h"
 #include "toolkit/help_window.h"
@@ -170,15 +170,6 @@ int FileCount(const Program& p) { return static_cast<int>(p.files.size()); }
 std::string EntryName(const Program& p, int index) {
   if (index < 1 || index > FileCount(p)) return {};
   return p.files[static_cast<std::size_t>(index - 1)].hostName;
-}
-
-bool IsUsableFormFileName(std::string_view name) {
-  if (name.size() <= 4 || !SameName(name.substr(name.size() - 4), ".FRM")) return false;
-  for (const char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
-  }
-  return true;
 }
 
 void LoadFileList(Program& p) {

@@ -2,6 +2,7 @@
 #include "domain/form_files.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/text.h"
 
@@ -32,6 +33,15 @@ bool IsValidBulletinName(std::string_view name) {
   return std::all_of(name.begin(), name.end(), [](char c) {
     return c != '\0' && kBulletinNameChars.find(text::Upper(c)) != std::string_view::npos;
   });
+}
+
+bool IsUsableFormFileName(std::string_view name) {
+  if (name.size() <= kFormExtension.size() || !EndsWithFormExtension(name)) return false;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
+  }
+  return true;
 }
 
 std::string FormFileNameOf(std::string_view nameOrFile) {

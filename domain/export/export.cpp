@@ -2,6 +2,7 @@
 #include "domain/export/export.h"
 
 #include <array>
+#include <ctime>
 #include <string>
 
 #include "domain/bulletin_writer.h"
@@ -47,6 +48,15 @@ Exported ExportBulletin(ExportFormat format, const BulletinForm& form, const Pro
                         std::string_view date) {
   const std::string displayFile = BulletinText(form);
   return ExportFormatOf(format).encode({form, config, displayFile, date});
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[9];
+  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
 }
 
 std::vector<std::string> ExportNotices(std::string_view file, ExportFormat format, const Exported& exported) {
