@@ -112,7 +112,7 @@ bool MakeDirectory(Program& p) {
 // F10: checks the name and the directory, then writes NAME.FRM. Whatever
 // happens, the edits stay in memory; once the file is written they are also
 // what Escape keeps (`kept`).
-bool Save(Program& p, std::string_view openingName, BulletinForm& kept) {
+bool Save(Program& p, FileInfoMode mode, std::string_view openingName, BulletinForm& kept) {
   const std::string name(p.current.BulletinName());
   if (!IsValidFileName(name)) {
     Warn(p, {"The file name that you have", "selected is not a valid name."}, false);
@@ -131,7 +131,9 @@ bool Save(Program& p, std::string_view openingName, BulletinForm& kept) {
   p.onDisk = p.current;
   kept = p.current;
   // Without a valid old name there is no old file to keep or delete.
-  if (SameFileName(name, openingName) || p.newFile || !IsValidFileName(openingName)) return true;
+  if (SameFileName(name, openingName) || mode == FileInfoMode::kCreate || !IsValidFileName(openingName)) {
+    return true;
+  }
   // A file under the old name that the form was not opened from (a copy of a
   // form file still carries the name of its original) belongs to another
   // bulletin: it is neither ours to keep nor to delete.
@@ -154,7 +156,7 @@ bool IsValidFileName(std::string_view name) {
   return true;
 }
 
-FileInfoEnd FileInfoDialog(Program& p) {
+FileInfoEnd FileInfoDialog(Program& p, FileInfoMode mode) {
   p.tk.HideMouse();
   ScreenSave kept(p.tk, kWholeScreen, 0, ScreenSave::Fallback::kCopyGrid);
 
@@ -190,7 +192,7 @@ FileInfoEnd FileInfoDialog(Program& p) {
     // Escape throws the edits away, so there is nothing to check; and a new
     // form left without a name was never begun.
     if (exit == Exit::Escape ||
-        (exit == Exit::F10 && p.newFile && text::StripBlanks(p.current.BulletinName()).empty())) {
+        (exit == Exit::F10 && mode == FileInfoMode::kCreate && text::StripBlanks(p.current.BulletinName()).empty())) {
       break;
     }
     if (exit != Exit::F10) {
@@ -219,7 +221,7 @@ FileInfoEnd FileInfoDialog(Program& p) {
     }
 
     if (exit == Exit::F10) {
-      end = Save(p, openingName, backup) ? FileInfoEnd::kSaved : FileInfoEnd::kNotSaved;
+      end = Save(p, mode, openingName, backup) ? FileInfoEnd::kSaved : FileInfoEnd::kNotSaved;
       backup = p.current;
       break;
     }
@@ -241,9 +243,7 @@ void CmdCreateNewFile(Program& p) {
   {
     const HeldBulletin held(p, [&before](OpenBulletin& b) { b = before; });
     NewForm(p);
-    p.newFile = true;
-    end = FileInfoDialog(p);
-    p.newFile = false;
+    end = FileInfoDialog(p, FileInfoMode::kCreate);
   }
   if (end == FileInfoEnd::kLeft) {
     p.current = before.form;

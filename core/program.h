@@ -57,8 +57,6 @@ struct Program {
   // hang-up should keep it.
   std::function<void(OpenBulletin&)> heldBulletin;
 
-  bool newFile = false;          // set while Create New File runs the File Info dialog
-
   std::array<std::string, 9> messageLines{};  // lines 1..8
   Theme theme;
 
