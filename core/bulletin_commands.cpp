@@ -50,9 +50,9 @@ void CmdHeaderFooter(Program& p) {
 }
 
 void CmdHeaderFooterConfigure(Program& p) {
-  p.saved = p.current;
-  // The defaults stand in the current form meanwhile; the bulletin is the saved one.
-  const HeldBulletin held(p, [&p](OpenBulletin& b) { b.form = p.saved; });
+  const BulletinForm bulletin = p.current;
+  // The defaults stand in the current form meanwhile; the bulletin waits aside.
+  const HeldBulletin held(p, [&bulletin](OpenBulletin& b) { b.form = bulletin; });
   SwapStyleBlocks(p.current, p.config);
   HeaderFooterScreen(p.tk, p.theme, p.current, [&p] {
     SwapStyleBlocks(p.current, p.config);
@@ -60,7 +60,7 @@ void CmdHeaderFooterConfigure(Program& p) {
     SwapStyleBlocks(p.current, p.config);
   });
   SwapStyleBlocks(p.current, p.config);
-  p.current = p.saved;
+  p.current = bulletin;
 }
 
 void CmdBbsDataConfigure(Program& p) {

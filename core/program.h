@@ -38,7 +38,6 @@ struct Program {
 
   BulletinForm current;  // the bulletin being edited
   BulletinForm blank;    // never changed
-  BulletinForm saved;    // holds the current form while the defaults are edited
   ProgramConfig config;
 
   std::vector<FormFileEntry> files;  // the form-file list, sorted by name
