@@ -70,9 +70,7 @@ void CmdExportBulletin(Program& p) {
     lines.push_back(notices[i]);
   }
   AppendWidthNotice(p, lines);
-  int n = 0;
-  for (const std::string& l : lines) p.messageLines[static_cast<std::size_t>(++n)] = l;
-  ShowMessage(p, n);
+  ShowMessage(p, SetMessage(p, lines));
 }
 
 }  // namespace quirno
