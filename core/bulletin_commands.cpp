@@ -1,14 +1,12 @@
+// Edit > View Bulletin and Write Bulletin: the display file shown as a caller
+// sees it, and written; with the directory check and width notice that Export shares.
 #include "core/bulletin_commands.h"
 
 #include <string>
 
-#include "core/config_file.h"
-#include "core/file_commands.h"
 #include "core/messages.h"
-#include "core/unsaved_work.h"
 #include "domain/body_look.h"
 #include "domain/bulletin_writer.h"
-#include "output/design_screens.h"
 #include "output/preview.h"
 #include "platform/text.h"
 #include "toolkit/misc.h"
@@ -44,28 +42,6 @@ class SampleFile {
 };
 
 }  // namespace
-
-void CmdHeaderFooter(Program& p) {
-  HeaderFooterScreen(p.tk, p.theme, p.current, [&p] { SaveCurrentForm(p); });
-}
-
-void CmdHeaderFooterConfigure(Program& p) {
-  const BulletinForm bulletin = p.current;
-  // The defaults stand in the current form meanwhile; the bulletin waits aside.
-  const HeldBulletin held(p, [&bulletin](OpenBulletin& b) { b.form = bulletin; });
-  SwapStyleBlocks(p.current, p.config);
-  HeaderFooterScreen(p.tk, p.theme, p.current, [&p] {
-    SwapStyleBlocks(p.current, p.config);
-    SaveConfiguration(p);
-    SwapStyleBlocks(p.current, p.config);
-  });
-  SwapStyleBlocks(p.current, p.config);
-  p.current = bulletin;
-}
-
-void CmdBbsDataConfigure(Program& p) {
-  BbsDataScreen(p.tk, p.theme, p.config, [&p] { SaveConfiguration(p); });
-}
 
 void CmdViewBulletin(Program& p) {
   // The sample goes to a private temporary file, never to a fixed name in a shared place.
