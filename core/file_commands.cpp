@@ -24,12 +24,6 @@ constexpr int kWheelStep = 3;  // entries a notch of the mouse wheel moves
 
 bool SameName(std::string_view a, std::string_view b) { return !a.empty() && text::SameIgnoringCase(a, b); }
 
-// The reason of a failed file operation as one line that names the file.
-std::string FailureLine(const std::string& file, const std::string& error) {
-  if (error.empty()) return file + ": failed";
-  return text::Upper(error).find(text::Upper(file)) == std::string::npos ? file + ": " + error : error;
-}
-
 // A name the list may show but that no command may use (empty, or leading blank or code 0).
 bool IsEmptyEntry(std::string_view name) { return name.empty() || name.front() == '\0' || name.front() == ' '; }
 

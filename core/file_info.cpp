@@ -29,13 +29,6 @@ bool SameFileName(std::string_view a, std::string_view b) {
   return text::SameIgnoringCase(text::StripBlanks(a), text::StripBlanks(b));
 }
 
-// The reason of a failed file operation as one line of a warning box: it names
-// the file, and leaves room for the frame on an 80-column screen.
-std::string FailureLine(const std::string& file, const std::string& error) {
-  std::string line = text::Upper(error).find(text::Upper(file)) == std::string::npos ? file + ": " + error : error;
-  return line.substr(0, 72);
-}
-
 void DeleteFormFile(Program& p, const std::string& file) {
   const FsResult r = p.fs.Delete(file);
   if (!r) Warn(p, {"A file could not be deleted:", FailureLine(file, r.error)}, true);

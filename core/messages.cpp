@@ -96,6 +96,12 @@ void Warn(Program& p, std::initializer_list<std::string_view> lines, bool beep) 
   ShowMessage(p, i);
 }
 
+std::string FailureLine(std::string_view file, std::string_view error) {
+  if (error.empty()) return std::string(file) + ": failed";
+  if (text::Upper(error).find(text::Upper(file)) != std::string::npos) return std::string(error);
+  return std::string(file) + ": " + std::string(error);
+}
+
 void WarnNoBulletin(Program& p) {
   Warn(p, {"You must first select a file to EDIT.", "Please select: FILE - OPEN NEW FILE."}, true);
 }
