@@ -1,15 +1,14 @@
+// Edit > View Bulletin and Write Bulletin: the display file shown as a caller
+// sees it, and written; with the directory check and width notice that Export shares.
 #include "core/bulletin_commands.h"
 
 #include <string>
 
-#include "core/config_file.h"
-#include "core/file_commands.h"
 #include "core/messages.h"
-#include "core/unsaved_work.h"
 #include "domain/body_look.h"
 #include "domain/bulletin_writer.h"
-#include "output/design_screens.h"
 #include "output/preview.h"
+#include "platform/text.h"
 #include "toolkit/misc.h"
 
 namespace quirno {
@@ -44,28 +43,6 @@ class SampleFile {
 
 }  // namespace
 
-void CmdHeaderFooter(Program& p) {
-  HeaderFooterScreen(p.tk, p.theme, p.current, [&p] { SaveCurrentForm(p); });
-}
-
-void CmdHeaderFooterConfigure(Program& p) {
-  p.saved = p.current;
-  // The defaults stand in the current form meanwhile; the bulletin is the saved one.
-  const HeldBulletin held(p, [&p](OpenBulletin& b) { b.form = p.saved; });
-  SwapStyleBlocks(p.current, p.config);
-  HeaderFooterScreen(p.tk, p.theme, p.current, [&p] {
-    SwapStyleBlocks(p.current, p.config);
-    SaveConfiguration(p);
-    SwapStyleBlocks(p.current, p.config);
-  });
-  SwapStyleBlocks(p.current, p.config);
-  p.current = p.saved;
-}
-
-void CmdBbsDataConfigure(Program& p) {
-  BbsDataScreen(p.tk, p.theme, p.config, [&p] { SaveConfiguration(p); });
-}
-
 void CmdViewBulletin(Program& p) {
   // The sample goes to a private temporary file, never to a fixed name in a shared place.
   SampleFile sample(p.fs);
@@ -96,8 +73,7 @@ bool RequireBulletinDirectory(Program& p) {
   if (DirectoryExists(p.tk, p.fs, path)) return true;
   // A never-assigned path is zero bytes: show it as empty. A long path would
   // push the box off the screen, so it then gets a line of its own.
-  std::string shown = path;
-  while (!shown.empty() && (shown.back() == '\0' || shown.back() == ' ')) shown.pop_back();
+  const std::string shown(text::TrimBlanksAndZeros(path));
   const std::string line = "Directory " + shown + " does not exist!";
   constexpr std::size_t kWidest = 72;
   if (line.size() <= kWidest) {

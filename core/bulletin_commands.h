@@ -1,5 +1,4 @@
-// The Edit menu's output commands (Header & Footer, View Bulletin, Write
-// Bulletin) and the File menu's two configuration screens.
+// Edit > View Bulletin and Write Bulletin, and the checks Export shares with them.
 #pragma once
 
 #include <string>
@@ -9,7 +8,6 @@
 
 namespace quirno {
 
-void CmdHeaderFooter(Program& p);
 void CmdViewBulletin(Program& p);
 void CmdWriteBulletin(Program& p);
 // The Write Bulletin warning when the bulletin's directory does not exist.
@@ -17,7 +15,5 @@ bool RequireBulletinDirectory(Program& p);
 // The lines of the current bulletin that callers see wrap, as lines of a
 // message box appended to `lines` while it holds fewer than eight.
 void AppendWidthNotice(const Program& p, std::vector<std::string>& lines);
-void CmdHeaderFooterConfigure(Program& p);
-void CmdBbsDataConfigure(Program& p);
 
 }  // namespace quirno

@@ -12,7 +12,6 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -20,8 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/export_command.h"
-#include "core/file_commands.h"
 #include "domain/body_look.h"
 #include "domain/bulletin_import.h"
 #include "domain/bulletin_writer.h"
@@ -32,6 +29,7 @@
 #include "domain/record_bytes.h"
 #include "platform/own_temp_files.h"
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 #ifndef QUIRNO_VERSION
 #define QUIRNO_VERSION "unknown"
@@ -40,25 +38,12 @@
 namespace quirno {
 namespace {
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
-
-std::string_view TrimmedField(std::string_view s) {
-  while (!s.empty() && (s.back() == '\0' || s.back() == ' ')) s.remove_suffix(1);
-  return s;
-}
-
 // A name, path or message from outside as a message may show it: no control
 // character reaches the terminal (nor the zero bytes of a never-assigned field).
-std::string Shown(std::string_view s) { return codepage::TerminalSafe(TrimmedField(s)); }
+std::string Shown(std::string_view s) { return codepage::TerminalSafe(text::TrimBlanksAndZeros(s)); }
 
 // A name or path stored in a form (code page 437), in the terminal's UTF-8.
-std::string ShownStored(std::string_view s) { return codepage::StoredForTerminal(TrimmedField(s)); }
+std::string ShownStored(std::string_view s) { return codepage::StoredForTerminal(text::TrimBlanksAndZeros(s)); }
 
 constexpr std::string_view kMoreHelp = "Run 'quirno --help' for more.\n";
 
@@ -86,7 +71,7 @@ struct Context {
   }
   // A file system error names its file; keep it from naming it twice.
   void FailWith(std::string_view file, const std::string& error) {
-    if (Upper(error).starts_with(Upper(file) + ":")) {
+    if (text::Upper(error).starts_with(text::Upper(file) + ":")) {
       err << "quirno: " << Shown(error) << '\n';
       status = kExitFileFailed;
     } else {
@@ -144,7 +129,7 @@ bool HasBulletinDirectory(Context& c, const std::string& file, const BulletinFor
     return false;
   }
   const std::string_view path = record::TrimRight(form.BulletinPath());
-  if (TrimmedField(path).empty()) {
+  if (text::TrimBlanksAndZeros(path).empty()) {
     c.FailLine(Shown(file) + " has no bulletin path: set it in File Info");
     return false;
   }
@@ -238,7 +223,7 @@ class ExportCommand {
   }
 
  private:
-  static bool IsAll(std::string_view s) { return Upper(s) == "ALL"; }
+  static bool IsAll(std::string_view s) { return text::SameIgnoringCase(s, "ALL"); }
 
   // "(A)NSI art" as "ANSI art".
   static std::string Unbracketed(std::string_view label) {
@@ -369,17 +354,14 @@ class ImportCommand {
       return c.UsageError("--name " + Shown(name_) + ": a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`");
     }
     // One listing of the forms already here, kept up to date, instead of a search per file.
-    for (const DirEntry& e : c.fs.List("*" + std::string(kFormExtension))) forms_.insert(Upper(e.name));
-    for (const std::string& file : files_) Import(c, file, named ? Upper(Trim(name_)) : DefaultBulletinName(file));
+    for (const DirEntry& e : c.fs.List("*" + std::string(kFormExtension))) forms_.insert(text::Upper(e.name));
+    for (const std::string& file : files_) {
+      Import(c, file, named ? text::Upper(text::StripBlanks(name_)) : DefaultBulletinName(file));
+    }
     return c.status;
   }
 
  private:
-  static std::string Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return std::string(record::TrimRight(s));
-  }
-
   void Import(Context& c, const std::string& file, const std::string& name) {
     if (name.empty()) {
       c.Fail(file, "no bulletin name can be made of this file name; give one with --name");

@@ -1,7 +1,6 @@
 // Edit > Export Bulletin: one format of the format table, or all of them.
 #include "core/export_command.h"
 
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,15 +23,6 @@ std::vector<ListEntry> MenuEntries() {
 }
 
 }  // namespace
-
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[9];
-  std::strftime(text, sizeof text, "%Y%m%d", &local);
-  return text;
-}
 
 void CmdExportBulletin(Program& p) {
   if (!RequireBulletinDirectory(p)) return;
@@ -80,9 +70,7 @@ void CmdExportBulletin(Program& p) {
     lines.push_back(notices[i]);
   }
   AppendWidthNotice(p, lines);
-  int n = 0;
-  for (const std::string& l : lines) p.messageLines[static_cast<std::size_t>(++n)] = l;
-  ShowMessage(p, n);
+  ShowMessage(p, SetMessage(p, lines));
 }
 
 }  // namespace quirno

@@ -1,13 +1,14 @@
 #include "core/file_commands.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/messages.h"
 #include "domain/record_bytes.h"
+#include "domain/form_files.h"
 #include "domain/form_list.h"
+#include "platform/text.h"
 #include "toolkit/help_window.h"
 #include "toolkit/mscbar.h"
 #include "toolkit/screen_save.h"
@@ -21,21 +22,7 @@ constexpr Rect kPickerWindow{kTop, kLeft, kBottom, kRight};
 constexpr int kListColumn = 33, kListWidth = 15, kVisibleRows = 9;
 constexpr int kWheelStep = 3;  // entries a notch of the mouse wheel moves
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
-
-bool SameName(std::string_view a, std::string_view b) { return !a.empty() && Upper(a) == Upper(b); }
-
-// The reason of a failed file operation as one line that names the file.
-std::string FailureLine(const std::string& file, const std::string& error) {
-  if (error.empty()) return file + ": failed";
-  return Upper(error).find(Upper(file)) == std::string::npos ? file + ": " + error : error;
-}
+bool SameName(std::string_view a, std::string_view b) { return !a.empty() && text::SameIgnoringCase(a, b); }
 
 // A name the list may show but that no command may use (empty, or leading blank or code 0).
 bool IsEmptyEntry(std::string_view name) { return name.empty() || name.front() == '\0' || name.front() == ' '; }
@@ -177,15 +164,6 @@ int FileCount(const Program& p) { return static_cast<int>(p.files.size()); }
 std::string EntryName(const Program& p, int index) {
   if (index < 1 || index > FileCount(p)) return {};
   return p.files[static_cast<std::size_t>(index - 1)].hostName;
-}
-
-bool IsUsableFormFileName(std::string_view name) {
-  if (name.size() <= 4 || !SameName(name.substr(name.size() - 4), ".FRM")) return false;
-  for (const char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
-  }
-  return true;
 }
 
 void LoadFileList(Program& p) {

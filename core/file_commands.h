@@ -36,9 +36,6 @@ void NewForm(Program& p);
 int FileCount(const Program& p);
 // The host name of list entry `index` (from 1); empty outside the list.
 std::string EntryName(const Program& p, int index);
-// A name from the directory that names a plain ".FRM" file in the current
-// directory (no path, drive or wildcard characters), safe to read, write or delete.
-bool IsUsableFormFileName(std::string_view name);
 
 void CmdSaveCurrentFile(Program& p);
 void CmdOpenFile(Program& p);

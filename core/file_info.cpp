@@ -8,6 +8,7 @@
 #include "core/unsaved_work.h"
 #include "domain/record_bytes.h"
 #include "entry/input.h"
+#include "platform/text.h"
 #include "toolkit/screen_save.h"
 #include "toolkit/misc.h"
 
@@ -19,31 +20,13 @@ constexpr std::string_view kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_^$
 constexpr int kNameRow = 6, kPathRow = 7, kDescriptionRow = 8, kFieldColumn = 26;
 constexpr int kNameWidth = 8, kTextWidth = 50;
 
-std::string_view Strip(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return record::TrimRight(s);
-}
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
-
 // The form file of a name that passed the check.
-std::string FormFile(std::string_view name) { return std::string(Strip(name)) + ".FRM"; }
+std::string FormFile(std::string_view name) { return std::string(text::StripBlanks(name)) + ".FRM"; }
 
 // Two names name the same file when they agree without regard to case, since
 // the file system finds names that way.
-bool SameFileName(std::string_view a, std::string_view b) { return Upper(Strip(a)) == Upper(Strip(b)); }
-
-// The reason of a failed file operation as one line of a warning box: it names
-// the file, and leaves room for the frame on an 80-column screen.
-std::string FailureLine(const std::string& file, const std::string& error) {
-  std::string line = Upper(error).find(Upper(file)) == std::string::npos ? file + ": " + error : error;
-  return line.substr(0, 72);
+bool SameFileName(std::string_view a, std::string_view b) {
+  return text::SameIgnoringCase(text::StripBlanks(a), text::StripBlanks(b));
 }
 
 void DeleteFormFile(Program& p, const std::string& file) {
@@ -97,9 +80,8 @@ bool CouldBeMade(std::string_view path) {
 
 // F10 with a directory that is not there: offers to make it. True when it exists now.
 bool MakeDirectory(Program& p) {
-  std::string path(record::TrimRight(p.current.BulletinPath()));
   // A never-assigned path is zero bytes: no path at all.
-  while (!path.empty() && (path.back() == '\0' || path.back() == ' ')) path.pop_back();
+  const std::string path(text::TrimBlanksAndZeros(p.current.BulletinPath()));
   if (!CouldBeMade(path)) {
     Warn(p, {"The directory that you have selected", "does NOT EXIST or is invalid."}, true);
     return false;
@@ -123,7 +105,7 @@ bool MakeDirectory(Program& p) {
 // F10: checks the name and the directory, then writes NAME.FRM. Whatever
 // happens, the edits stay in memory; once the file is written they are also
 // what Escape keeps (`kept`).
-bool Save(Program& p, std::string_view openingName, BulletinForm& kept) {
+bool Save(Program& p, FileInfoMode mode, std::string_view openingName, BulletinForm& kept) {
   const std::string name(p.current.BulletinName());
   if (!IsValidFileName(name)) {
     Warn(p, {"The file name that you have", "selected is not a valid name."}, false);
@@ -142,7 +124,9 @@ bool Save(Program& p, std::string_view openingName, BulletinForm& kept) {
   p.onDisk = p.current;
   kept = p.current;
   // Without a valid old name there is no old file to keep or delete.
-  if (SameFileName(name, openingName) || p.newFile || !IsValidFileName(openingName)) return true;
+  if (SameFileName(name, openingName) || mode == FileInfoMode::kCreate || !IsValidFileName(openingName)) {
+    return true;
+  }
   // A file under the old name that the form was not opened from (a copy of a
   // form file still carries the name of its original) belongs to another
   // bulletin: it is neither ours to keep nor to delete.
@@ -157,15 +141,15 @@ bool Save(Program& p, std::string_view openingName, BulletinForm& kept) {
 }  // namespace
 
 bool IsValidFileName(std::string_view name) {
-  const std::string_view s = Strip(name);
+  const std::string_view s = text::StripBlanks(name);
   if (s.empty()) return false;
-  for (char c : Upper(s)) {
+  for (char c : text::Upper(s)) {
     if (c == '\0' || kNameChars.find(c) == std::string_view::npos) return false;
   }
   return true;
 }
 
-FileInfoEnd FileInfoDialog(Program& p) {
+FileInfoEnd FileInfoDialog(Program& p, FileInfoMode mode) {
   p.tk.HideMouse();
   ScreenSave kept(p.tk, kWholeScreen, 0, ScreenSave::Fallback::kCopyGrid);
 
@@ -192,7 +176,7 @@ FileInfoEnd FileInfoDialog(Program& p) {
     auto [exit, value] = EditField(p.tk, options, FieldValue(p.current, index));
     if (index == 0 && IsValidFileName(value) && value.front() == ' ') {
       // The name becomes a file name, which must not start with a blank.
-      value = std::string(Strip(value));
+      value = std::string(text::StripBlanks(value));
       value.resize(kNameWidth, ' ');
       p.tk.PrintAt(value, field.row, kFieldColumn, Toolkit::MakeAttribute(options.colors.normalFg, options.colors.normalBg));
     }
@@ -200,7 +184,10 @@ FileInfoEnd FileInfoDialog(Program& p) {
 
     // Escape throws the edits away, so there is nothing to check; and a new
     // form left without a name was never begun.
-    if (exit == Exit::Escape || (exit == Exit::F10 && p.newFile && Strip(p.current.BulletinName()).empty())) break;
+    if (exit == Exit::Escape ||
+        (exit == Exit::F10 && mode == FileInfoMode::kCreate && text::StripBlanks(p.current.BulletinName()).empty())) {
+      break;
+    }
     if (exit != Exit::F10) {
       if (index == 0) {
         if (!IsValidFileName(value)) {
@@ -227,7 +214,7 @@ FileInfoEnd FileInfoDialog(Program& p) {
     }
 
     if (exit == Exit::F10) {
-      end = Save(p, openingName, backup) ? FileInfoEnd::kSaved : FileInfoEnd::kNotSaved;
+      end = Save(p, mode, openingName, backup) ? FileInfoEnd::kSaved : FileInfoEnd::kNotSaved;
       backup = p.current;
       break;
     }
@@ -250,9 +237,7 @@ void CmdCreateNewFile(Program& p) {
   {
     const HeldBulletin held(p, [&before](OpenBulletin& b) { b = before; });
     NewForm(p);
-    p.newFile = true;
-    end = FileInfoDialog(p);
-    p.newFile = false;
+    end = FileInfoDialog(p, FileInfoMode::kCreate);
   }
   if (end == FileInfoEnd::kLeft) {
     p.current = before.form;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "platform/text.h"
 #include "toolkit/misc.h"
 #include "toolkit/screen_save.h"
 
@@ -18,13 +19,6 @@ constexpr TextAttribute kQuestionShadow = 0x09;
 // that it stays on the screen with its shadow.
 constexpr std::size_t kMaxLineLength = 72;
 
-// v / 2 rounded to the nearest whole number, a half going to the even neighbour.
-int HalfToEven(int v) {
-  const int floor = v >= 0 ? v / 2 : -((-v + 1) / 2);
-  if (v % 2 == 0) return floor;
-  return floor % 2 == 0 ? floor : floor + 1;
-}
-
 // Draws lines 1..m in a centred box, runs `wait`, and puts the screen back.
 template <typename Wait>
 void ShowBox(Program& p, int m, TextAttribute shadow, Wait&& wait) {
@@ -36,8 +30,8 @@ void ShowBox(Program& p, int m, TextAttribute shadow, Wait&& wait) {
     longest = std::max(longest, line.size());
   }
   const int width = static_cast<int>(longest) + 6;
-  const int left = HalfToEven(80 - width);
-  const int top = HalfToEven(19 - m);
+  const int left = text::HalfToEven(80 - width);
+  const int top = text::HalfToEven(19 - m);
 
   const Rect box{top, left, top + m + 1, left + width};
   p.tk.HideMouse();
@@ -45,7 +39,7 @@ void ShowBox(Program& p, int m, TextAttribute shadow, Wait&& wait) {
   p.tk.DrawBox(box, {.style = 1, .border = kBoxAttr, .fill = kBoxAttr, .shadow = shadow});
   for (int i = 1; i <= m; ++i) {
     const std::string& line = lines[static_cast<std::size_t>(i)];
-    const int pad = HalfToEven(width - static_cast<int>(line.size()) - 6);
+    const int pad = text::HalfToEven(width - static_cast<int>(line.size()) - 6);
     p.tk.PrintAt(std::string(static_cast<std::size_t>(std::max(pad, 0)), ' ') + line, top + i, left + 4,
                  i == 1 ? kBoxAttr : kLineAttr);
   }
@@ -100,6 +94,12 @@ void Warn(Program& p, std::initializer_list<std::string_view> lines, bool beep) 
     p.messageLines[static_cast<std::size_t>(++i)] = std::string(line);
   }
   ShowMessage(p, i);
+}
+
+std::string FailureLine(std::string_view file, std::string_view error) {
+  if (error.empty()) return std::string(file) + ": failed";
+  if (text::Upper(error).find(text::Upper(file)) != std::string::npos) return std::string(error);
+  return std::string(file) + ": " + std::string(error);
 }
 
 void WarnNoBulletin(Program& p) {

@@ -28,6 +28,10 @@ int SetMessage(Program& p, std::span<const std::string> lines);
 // Shows a warning: the beep (if asked), "-: WARNING :-" and the lines (at most 7).
 void Warn(Program& p, std::initializer_list<std::string_view> lines, bool beep);
 
+// The reason of a failed file operation as one line of a warning box that
+// names the file once (the box cuts it to fit the screen).
+std::string FailureLine(std::string_view file, std::string_view error);
+
 // The open-bulletin warning: beep, then "You must first select a file to EDIT."
 void WarnNoBulletin(Program& p);
 

@@ -39,7 +39,6 @@ struct Program {
 
   BulletinForm current;  // the bulletin being edited
   BulletinForm blank;    // never changed
-  BulletinForm saved;    // holds the current form while the defaults are edited
   ProgramConfig config;
 
   std::vector<FormFileEntry> files;  // the form-file list, sorted by name
@@ -57,8 +56,6 @@ struct Program {
   // turns what current, formFile and onDisk say into the bulletin as a
   // hang-up should keep it.
   std::function<void(OpenBulletin&)> heldBulletin;
-
-  bool newFile = false;          // set while Create New File runs the File Info dialog
 
   std::array<std::string, 9> messageLines{};  // lines 1..8
   Theme theme;

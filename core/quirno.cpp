@@ -9,6 +9,7 @@
 #include "core/bulletin_commands.h"
 #include "core/bulletin_text.h"
 #include "core/config_file.h"
+#include "core/design_commands.h"
 #include "core/export_command.h"
 #include "core/file_commands.h"
 #include "core/file_info.h"

@@ -8,6 +8,7 @@
 #include "domain/form_files.h"
 #include "domain/record_bytes.h"
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -20,7 +21,6 @@ constexpr std::size_t kFooterLine = 4 + kFooterLineWidth + 2 * 4 + 4;
 constexpr int kTabWidth = 8;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::int16_t Code(char c) { return static_cast<std::int16_t>(static_cast<std::uint8_t>(c)); }
 
 struct Colors {
@@ -96,7 +96,7 @@ bool ReadHeaderLine(std::string_view line, BulletinForm& form) {
   for (const std::int16_t position : {1, 0, 2}) {
     for (int length = 2; length <= static_cast<int>(BulletinForm::kHeaderTextWidth) + 2; ++length) {
       const int free = kHeaderLineWidth - length;
-      const int left = position == 0 ? 4 : position == 1 ? HalfToEven(free) : free - 4;
+      const int left = position == 0 ? 4 : position == 1 ? text::HalfToEven(free) : free - 4;
       const std::size_t textCode = 5 + static_cast<std::size_t>(left);
       const std::size_t title = textCode + 4, back = title + static_cast<std::size_t>(length),
                         right = back + 4;
@@ -135,7 +135,7 @@ bool ReadFooterLine(std::string_view line, BulletinForm& form) {
   const std::string_view fillCode = line.substr(0, 4);
   constexpr std::size_t kRunsEnd = kFooterLine - 4;
   for (int length = 2; length <= kFooterLineWidth; ++length) {
-    const int left = HalfToEven(kFooterLineWidth - length);
+    const int left = text::HalfToEven(kFooterLineWidth - length);
     const std::size_t textCode = 4 + static_cast<std::size_t>(left);
     const std::size_t title = textCode + 4, back = title + static_cast<std::size_t>(length), right = back + 4;
     const auto text = ColorsAt(line, textCode);
@@ -237,37 +237,14 @@ std::optional<BulletinForm> ReadLayout(std::string_view bytes) {
 }
 
 // Code points of UTF-8 text; nullopt when the bytes are not valid UTF-8.
-std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view s) {
+std::optional<std::vector<char32_t>> CodePointsOf(std::string_view s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<std::uint8_t>(s[i]);
-    int extra;
-    char32_t cp;
-    if (b < 0x80) {
-      extra = 0, cp = b;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1, cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2, cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3, cp = b & 0x07;
-    } else {
-      return std::nullopt;
-    }
-    if (i + static_cast<std::size_t>(extra) >= s.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const auto c = static_cast<std::uint8_t>(s[i + static_cast<std::size_t>(k)]);
-      if ((c & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    // No overlong forms, no surrogates, nothing above U+10FFFF.
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return std::nullopt;
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
+    const codepage::Utf8Char u = codepage::DecodeUtf8(s, i);
+    if (u.status != codepage::Utf8Char::Status::kOk) return std::nullopt;
+    out.push_back(u.cp);
+    i += u.length;
   }
   return out;
 }
@@ -355,7 +332,7 @@ TextBody TextToBody(std::string_view bytes) {
   const bool bom = Eat(bytes, "\xEF\xBB\xBF");
   const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
   std::optional<std::vector<char32_t>> decoded;
-  if (!ascii) decoded = DecodeUtf8(bytes);
+  if (!ascii) decoded = CodePointsOf(bytes);
   std::vector<char32_t> chars;
   if (decoded) {
     out.utf8 = true;
@@ -450,7 +427,7 @@ std::string DefaultBulletinName(std::string_view filePath) {
   std::string name;
   for (const char c : base) {
     if (name.size() == BulletinForm::kNameWidth) break;
-    const char u = Upper(c);
+    const char u = text::Upper(c);
     if (c != '\0' && kBulletinNameChars.find(u) != std::string_view::npos) name += u;
   }
   return name;

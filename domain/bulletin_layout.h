@@ -10,6 +10,7 @@
 
 #include "domain/bulletin_form.h"
 #include "domain/record_bytes.h"
+#include "platform/text.h"
 
 namespace quirno {
 
@@ -21,13 +22,6 @@ struct TitleLine {
 
 inline constexpr int kHeaderLineWidth = 77;  // inside the box sides
 inline constexpr int kFooterLineWidth = 79;
-
-// n / 2 rounded to the nearest whole number, an exact half to the even one.
-constexpr int HalfToEven(int n) {
-  int q = n / 2;
-  if (n % 2 != 0 && q % 2 != 0) ++q;
-  return q;
-}
 
 // The character of a fill or box code; a code outside 0-255 gives its low byte.
 inline char CodeChar(std::int16_t code) { return static_cast<char>(static_cast<std::uint8_t>(code & 0xFF)); }
@@ -44,7 +38,7 @@ inline TitleLine HeaderTitleLine(const BulletinForm& form) {
   int left;
   switch (form.TextPosition()) {
     case 0: left = 4; break;
-    case 1: left = HalfToEven(free); break;
+    case 1: left = text::HalfToEven(free); break;
     default: left = free - 4; break;
   }
   const char f = CodeChar(form.HeaderFillChar());
@@ -58,7 +52,7 @@ inline TitleLine FooterTitleLine(const BulletinForm& form) {
   TitleLine line;
   line.title = PaddedTitle(form.FooterText());
   const int free = kFooterLineWidth - static_cast<int>(line.title.size());
-  const int left = HalfToEven(free);
+  const int left = text::HalfToEven(free);
   const char g = CodeChar(form.FooterFillChar());
   line.leftFill.assign(static_cast<std::size_t>(left), g);
   line.rightFill.assign(static_cast<std::size_t>(free - left), g);

@@ -51,15 +51,14 @@ std::string ColorCode(int background, int foreground) {
 
 std::string BulletinText(const BulletinForm& f) {
   using record::TrimRight;
-  const std::int16_t flags = f.ScreenFlags();
   const std::string boxColor = ColorCode(f.BoxBackground(), f.BoxColor());
   const std::string fillColor = ColorCode(f.HeaderFillBackground(), f.HeaderFillColor());
   const BoxPieces box = Box(f.BoxType());
   std::string out;
 
-  if (flags & BulletinForm::kClearStartScreen) out += "@CLS@";
-  if (!(flags & BulletinForm::kAllowPausing)) out += "@NOPAUSE@";
-  out += (flags & BulletinForm::kAbortableScreen) ? "@STOP@" : "@NOSTOP@";
+  if (f.ClearStartScreen()) out += "@CLS@";
+  if (!f.AllowPausing()) out += "@NOPAUSE@";
+  out += f.AbortableScreen() ? "@STOP@" : "@NOSTOP@";
   out += boxColor + box.top;
   out += kCrLf;
 
@@ -83,7 +82,7 @@ std::string BulletinText(const BulletinForm& f) {
          footer.title + footerFill + footer.rightFill + "@07@";
   out += kCrLf;
 
-  if (flags & BulletinForm::kAllowPausing) {
+  if (f.AllowPausing()) {
     out += "@PAUSE@";
     out += kCrLf;
   }

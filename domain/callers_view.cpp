@@ -3,6 +3,7 @@
 // values in place of the system and user codes; where the text lands; and the
 // whole bulletin as cells.
 #include "domain/callers_view.h"
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -14,12 +15,6 @@ int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 0;
-}
-
-std::string_view TrimTrailing(std::string_view s) {
-  // Zero bytes are what a never-assigned field holds: as insignificant as blanks.
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-  return s;
 }
 
 void AddToken(std::vector<DisplaySpan>& out, DisplayToken::Kind kind, std::string_view text, std::size_t start,
@@ -160,7 +155,7 @@ std::vector<PreviewAction> ScanPreviewLine(std::string_view line, const ProgramC
         break;
       case DisplayToken::kCode:
         if (const auto index = ProgramConfig::SampleIndex(t.text)) {
-          AddText(out, TrimTrailing(config.SampleValue(*index)));
+          AddText(out, text::TrimBlanksAndZeros(config.SampleValue(*index)));
         } else if (t.text == kPauseCode) {
           out.push_back({PreviewAction::kPause, {}, 0, 0});
         }

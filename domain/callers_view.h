@@ -118,7 +118,6 @@ class CallerCursor {
   // 80 also while a wrap is pending after the last column was written.
   int Col() const { return col_; }
   std::uint8_t Attr() const { return attr_; }
-  bool Blink() const { return blink_; }
 
  private:
   Surface& surface_;

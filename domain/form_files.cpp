@@ -2,19 +2,18 @@
 #include "domain/form_files.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "domain/record_bytes.h"
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EndsWithFormExtension(std::string_view name) {
   if (name.size() < kFormExtension.size()) return false;
   const std::string_view tail = name.substr(name.size() - kFormExtension.size());
   return std::equal(tail.begin(), tail.end(), kFormExtension.begin(),
-                    [](char a, char b) { return Upper(a) == b; });
+                    [](char a, char b) { return text::Upper(a) == b; });
 }
 
 // The reason a name does not lead to a readable regular file, in the words
@@ -29,12 +28,20 @@ FsResult WhyUnreadable(const FileSystem& fs, std::string_view fileName) {
 }  // namespace
 
 bool IsValidBulletinName(std::string_view name) {
-  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-  name = record::TrimRight(name);
+  name = text::StripBlanks(name);
   if (name.empty() || name.size() > BulletinForm::kNameWidth) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return c != '\0' && kBulletinNameChars.find(Upper(c)) != std::string_view::npos;
+    return c != '\0' && kBulletinNameChars.find(text::Upper(c)) != std::string_view::npos;
   });
+}
+
+bool IsUsableFormFileName(std::string_view name) {
+  if (name.size() <= kFormExtension.size() || !EndsWithFormExtension(name)) return false;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
+  }
+  return true;
 }
 
 std::string FormFileNameOf(std::string_view nameOrFile) {

@@ -26,6 +26,10 @@ bool IsValidBulletinName(std::string_view name);
 // that already ends in .FRM keeps its spelling.
 std::string FormFileNameOf(std::string_view nameOrFile);
 
+// A name from the directory that names a plain ".FRM" file in the current
+// directory (no path, drive or wildcard characters), safe to read, write or delete.
+bool IsUsableFormFileName(std::string_view name);
+
 struct FormFileRead {
   FsResult result;
   BulletinForm form;  // zero bytes unless the read succeeded

@@ -1,4 +1,5 @@
 #include "domain/form_list.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <set>
@@ -7,14 +8,6 @@ namespace quirno {
 namespace {
 
 constexpr std::string_view kFormPattern = "*.FRM";
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = Upper(c);
-  return u;
-}
 
 // Characters DOS takes in a name besides letters and digits (and code page 437's upper half).
 bool DosNameChar(char c) {
@@ -28,7 +21,7 @@ std::string AliasChars(std::string_view s, std::size_t max) {
   std::string out;
   for (char c : s) {
     if (out.size() == max) break;
-    if (DosNameChar(c)) out += Upper(c);
+    if (DosNameChar(c)) out += text::Upper(c);
   }
   return out;
 }
@@ -50,7 +43,7 @@ std::vector<std::string> ShownNames(const std::vector<std::string>& hostNames) {
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     if (FitsDosName(hostNames[i])) {
       shown[i] = hostNames[i];
-      taken.insert(Upper(hostNames[i]));
+      taken.insert(text::Upper(hostNames[i]));
     }
   }
   for (std::size_t i = 0; i < hostNames.size(); ++i) {

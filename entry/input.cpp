@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "toolkit/charmap.h"
 #include "toolkit/help_window.h"
 
@@ -79,13 +80,6 @@ std::string_view Strip(std::string_view s) {
 }
 
 void Fit(std::string& s, int width) { s.resize(static_cast<std::size_t>(width), ' '); }
-
-// Half of n, an exact half going to the even neighbour.
-int HalfToEven(int n) {
-  const int half = n / 2;
-  if (n % 2 == 0) return half;
-  return half % 2 == 0 ? half : half + 1;
-}
 
 char ApplyCase(char ch, int caseMode, bool capsHeld) {
   if (caseMode == 1 || capsHeld) {
@@ -279,7 +273,7 @@ class TextField {
         break;
       case Scan::C: {  // centre
         const std::string text(Strip(value_));
-        const int front = HalfToEven(width_ - static_cast<int>(text.size()));
+        const int front = text::HalfToEven(width_ - static_cast<int>(text.size()));
         value_ = std::string(static_cast<std::size_t>(front), ' ') + text;
         cursor_ = front + static_cast<int>(text.size());
         break;

@@ -125,6 +125,40 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+Utf8Char DecodeUtf8(std::string_view bytes, std::size_t at) {
+  using Status = Utf8Char::Status;
+  Utf8Char u;
+  const auto lead = static_cast<std::uint8_t>(bytes[at]);
+  std::size_t len;
+  char32_t cp;
+  if (lead < 0x80) {
+    len = 1, cp = lead;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    len = 2, cp = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3, cp = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    len = 4, cp = lead & 0x07u;
+  } else {
+    return u;  // a continuation byte or a lead byte no valid character has
+  }
+  for (std::size_t k = 1; k < len; ++k) {
+    if (at + k >= bytes.size()) {
+      u.status = Status::kIncomplete;
+      return u;
+    }
+    const auto c = static_cast<std::uint8_t>(bytes[at + k]);
+    if ((c & 0xC0) != 0x80) return u;
+    cp = (cp << 6) | (c & 0x3Fu);
+  }
+  const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return u;
+  u.status = Status::kOk;
+  u.cp = cp;
+  u.length = len;
+  return u;
+}
+
 std::string TerminalSafe(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -135,30 +169,18 @@ std::string TerminalSafe(std::string_view text) {
       ++i;
       continue;
     }
-    // One UTF-8 character: its lead byte, the continuation bytes, no overlong
-    // form, no surrogate, nothing past U+10FFFF.
-    const int extra = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
-    char32_t cp = extra == 1 ? b & 0x1Fu : extra == 2 ? b & 0x0Fu : b & 0x07u;
-    bool valid = extra > 0 && i + static_cast<std::size_t>(extra) < text.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const auto c = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
-      valid = (c & 0xC0) == 0x80;
-      cp = (cp << 6) | (c & 0x3Fu);
-    }
-    valid = valid && !(extra == 2 && cp < 0x800) && !(extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) &&
-            !(cp >= 0xD800 && cp <= 0xDFFF);
-    if (!valid) {
+    const Utf8Char u = DecodeUtf8(text, i);
+    if (u.status != Utf8Char::Status::kOk) {
       out += '?';
       ++i;
       continue;
     }
-    const std::size_t len = static_cast<std::size_t>(extra) + 1;
-    if (cp < 0xA0) {
+    if (u.cp < 0xA0) {
       out += '?';  // a C1 control
     } else {
-      out.append(text.substr(i, len));
+      out.append(text.substr(i, u.length));
     }
-    i += len;
+    i += u.length;
   }
   return out;
 }

@@ -1,6 +1,7 @@
 // Code page 437, the PC's character set, and Unicode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,19 @@ std::string StoredForTerminal(std::string_view cp437);
 
 // Appends the UTF-8 form of a code point (invalid ones become U+FFFD).
 void AppendUtf8(std::string& out, char32_t ch);
+
+// One UTF-8 character read from the front of some bytes. kIncomplete: the
+// bytes end inside a character that may still be valid once the rest comes.
+// kInvalid: not UTF-8 (a stray byte, an overlong form, a surrogate, beyond
+// U+10FFFF); the caller steps over one byte.
+struct Utf8Char {
+  enum class Status { kOk, kIncomplete, kInvalid };
+  Status status = Status::kInvalid;
+  char32_t cp = 0;
+  std::size_t length = 0;  // bytes used, when kOk
+};
+// The character that starts at `at` (ASCII included), `at` inside `bytes`.
+Utf8Char DecodeUtf8(std::string_view bytes, std::size_t at = 0);
 
 // The UTF-8 bytes of a character code's glyph.
 std::string Utf8Of(std::uint8_t code);

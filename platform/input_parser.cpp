@@ -261,31 +261,6 @@ SeqState ReadSequence(std::string_view b, std::size_t pos, Sequence& seq) {
   return SeqState::kIncomplete;
 }
 
-enum class Utf8State { kOk, kIncomplete, kInvalid };
-
-// One UTF-8 character at `i`: its code point and length.
-Utf8State DecodeUtf8(std::string_view b, std::size_t i, char32_t& cp, std::size_t& len) {
-  const auto c = static_cast<unsigned char>(b[i]);
-  if (c >= 0xc2 && c <= 0xdf) {
-    len = 2, cp = c & 0x1f;
-  } else if (c >= 0xe0 && c <= 0xef) {
-    len = 3, cp = c & 0x0f;
-  } else if (c >= 0xf0 && c <= 0xf4) {
-    len = 4, cp = c & 0x07;
-  } else {
-    return Utf8State::kInvalid;  // not a lead byte
-  }
-  for (std::size_t k = 1; k < len; ++k) {
-    if (i + k >= b.size()) return Utf8State::kIncomplete;
-    const auto t = static_cast<unsigned char>(b[i + k]);
-    if ((t & 0xc0) != 0x80) return Utf8State::kInvalid;
-    cp = (cp << 6) | (t & 0x3f);
-  }
-  const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-  if (overlong || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return Utf8State::kInvalid;
-  return Utf8State::kOk;
-}
-
 // Invisible marks that only change how the character before them looks (the
 // emoji form of U+2665 is U+2665 U+FE0F): no character of their own.
 bool IsPresentationMark(char32_t cp) {
@@ -636,16 +611,17 @@ class Parser {
 
   // A typed character in UTF-8: its code page 437 code, or the key that says the PC has no such glyph.
   std::optional<std::size_t> Utf8(std::size_t i) {
-    char32_t cp = 0;
-    std::size_t len = 0;
-    switch (DecodeUtf8(b_, i, cp, len)) {
-      case Utf8State::kIncomplete:
+    const codepage::Utf8Char u = codepage::DecodeUtf8(b_, i);
+    switch (u.status) {
+      case codepage::Utf8Char::Status::kIncomplete:
         return Unfinished();
-      case Utf8State::kInvalid:
+      case codepage::Utf8Char::Status::kInvalid:
         return i + 1;
-      case Utf8State::kOk:
+      case codepage::Utf8Char::Status::kOk:
         break;
     }
+    const char32_t cp = u.cp;
+    const std::size_t len = u.length;
     if (cp >= 0x80 && cp < 0xa0) return C1(cp, i, i + len);
     if (IsPresentationMark(cp)) return i + len;
     if (const auto code = codepage::FromUnicode(cp)) {
@@ -697,28 +673,27 @@ class Parser {
         add(c);
         ++p;
       } else {
-        char32_t cp = 0;
-        std::size_t len = 0;
-        switch (DecodeUtf8(b_, p, cp, len)) {
-          case Utf8State::kIncomplete:
+        const codepage::Utf8Char u = codepage::DecodeUtf8(b_, p);
+        switch (u.status) {
+          case codepage::Utf8Char::Status::kIncomplete:
             if (!timed_out_) return WaitFrom(p, i);
             Drop();
             p = b_.size();
             break;
-          case Utf8State::kInvalid:
+          case codepage::Utf8Char::Status::kInvalid:
             Drop();
             ++p;
             break;
-          case Utf8State::kOk:
+          case codepage::Utf8Char::Status::kOk:
             // The PC's glyphs of the codes a terminal acts on (♪ is CR, ○ is TAB) come as look-alikes, or not at all.
-            if (cp >= 0xa0 && !IsPresentationMark(cp)) {
-              if (const auto code = codepage::TextCodeOf(cp)) {
+            if (u.cp >= 0xa0 && !IsPresentationMark(u.cp)) {
+              if (const auto code = codepage::TextCodeOf(u.cp)) {
                 add(*code);
               } else {
                 Drop();
               }
             }
-            p += len;
+            p += u.length;
             break;
         }
       }

@@ -2,20 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
 #include "toolkit/pdm.h"
 #include "toolkit/screen_save.h"
 
 namespace quirno {
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The entry whose hot letter this key is, or -1. Alt+letter arrives with its scan code only.
 int HotEntry(const std::vector<ListEntry>& entries, const InputEvent& e) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const char hot = Upper(entries[i].hotKey);
+    const char hot = text::Upper(entries[i].hotKey);
     if (hot == 0) continue;
-    if (e.ascii != 0 ? Upper(static_cast<char>(e.ascii)) == hot
+    if (e.ascii != 0 ? text::Upper(static_cast<char>(e.ascii)) == hot
                      : e.scan == HotKeyScanCode(static_cast<unsigned char>(hot))) {
       return static_cast<int>(i);
     }

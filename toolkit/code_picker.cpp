@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
 #include "toolkit/mscbar.h"
 #include "toolkit/screen_save.h"
 
@@ -13,12 +14,10 @@ constexpr int kWordWidth = 11;  // "@LASTCALL@" and a blank
 constexpr int kInner = 58;
 constexpr Rect kWindow{kTop, kLeft, kTop + kShown + 1, kLeft + kInner + 1};
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool StartsWith(const std::string& word, const std::string& prefix) {
   if (prefix.size() > word.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (Upper(word[i]) != prefix[i]) return false;
+    if (text::Upper(word[i]) != prefix[i]) return false;
   }
   return true;
 }
@@ -81,7 +80,7 @@ std::optional<std::size_t> ChooseCode(Toolkit& tk, const Theme& theme, const std
     } else if (e.ascii > ' ' && e.ascii < 127) {
       // The letters typed so far find the first word they begin; a letter that
       // fits none starts a new search.
-      std::string search = typed + Upper(static_cast<char>(e.ascii));
+      std::string search = typed + text::Upper(static_cast<char>(e.ascii));
       auto found = [&](const std::string& s) {
         for (int i = 0; i < count; ++i) {
           if (StartsWith(entries[static_cast<std::size_t>(i)].word, s)) return i;
@@ -90,7 +89,7 @@ std::optional<std::size_t> ChooseCode(Toolkit& tk, const Theme& theme, const std
       };
       int at = found(search);
       if (at < 0) {
-        search = std::string(1, Upper(static_cast<char>(e.ascii)));
+        search = std::string(1, text::Upper(static_cast<char>(e.ascii)));
         at = found(search);
       }
       if (at < 0) {

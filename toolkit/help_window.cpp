@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "toolkit/screen_save.h"
 
 namespace quirno {
@@ -53,8 +54,8 @@ void ShowHelp(Toolkit& tk, const Theme& theme, const HelpText& help) {
   const std::size_t n = std::min(rows.size(), kMaxLines);
   const int boxWidth = static_cast<int>(width) + 4;
   const int boxHeight = static_cast<int>(n) + 4;
-  const int left = (Console::kCols - boxWidth) / 2 + 1;
-  const int top = std::max(1, (Console::kRows - 1 - boxHeight) / 2 + 1);
+  const int left = text::HalfToEven(Console::kCols - boxWidth) + 1;
+  const int top = std::max(1, text::HalfToEven(Console::kRows - 1 - boxHeight) + 1);
   const Rect box{top, left, top + boxHeight - 1, left + boxWidth - 1};
 
   const bool mouseShown = tk.MouseShown();

@@ -9,6 +9,7 @@
 #include "domain/bulletin_form.h"
 #include "domain/export/look_alikes.h"
 #include "domain/program_config.h"
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -104,10 +105,10 @@ bool Plain(const CallersView& view, int row, int col) {
 
 // `cat` shows the SAUCE record too: a control in a name or a sample value
 // would reach the terminal, so each becomes "?".
-void PutText(std::string& out, std::string_view text, std::size_t width) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+void PutText(std::string& out, std::string_view field, std::size_t width) {
+  const std::string_view shown = text::TrimBlanksAndZeros(field);
   for (std::size_t i = 0; i < width; ++i) {
-    const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
+    const unsigned char c = i < shown.size() ? static_cast<unsigned char>(shown[i]) : ' ';
     out += c < 32 || c == 127 ? '?' : static_cast<char>(c);
   }
 }
@@ -177,20 +178,11 @@ std::string AnsiArt(const CallersView& view, const SauceFields& sauce) {
   return out;
 }
 
-namespace {
-
-// Zero bytes are what a never-assigned field holds: as insignificant as blanks.
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
 Exported AnsiArtExport(const ExportSource& source) {
   const CallersView view = ComputeCallersView(source.displayFile, source.config);
-  return {AnsiArt(view, {Trimmed(source.form.BulletinName()), Trimmed(source.config.Sample("SYSOP")),
-                         Trimmed(source.config.Sample("BBS")), source.date}),
+  return {AnsiArt(view, {text::TrimBlanksAndZeros(source.form.BulletinName()),
+                         text::TrimBlanksAndZeros(source.config.Sample("SYSOP")),
+                         text::TrimBlanksAndZeros(source.config.Sample("BBS")), source.date}),
           {}, {}, {}};
 }
 

@@ -2,6 +2,7 @@
 #include "domain/export/export.h"
 
 #include <array>
+#include <ctime>
 #include <string>
 
 #include "domain/bulletin_writer.h"
@@ -9,6 +10,7 @@
 #include "domain/export/board_codes.h"
 #include "domain/export/picture.h"
 #include "domain/export/web_page.h"
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -21,16 +23,6 @@ constexpr std::array<ExportFormatRow, 6> kFormats{{
     {ExportFormat::kWebPage, ".HTM", "(W)eb page", 'W', "htm", "", WebPageExport},
     {ExportFormat::kPicture, ".PNG", "(I)mage", 'I', "png", "", PictureExport},
 }};
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -47,7 +39,7 @@ std::string_view ExportExtension(ExportFormat format) { return ExportFormatOf(fo
 
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
   for (const ExportFormatRow& row : kFormats) {
-    if (SameLetters(name, row.commandName)) return row.format;
+    if (text::SameIgnoringCase(name, row.commandName)) return row.format;
   }
   return std::nullopt;
 }
@@ -56,6 +48,15 @@ Exported ExportBulletin(ExportFormat format, const BulletinForm& form, const Pro
                         std::string_view date) {
   const std::string displayFile = BulletinText(form);
   return ExportFormatOf(format).encode({form, config, displayFile, date});
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[9];
+  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
 }
 
 std::vector<std::string> ExportNotices(std::string_view file, ExportFormat format, const Exported& exported) {

@@ -43,6 +43,9 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 Exported ExportBulletin(ExportFormat format, const BulletinForm& form, const ProgramConfig& config,
                         std::string_view date);
 
+// Today as CCYYMMDD in local time: the date an export's SAUCE record carries.
+std::string Today();
+
 // One line for each code the board lacks, naming the file:
 // "NEWS.MSG: Synchronet has no @MEMO2@ (left out)".
 std::vector<std::string> ExportNotices(std::string_view file, ExportFormat format, const Exported& exported);

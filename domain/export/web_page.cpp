@@ -9,6 +9,7 @@
 #include "domain/export/web_font.h"
 #include "domain/program_config.h"
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -58,12 +59,6 @@ std::string ClassName(std::uint8_t attr) {
 }
 
 bool Blank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
-
-// Zero bytes are what a never-assigned field holds: as insignificant as blanks.
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-  return s;
-}
 
 }  // namespace
 
@@ -120,8 +115,8 @@ std::string WebPage(const CallersView& view, std::string_view title) {
 }
 
 Exported WebPageExport(const ExportSource& source) {
-  std::string title(Trimmed(source.form.BulletinName()));
-  if (const std::string_view about = Trimmed(source.form.BulletinDescription()); !about.empty()) {
+  std::string title(text::TrimBlanksAndZeros(source.form.BulletinName()));
+  if (const std::string_view about = text::TrimBlanksAndZeros(source.form.BulletinDescription()); !about.empty()) {
     title += " - ";
     title += about;
   }

@@ -14,6 +14,7 @@
 #include "output/preview.h"
 #include "platform/keys.h"
 #include "core/bulletin_commands.h"
+#include "core/design_commands.h"
 #include "support/session.h"
 #include "support/test_support.h"
 

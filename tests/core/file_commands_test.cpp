@@ -541,12 +541,5 @@ TEST_F(FileCommandsTest, OddNamesNeverLeadOutsideTheDirectory) {
   fs::remove(outside, ec);
 }
 
-TEST(FormFileNames, OnlyPlainFormFileNamesAreUsable) {
-  for (const char* ok : {"NEWS.FRM", "news.frm", "A+B.FRM", "..FRM", "A B.FRM"}) EXPECT_TRUE(IsUsableFormFileName(ok)) << ok;
-  for (const char* bad : {"", ".FRM", "NEWS", "LONGERNAME12", "..\\X.FRM", "../X.FRM", "C:X.FRM", "*.FRM", "A?.FRM"}) {
-    EXPECT_FALSE(IsUsableFormFileName(bad)) << bad;
-  }
-}
-
 }  // namespace
 }  // namespace quirno

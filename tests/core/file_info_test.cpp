@@ -223,7 +223,6 @@ TEST_F(FileInfoTest, F10WithInvalidNameWritesNothingAndKeepsTheValues) {
   EXPECT_TRUE(FormFiles().empty());
   EXPECT_EQ(p().current.BulletinName(), "MY NEWS ");
   EXPECT_EQ(p().current.BulletinDescription().substr(0, 6), "ABOUT ");
-  EXPECT_FALSE(p().newFile);
   EXPECT_EQ(p().selection, 0);
 }
 
@@ -242,7 +241,6 @@ TEST_F(FileInfoTest, F10InCreateNewFileWritesTheFormAndAsksNothing) {
   EXPECT_EQ(written.substr(0, BulletinForm::kStyleSize), Bytes(fresh).substr(0, BulletinForm::kStyleSize));
   EXPECT_EQ(p().current.BulletinName(), "NEWS    ");
   EXPECT_EQ(p().current.LineCount(), 0);
-  EXPECT_FALSE(p().newFile);
   EXPECT_EQ(EntryName(p(), p().selection), "NEWS.FRM");
   EXPECT_EQ(con().bells, 0);
 }

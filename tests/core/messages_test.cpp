@@ -173,5 +173,12 @@ TEST_F(MessagesTest, WarnPutsTheTitleFirstAndBeepsOnlyWhenAsked) {
   ExpectRestored();
 }
 
+// A failed file operation's line names the file once, whatever case the reason spells it in.
+TEST(FailureLine, NamesTheFileOnce) {
+  EXPECT_EQ(FailureLine("NEWS.FRM", "permission denied"), "NEWS.FRM: permission denied");
+  EXPECT_EQ(FailureLine("NEWS.FRM", "news.frm: permission denied"), "news.frm: permission denied");
+  EXPECT_EQ(FailureLine("NEWS.FRM", ""), "NEWS.FRM: failed");
+}
+
 }  // namespace
 }  // namespace quirno

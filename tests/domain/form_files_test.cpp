@@ -25,6 +25,15 @@ TEST(FormFiles, NamesAndTheNameCheck) {
   }
 }
 
+TEST(FormFiles, OnlyPlainFormFileNamesAreUsable) {
+  for (const char* ok : {"NEWS.FRM", "news.frm", "A+B.FRM", "..FRM", "A B.FRM"}) {
+    EXPECT_TRUE(IsUsableFormFileName(ok)) << ok;
+  }
+  for (const char* bad : {"", ".FRM", "NEWS", "LONGERNAME12", "..\\X.FRM", "../X.FRM", "C:X.FRM", "*.FRM", "A?.FRM"}) {
+    EXPECT_FALSE(IsUsableFormFileName(bad)) << bad;
+  }
+}
+
 TEST(FormFiles, ReadsARecordFoundInAnyCaseAndMendsItsLineCount) {
   test::TempDir dir;
   FileSystem fs(dir.str());

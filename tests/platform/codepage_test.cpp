@@ -40,6 +40,45 @@ TEST(Codepage, Utf8) {
   EXPECT_EQ(s, "\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
+// The one decoder the input parser, the import and TerminalSafe share: where a
+// character ends, and whether more bytes could still make it one.
+TEST(Codepage, DecodeUtf8) {
+  using S = Utf8Char::Status;
+  const struct {
+    std::string bytes;
+    S status;
+    char32_t cp;
+    std::size_t length;
+  } cases[] = {
+      {"A", S::kOk, U'A', 1},
+      {"\xc3\xa9x", S::kOk, U'\u00E9', 2},
+      {"\xe2\x96\x91", S::kOk, U'\u2591', 3},
+      {"\xf0\x9f\x98\x80", S::kOk, U'\U0001F600', 4},
+      {"\xf4\x8f\xbf\xbf", S::kOk, U'\U0010FFFF', 4},
+      {"\xc2\x9b", S::kOk, 0x9B, 2},          // a C1 control is a character; the callers judge it
+      {"\xe2\x96", S::kIncomplete, 0, 0},     // the rest may be on its way
+      {"\xf0", S::kIncomplete, 0, 0},
+      {"\xe2\x41\x91", S::kInvalid, 0, 0},   // a lead byte without its continuation
+      {"\x80", S::kInvalid, 0, 0},             // a continuation byte alone
+      {"\xc0\xaf", S::kInvalid, 0, 0},        // overlong forms
+      {"\xe0\x80\xaf", S::kInvalid, 0, 0},
+      {"\xf0\x80\x80\xaf", S::kInvalid, 0, 0},
+      {"\xed\xa0\x80", S::kInvalid, 0, 0},   // a surrogate
+      {"\xf4\x90\x80\x80", S::kInvalid, 0, 0},  // beyond U+10FFFF
+      {"\xf5\x80\x80\x80", S::kInvalid, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const Utf8Char u = DecodeUtf8(c.bytes);
+    EXPECT_EQ(u.status, c.status) << c.bytes;
+    if (c.status != S::kOk) continue;
+    EXPECT_EQ(u.cp, c.cp) << c.bytes;
+    EXPECT_EQ(u.length, c.length) << c.bytes;
+  }
+  const Utf8Char second = DecodeUtf8("a\xc3\xa9", 1);  // from the middle of a text
+  EXPECT_EQ(second.status, S::kOk);
+  EXPECT_EQ(second.cp, U'\u00E9');
+}
+
 // What a message may send to a terminal of a text from outside: UTF-8 kept,
 // every control and every byte that is no UTF-8 as "?".
 TEST(Codepage, TerminalSafeText) {

@@ -56,5 +56,19 @@ TEST(HelpWindow, ALineLongerThanTheWindowWraps) {
   EXPECT_EQ(con.RowText(10), std::string(80, ' '));  // the first window was put away
 }
 
+// Centred as every dialog box is: an exact half of the free space goes to the even neighbour.
+TEST(HelpWindow, IsCentredWithHalvesToTheEvenSide) {
+  const std::string line(73, 'x');  // a box 77 wide (3 columns free) and 5 high (19 rows free above the help line)
+  const std::string_view lines[] = {line};
+  HeadlessConsole open;
+  Toolkit tk{open};
+  tk.Start();
+  EXPECT_THROW(ShowHelp(tk, Theme{}, {"Keys", lines}), ScriptExhausted);
+  EXPECT_EQ(open.Text(12, 5, 73), line) << Screen(open);  // frame at row 11, column 3
+  EXPECT_EQ(open.Text(10, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(open.Text(12, 1, 2), "  ");
+  EXPECT_NE(open.Text(12, 3, 1), " ");
+}
+
 }  // namespace
 }  // namespace quirno

@@ -1,0 +1,35 @@
+// The commands of the design screens: Header & Footer edits the open
+// bulletin's style, the configuration screens edit Quirno.Cfg's defaults.
+#include "core/design_commands.h"
+
+#include "core/config_file.h"
+#include "core/file_commands.h"
+#include "core/unsaved_work.h"
+#include "domain/program_config.h"
+#include "output/design_screens.h"
+
+namespace quirno {
+
+void CmdHeaderFooter(Program& p) {
+  HeaderFooterScreen(p.tk, p.theme, p.current, [&p] { SaveCurrentForm(p); });
+}
+
+void CmdHeaderFooterConfigure(Program& p) {
+  const BulletinForm bulletin = p.current;
+  // The defaults stand in the current form meanwhile; the bulletin waits aside.
+  const HeldBulletin held(p, [&bulletin](OpenBulletin& b) { b.form = bulletin; });
+  SwapStyleBlocks(p.current, p.config);
+  HeaderFooterScreen(p.tk, p.theme, p.current, [&p] {
+    SwapStyleBlocks(p.current, p.config);
+    SaveConfiguration(p);
+    SwapStyleBlocks(p.current, p.config);
+  });
+  SwapStyleBlocks(p.current, p.config);
+  p.current = bulletin;
+}
+
+void CmdBbsDataConfigure(Program& p) {
+  BbsDataScreen(p.tk, p.theme, p.config, [&p] { SaveConfiguration(p); });
+}
+
+}  // namespace quirno
