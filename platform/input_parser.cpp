@@ -212,7 +212,8 @@ enum class SeqState { kComplete, kIncomplete, kInvalid, kOverlong };
 
 // Reads parameters, intermediates and the final byte of a control sequence from `pos`.
 // On kInvalid, `seq.end` is where the garbage stops; on kOverlong, where the limit was reached.
-SeqState ReadSequence(std::string_view b, std::size_t pos, Sequence& seq) {
+// `timedOut`: no more bytes of this burst will come.
+SeqState ReadSequence(std::string_view b, std::size_t pos, Sequence& seq, bool timedOut) {
   const std::size_t start = pos;
   if (pos < b.size() && b[pos] >= 0x3c && b[pos] <= 0x3f) seq.prefix = b[pos++];
   bool in_param = false;
@@ -241,6 +242,9 @@ SeqState ReadSequence(std::string_view b, std::size_t pos, Sequence& seq) {
                 static_cast<unsigned char>(b[pos + 1]) >= 0x7f)) {
       // CSI n $ — rxvt's Shift with an editing key, where nothing of a sequence
       // follows; before any byte a sequence can hold, '$' is an intermediate.
+      // As the last byte so far it waits for the burst's end, so that the
+      // result never depends on where the bytes were cut.
+      if (pos + 1 >= b.size() && !timedOut) return SeqState::kIncomplete;
       seq.final = '$';
       seq.end = pos + 1;
       seq.count = std::min(seq.count, 8);
@@ -501,7 +505,7 @@ class Parser {
       return pos + 4;
     }
     Sequence seq;
-    switch (ReadSequence(b_, pos, seq)) {
+    switch (ReadSequence(b_, pos, seq, timed_out_)) {
       case SeqState::kIncomplete:
         return Unfinished();
       case SeqState::kInvalid:
@@ -585,7 +589,7 @@ class Parser {
       return pos;
     }
     Sequence seq;
-    switch (ReadSequence(b_, pos, seq)) {
+    switch (ReadSequence(b_, pos, seq, timed_out_)) {
       case SeqState::kIncomplete:
         return Unfinished();
       case SeqState::kInvalid:

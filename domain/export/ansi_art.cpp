@@ -16,7 +16,6 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 constexpr char kEndOfFile = '\x1a';
-constexpr std::size_t kSauceSize = 128;
 
 // PC colour number -> ANSI colour number (red and blue swap places).
 constexpr int kAnsiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};

@@ -17,7 +17,6 @@ struct Pen {
   int fg = 7;  // 0-15
   int bg = 0;  // 0-7
   bool blink = false;
-  friend bool operator==(const Pen&, const Pen&) = default;
 };
 
 void AddParam(std::string& params, const std::string& p) {
