@@ -10,6 +10,7 @@
 #include "core/file_info.h"
 #include "core/messages.h"
 #include "domain/record_bytes.h"
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -18,19 +19,11 @@ constexpr std::string_view kFormExtension = ".FRM", kKeptExtension = ".SAV";
 constexpr std::size_t kWidestLine = 72;
 
 bool EndsWithNoCase(std::string_view s, std::string_view end) {
-  if (s.size() < end.size()) return false;
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    char c = s[s.size() - end.size() + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != end[i]) return false;
-  }
-  return true;
+  return s.size() >= end.size() && text::SameIgnoringCase(s.substr(s.size() - end.size()), end);
 }
 
 std::string TrimmedName(const BulletinForm& f) {
-  std::string_view s = record::TrimRight(f.BulletinName());
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return std::string(s);
+  return std::string(text::StripBlanks(record::TrimRight(f.BulletinName())));
 }
 
 // The form file a save would write: its own, or the one File Info would make.

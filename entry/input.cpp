@@ -73,17 +73,11 @@ void ShowCursor(Toolkit& tk, int row, int col, int start, int end) {
 
 void HideCursor(Toolkit& tk) { tk.console().SetCursorVisible(false); }
 
-std::string_view Strip(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 void Fit(std::string& s, int width) { s.resize(static_cast<std::size_t>(width), ' '); }
 
 char ApplyCase(char ch, int caseMode, bool capsHeld) {
   if (caseMode == 1 || capsHeld) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    ch = text::Upper(ch);
   } else if (caseMode == 2) {
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
   }
@@ -272,7 +266,7 @@ class TextField {
         value_.push_back(' ');
         break;
       case Scan::C: {  // centre
-        const std::string text(Strip(value_));
+        const std::string text(text::StripBlanks(value_));
         const int front = text::HalfToEven(width_ - static_cast<int>(text.size()));
         value_ = std::string(static_cast<std::size_t>(front), ' ') + text;
         cursor_ = front + static_cast<int>(text.size());
@@ -283,13 +277,13 @@ class TextField {
         cursor_ = 1;
         break;
       case Scan::L: {  // left-justify
-        const std::string text(Strip(value_));
+        const std::string text(text::StripBlanks(value_));
         value_ = text;
         cursor_ = static_cast<int>(text.size());
         break;
       }
       case Scan::R: {  // right-justify
-        const std::string text(Strip(value_));
+        const std::string text(text::StripBlanks(value_));
         value_ = std::string(static_cast<std::size_t>(width_) - text.size(), ' ') + text;
         cursor_ = width_;
         break;

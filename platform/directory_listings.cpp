@@ -15,13 +15,7 @@ namespace quirno {
 using namespace file_system_internal;
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
+using text::SameIgnoringCase;
 
 }  // namespace
 
@@ -38,7 +32,7 @@ std::optional<std::vector<std::string>> DirectoryListings::Spellings(const std::
       }
     }
   } else if (!ReadNames(dir, nullptr, [&](std::string_view n) {
-               if (n != name && SameName(n, name)) out.emplace_back(n);
+               if (n != name && SameIgnoringCase(n, name)) out.emplace_back(n);
              })) {
     return std::nullopt;
   }

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/file_system.h"
+#include "platform/text.h"
 
 namespace quirno {
 
@@ -21,7 +22,7 @@ class DirectoryListings;
 namespace file_system_internal {
 
 // Names and messages.
-inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+using text::Upper;
 
 inline std::string Join(const std::string& dir, std::string_view name) {
   if (dir.empty()) return std::string(name);

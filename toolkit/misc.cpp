@@ -1,4 +1,5 @@
 #include "toolkit/misc.h"
+#include "platform/text.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ std::string WaitForKey(Toolkit& tk, std::string_view keyList) {
       continue;
     }
     char c = static_cast<char>(k.ascii);
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = text::Upper(c);
     bool accept;
     switch (c) {
       case 13:

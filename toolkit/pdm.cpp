@@ -1,5 +1,6 @@
 // Pull-down menu system.
 #include "toolkit/pdm.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <span>
@@ -34,7 +35,7 @@ std::uint8_t HotKeyScanCode(unsigned char c) {
   static constexpr std::uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                                 //  N   O   P   Q   R   S   T   U   V   W   X   Y   Z
                                                 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+  c = static_cast<unsigned char>(text::Upper(static_cast<char>(c)));
   if (c >= '0' && c <= '9') return kDigits[c - '0'];
   if (c >= ':' && c <= '@') return kSigns[c - ':'];
   if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
@@ -514,9 +515,7 @@ bool MenuSystem::HandleEvent() {
   }
 
   if (ctx.asciiCode != 0) {
-    if (ctx.asciiCode >= 'a' && ctx.asciiCode <= 'z') {
-      ctx.asciiCode = static_cast<std::int16_t>(ctx.asciiCode - 'a' + 'A');
-    }
+    if (ctx.asciiCode >= 'a' && ctx.asciiCode <= 'z') ctx.asciiCode = text::Upper(static_cast<char>(ctx.asciiCode));
     // A typed arrow glyph (code 27) is a character, not Escape.
     if (ctx.asciiCode == 27 && !IsKey(ctx.scanCode, Scan::Typed)) ctx.scanCode = Code(Scan::Escape);
     if (IsKey(ctx.scanCode, Scan::Enter)) return Enter();
