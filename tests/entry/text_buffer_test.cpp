@@ -1,0 +1,159 @@
+// The text buffer on its own, with no console: word wrap, the edits, undo and redo, and the edit history.
+#include "entry/text_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "entry/editor_cases.h"
+
+namespace quirno {
+namespace {
+
+using namespace test;
+
+// The keys of a script on the text alone, as the editor runs them: a word
+// wrap run when an edit asks for one, and Backspace's pending delete.
+Outcome EditTextAlone(const std::vector<std::string>& before, std::string_view keys) {
+  std::vector<std::string> body = Body(before);
+  TextBuffer text(body, {.wrapWidth = 78, .lineOutput = true, .tabWidth = 8, .shownWidth = 78});
+  Outcome o;
+  for (const Token& t : Tokens(keys)) {
+    if (t.named == nullptr) {
+      if (text.StartTyping()) {
+        text.Put(TextBuffer::Typed(t.typed));
+        text.StepPastTyped();
+      }
+    } else if (t.named->edit != nullptr) {
+      (text.*t.named->edit)();
+    } else {
+      ADD_FAILURE() << t.named->name << " needs the window";
+    }
+    if (text.WrapPending()) text.Wrap();
+    while (text.DeletePending()) {
+      text.CompleteBackspace();
+      if (text.WrapPending()) text.Wrap();
+    }
+    o.errorSignals += text.TakeEffects().signals;
+  }
+  o.row = text.Line();
+  o.col = text.Column();
+  o.count = std::move(text).Output(body);
+  o.all = body;
+  for (int i = 1; i <= o.count; ++i) o.lines.push_back(body[static_cast<std::size_t>(i)]);
+  return o;
+}
+
+// The text alone, without a console.
+class WordWrapTest : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WordWrapTest, LinesAndCursorAfterKeys) {
+  const WrapCase& c = GetParam();
+  ExpectOutcome(EditTextAlone(c.before, c.keys), c);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextBuffer, WordWrapTest, ::testing::ValuesIn(kWrapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- undo and redo
+
+// The keys before the last undo, and the same keys with that undo redone.
+std::pair<std::string, std::string> WithoutAndRedone(const std::string& keys) {
+  const std::string undo = "{AltU}";
+  const std::string without = keys.substr(0, keys.size() - undo.size());
+  return {without, keys + "{AltE}"};
+}
+
+class UndoTest : public ::testing::TestWithParam<UndoCase> {};
+
+TEST_P(UndoTest, PutsBackTheTextAndTheCursorAndRedoDoesItAgain) {
+  const UndoCase& c = GetParam();
+  ExpectUndone(EditTextAlone(c.before, c.keys), c);
+  if (!c.redoable) return;
+  const auto [without, redone] = WithoutAndRedone(c.keys);
+  const Outcome edited = EditTextAlone(c.before, without), again = EditTextAlone(c.before, redone);
+  EXPECT_EQ(again.lines, edited.lines);
+  EXPECT_EQ(std::pair(again.row, again.col), std::pair(edited.row, edited.col));
+}
+
+INSTANTIATE_TEST_SUITE_P(TextBuffer, UndoTest, ::testing::ValuesIn(kUndoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+TEST(EditHistory, KeepsTheLast1000Steps) {
+  std::vector<std::string> body(kLines + 1);
+  EditHistory history;
+  TextBuffer text(body, {.wrapWidth = 78, .insert = true}, &history);
+  for (int i = 0; i < 1100; ++i) {
+    for (const char c : std::string("w ")) {
+      if (text.StartTyping()) text.Put(c);
+      text.StepPastTyped();
+    }
+    text.TakeEffects();
+    if (i % 30 == 29) text.Enter();
+  }
+  text.EndStep();
+  EXPECT_EQ(history.UndoSteps(), EditHistory::kMaxSteps);
+}
+
+// Random edits of every kind: undoing all of them gives the text as it was
+// opened, redoing all of them the text as they left it.
+TEST(EditHistory, RandomEditsUndoneAndRedoneInFull) {
+  std::vector<std::string> start = Body(Numbered(30));
+  start[3] = A70 + " bbbb cccc dd";
+  start[10] = A76 + " " + Rep('e', 60) + " ff gg";
+  using Snapshot = std::pair<std::vector<std::string>, int>;
+  const TextEdit edits[] = {&TextBuffer::Enter, &TextBuffer::Backspace, &TextBuffer::Tab, &TextBuffer::Delete,
+                            &TextBuffer::OpenLine, &TextBuffer::DeleteLine, &TextBuffer::DeleteWord,
+                            &TextBuffer::ToggleInsert, &TextBuffer::Up, &TextBuffer::Down, &TextBuffer::Left,
+                            &TextBuffer::Right, &TextBuffer::WordLeft, &TextBuffer::WordRight,
+                            &TextBuffer::Home, &TextBuffer::End};
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    EditHistory history;
+    TextBuffer text(start, {.wrapWidth = 78}, &history);
+    auto snapshot = [&text] {
+      Snapshot s{{}, text.Count()};
+      for (int i = 1; i <= text.MaxLines(); ++i) s.first.push_back(text.Text(i));
+      return s;
+    };
+    const Snapshot opened = snapshot();
+    for (int step = 0; step < 400; ++step) {
+      const int kind = pick(10);
+      if (kind < 4) {
+        const std::string chars = "ab -.:x ";
+        for (int k = pick(6); k >= 0; --k) {
+          if (text.StartTyping()) text.Put(chars[static_cast<std::size_t>(pick(8))]);
+          text.StepPastTyped();
+        }
+      } else if (kind < 7) {
+        (text.*edits[pick(16)])();
+      } else if (kind == 7) {
+        text.MoveTo(1 + pick(text.MaxLines()), 1 + pick(80));
+      } else if (kind == 8) {
+        text.Paste(pick(2) ? "pasted words\rand a line" : Rep('p', pick(90)));
+      } else {
+        text.Remove({1 + pick(40), 1 + pick(80)}, {1 + pick(40), 1 + pick(80)}, pick(2) == 0);
+      }
+      if (text.WrapPending()) text.Wrap();
+      while (text.DeletePending()) {
+        text.CompleteBackspace();
+        if (text.WrapPending()) text.Wrap();
+      }
+      text.TakeEffects();
+    }
+    text.EndStep();
+    const Snapshot edited = snapshot();
+    ASSERT_LT(history.UndoSteps(), EditHistory::kMaxSteps);
+    while (history.UndoSteps() > 0) text.Undo();
+    EXPECT_EQ(snapshot(), opened) << "seed " << seed;
+    while (history.RedoSteps() > 0) text.Redo();
+    EXPECT_EQ(snapshot(), edited) << "seed " << seed;
+    EXPECT_EQ(text.TakeEffects().signals, 0);
+  }
+}
+}  // namespace
+}  // namespace quirno
