@@ -199,8 +199,7 @@ int main(int argc, char** argv) {
   WriteFile(root / "write.py", kWriteScript);
   WriteFile(root / "import.py", kImportScript);
 
-  std::printf("%d files, %d rounds, the variants taking turns within each round, in %s\n", count, rounds,
-              root.c_str());
+  std::printf("%d files, %d rounds, the variants taking turns within each round, in %s\n", count, rounds, root.c_str());
   std::vector<std::string> writeArgs{binary, "write"};
   writeArgs.insert(writeArgs.end(), names.begin(), names.end());
   std::vector<std::string> pyWrite{py, (root / "write.py").string(), "OUT"};
@@ -209,7 +208,8 @@ int main(int argc, char** argv) {
   importArgs.insert(importArgs.end(), bbsFiles.begin(), bbsFiles.end());
   std::vector<std::string> pyImport{py, (root / "import.py").string()};
   pyImport.insert(pyImport.end(), bbsFiles.begin(), bbsFiles.end());
-  std::vector<std::string> exportAns{binary, "export", "--format", "ans"}, exportPng{binary, "export", "--format", "png"};
+  std::vector<std::string> exportAns{binary, "export", "--format", "ans"},
+      exportPng{binary, "export", "--format", "png"};
   exportAns.insert(exportAns.end(), names.begin(), names.end());
   exportPng.insert(exportPng.end(), names.begin(), names.end());
   const stdfs::path bare = root / "bare";
@@ -269,10 +269,12 @@ int main(int argc, char** argv) {
       {im + " (forms already there, --force)", "bare durable work (C++)", nothing, bareImport},
       {ex + " as .ANS (fresh files)", "quirno export --format ans", clearExports,
        [&] { return Spawn(forms.string(), exportAns) == 0; }},
-      {ex + " as .ANS (fresh files)", "bare durable work (C++)", clearExports, [&] { return bareExport(ansBytes, ".ANS"); }},
+      {ex + " as .ANS (fresh files)", "bare durable work (C++)", clearExports,
+       [&] { return bareExport(ansBytes, ".ANS"); }},
       {ex + " as .PNG (fresh files)", "quirno export --format png", clearExports,
        [&] { return Spawn(forms.string(), exportPng) == 0; }},
-      {ex + " as .PNG (fresh files)", "bare durable work (C++)", clearExports, [&] { return bareExport(pngBytes, ".PNG"); }},
+      {ex + " as .PNG (fresh files)", "bare durable work (C++)", clearExports,
+       [&] { return bareExport(pngBytes, ".PNG"); }},
   };
   if (python) {
     variants.insert(variants.begin() + 2, {w + " (fresh display files)", "the same as a python3 script", clearOut,

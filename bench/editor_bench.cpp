@@ -160,8 +160,8 @@ void TimePerKey(const char* name, const std::vector<KeyPress>& keys, int rounds)
   const double entryAndExit = TimeEdits({}, rounds);
   const double seconds = TimeEdits(keys, rounds) - entryAndExit;
   const double count = static_cast<double>(keys.size()) * rounds;
-  std::printf("  %-44s %7.2f us/key (%0.f keys; entry and exit %.1f us apart)\n", name, seconds * 1e6 / count,
-              count, entryAndExit * 1e6 / rounds);
+  std::printf("  %-44s %7.2f us/key (%0.f keys; entry and exit %.1f us apart)\n", name, seconds * 1e6 / count, count,
+              entryAndExit * 1e6 / rounds);
 }
 
 // 40 lines of 70 characters, each ended by a line end, as a terminal hands them over.
@@ -249,9 +249,15 @@ void UndoMemory(const char* what, const std::vector<std::string>& body, bool par
             text.StepPastTyped();
           }
           break;
-        case 2: text.DeleteWord(); break;
-        case 3: text.DeleteLine(); break;
-        default: text.OpenLine(); break;
+        case 2:
+          text.DeleteWord();
+          break;
+        case 3:
+          text.DeleteLine();
+          break;
+        default:
+          text.OpenLine();
+          break;
       }
     }
     if (text.WrapPending()) text.Wrap();
@@ -263,9 +269,7 @@ void UndoMemory(const char* what, const std::vector<std::string>& body, bool par
               history.UndoSteps());
 }
 
-std::vector<KeyPress> Repeat(KeyPress k, int n) {
-  return std::vector<KeyPress>(static_cast<std::size_t>(n), k);
-}
+std::vector<KeyPress> Repeat(KeyPress k, int n) { return std::vector<KeyPress>(static_cast<std::size_t>(n), k); }
 
 std::vector<KeyPress> Text(std::string_view s) {
   std::vector<KeyPress> v;
@@ -310,8 +314,7 @@ int main() {
   gLive = true;
   std::printf("Bytes sent to the terminal:\n");
   BytesPerKey(caps, {"typed character, overwrite, mid-line", middle, Text("abcdefghij")});
-  BytesPerKey(caps,
-              {"typed character, insert, mid-line", Join(middle, std::vector{ins}), Text("abcdefghij")});
+  BytesPerKey(caps, {"typed character, insert, mid-line", Join(middle, std::vector{ins}), Text("abcdefghij")});
   BytesPerKey(caps, {"typed character, insert, wrapping paragraph", Join(middle, std::vector{ins}),
                      Text("insert words into a paragraph so that it wraps again and again ")});
   BytesPerKey(caps, {"cursor Right", middle, Repeat(right, 20)});
@@ -323,14 +326,11 @@ int main() {
   std::printf("Time per keystroke on the headless console:\n");
   std::vector<KeyPress> typing;
   for (int i = 0; i < 10; ++i) {
-    typing =
-        Join(typing, middle, Text("some typed text "), Repeat(up, 10), std::vector{keys::Ext(Scan::Home)});
+    typing = Join(typing, middle, Text("some typed text "), Repeat(up, 10), std::vector{keys::Ext(Scan::Home)});
   }
   TimePerKey("typing and moving, overwrite", typing, 50);
-  TimePerKey("typing, insert, every key re-wraps",
-             Join(std::vector{ins}, middle, Text(std::string(600, 'w'))), 20);
-  TimePerKey("cursor moves", Join(Repeat(down, 49), Repeat(up, 49), Repeat(right, 60), Repeat(left, 60)),
-             200);
+  TimePerKey("typing, insert, every key re-wraps", Join(std::vector{ins}, middle, Text(std::string(600, 'w'))), 20);
+  TimePerKey("cursor moves", Join(Repeat(down, 49), Repeat(up, 49), Repeat(right, 60), Repeat(left, 60)), 200);
   TimePerKey("End on every line", Join(Repeat(down, 49), Repeat(end, 1)), 200);
 
   std::printf("A paste:\n");

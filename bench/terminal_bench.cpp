@@ -17,8 +17,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,14 +27,13 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MsSince(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 struct Burst {
   std::size_t bytes = 0;
@@ -137,8 +134,7 @@ void Run(const std::string& binary, const std::string& term, const std::string& 
   }
 
   const Burst first = ReadBurst(master, 300, 10000);
-  std::printf("%-26s %zu bytes, %.1f ms after start\n", "first screen:", first.bytes,
-              first.last_byte_ms);
+  std::printf("%-26s %zu bytes, %.1f ms after start\n", "first screen:", first.bytes, first.last_byte_ms);
 
   const CpuUse before = ReadCpu(pid);
   const auto idle_start = Clock::now();
@@ -148,8 +144,7 @@ void Run(const std::string& binary, const std::string& term, const std::string& 
   const std::string label = "idle " + std::to_string(static_cast<int>(idle_ms / 1000 + 0.5)) + " s:";
   const long wakeups = after.wakeups - before.wakeups, preempted = after.preempted - before.preempted;
   std::printf("%-26s %.2f ms CPU, %ld context switches (%ld wake-ups, %ld preempted), %zu bytes written\n",
-              label.c_str(), after.cpu_ms - before.cpu_ms, wakeups + preempted, wakeups, preempted,
-              idle.bytes);
+              label.c_str(), after.cpu_ms - before.cpu_ms, wakeups + preempted, wakeups, preempted, idle.bytes);
 
   struct Step {
     const char* what;
@@ -343,9 +338,9 @@ void InTmux(const std::string& self, const std::string& binary) {
   std::ofstream(dir / "tmux.conf") << "set -g default-terminal tmux-256color\n";
   const std::string socket = "quirno-bench-" + std::to_string(getpid());
   const std::string report = (dir / "report").string();
-  const std::string command = "cd '" + dir.string() + "' && tmux -L " + socket + " -f '" + (dir / "tmux.conf").string() +
-                              "' new-session -d -x 80 -y 25 \"'" + self + "' --relay '" + binary + "' '" + report +
-                              "'\"";
+  const std::string command = "cd '" + dir.string() + "' && tmux -L " + socket + " -f '" +
+                              (dir / "tmux.conf").string() + "' new-session -d -x 80 -y 25 \"'" + self + "' --relay '" +
+                              binary + "' '" + report + "'\"";
   if (system(command.c_str()) != 0) {
     std::printf("tmux did not start\n");
     return;

@@ -98,8 +98,8 @@ void AppendWidthNotice(const Program& p, std::vector<std::string>& lines) {
       lines.push_back("and " + std::to_string(left) + " more lines");
       break;
     }
-    lines.push_back("line " + std::to_string(wide[i].line) + " (" + wide[i].part + "): " +
-                    std::to_string(wide[i].width) + " columns");
+    lines.push_back("line " + std::to_string(wide[i].line) + " (" + wide[i].part +
+                    "): " + std::to_string(wide[i].width) + " columns");
   }
 }
 

@@ -25,7 +25,6 @@ void StoreBody(BulletinForm& form, const std::vector<std::string>& lines, int co
   form.SetLineCount(static_cast<std::int16_t>(count));
 }
 
-
 // The editor's colour state: foreground in bits 0-3, background 0-15 in bits 4-7.
 std::uint8_t StateOf(ColorPair c) { return static_cast<std::uint8_t>((c.foreground & 15) | (c.background & 15) << 4); }
 ColorPair PairOf(std::uint8_t state) { return {state & 15, state >> 4}; }
@@ -51,9 +50,15 @@ LinePainter BodyPainter(const BulletinForm& form, const ProgramConfig& config) {
           // Blinking backgrounds are shown steady.
           look.cells.push_back(Toolkit::MakeAttribute(c.color.foreground, c.color.background & 7));
           break;
-        case TypedCell::kCodeWord: look.cells.push_back(kCodeWordAttr); break;
-        case TypedCell::kMistake: look.cells.push_back(kMistakeAttr); break;
-        case TypedCell::kTrailing: look.cells.push_back(kCallersScreen); break;
+        case TypedCell::kCodeWord:
+          look.cells.push_back(kCodeWordAttr);
+          break;
+        case TypedCell::kMistake:
+          look.cells.push_back(kMistakeAttr);
+          break;
+        case TypedCell::kTrailing:
+          look.cells.push_back(kCallersScreen);
+          break;
       }
     }
     look.end = StateOf(typed.end);
@@ -81,8 +86,7 @@ void CmdBulletinText(Program& p) {
   // A count outside 0..50 can only come from a damaged file; take what fits.
   const int oldCount = std::clamp<int>(form.LineCount(), 0, BulletinForm::kMaxLines);
   std::vector<std::string> lines(BulletinForm::kMaxLines + 1);
-  for (int i = 1; i <= oldCount; ++i)
-    lines[static_cast<std::size_t>(i)] = record::TrimRight(form.BodyLine(i));
+  for (int i = 1; i <= oldCount; ++i) lines[static_cast<std::size_t>(i)] = record::TrimRight(form.BodyLine(i));
 
   // A hang-up while the editor is open keeps the text as it stands in the editor.
   const TextBuffer* live = nullptr;
@@ -110,8 +114,7 @@ void CmdBulletinText(Program& p) {
                lines);
   if (!edit.opened) {
     // The editor could not save the screen under its window and did not open.
-    Warn(p, {"There is not enough memory to edit the bulletin text.", "The bulletin has not been changed."},
-         true);
+    Warn(p, {"There is not enough memory to edit the bulletin text.", "The bulletin has not been changed."}, true);
     return;
   }
   p.liveColors = edit.liveColors;

@@ -27,8 +27,8 @@
 #include "domain/export/terminal_text.h"
 #include "domain/form_files.h"
 #include "domain/record_bytes.h"
-#include "platform/own_temp_files.h"
 #include "platform/codepage.h"
+#include "platform/own_temp_files.h"
 #include "platform/text.h"
 
 #ifndef QUIRNO_VERSION
@@ -256,7 +256,8 @@ class ExportCommand {
   // Into the bulletin's directory as the Edit menu writes it, to standard
   // output, or into the file named; a file whole or not at all.
   FsResult Deliver(Context& c, ExportFormat format, const BulletinForm& form, std::string_view bytes, bool toOutput) {
-    if (!toOutput) return WriteBulletinFile(c.fs, form.BulletinPath(), form.BulletinName(), ExportExtension(format), bytes);
+    if (!toOutput)
+      return WriteBulletinFile(c.fs, form.BulletinPath(), form.BulletinName(), ExportExtension(format), bytes);
     if (output_ != "-") return c.fs.WriteHostFile(output_, bytes);  // a path typed at the shell
     c.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return FsResult::Ok();
@@ -431,7 +432,7 @@ class ImportCommand {
   std::vector<std::string> files_;
   std::string name_;
   bool force_ = false;
-  std::set<std::string> forms_;              // upper-cased names of the form files here
+  std::set<std::string> forms_;  // upper-cased names of the form files here
 };
 
 // A subcommand that writes files runs as the full-screen program does: what
@@ -440,8 +441,7 @@ class ImportCommand {
 // that ends it removes its own temporary files.
 class WritingRun {
  public:
-  WritingRun(FileSystem& fs, std::ostream& err)
-      : fs_(fs), err_(err), caught_(own_temp_files::CatchEndingSignals()) {
+  WritingRun(FileSystem& fs, std::ostream& err) : fs_(fs), err_(err), caught_(own_temp_files::CatchEndingSignals()) {
     Report(fs_.RemoveStaleTempFiles());
   }
   ~WritingRun() {
@@ -480,12 +480,14 @@ int RunCommandLine(int argc, const char* const* argv, FileSystem& fs, std::ostre
 
 int RunCommandLine(int argc, const char* const* argv, FileSystem& fs, std::ostream& out, std::ostream& err,
                    const CommandLineSurroundings& surroundings) {
-  CLI::App app{"Quirno designs bulletins for Wildcat! BBS. Without arguments it is the full-screen program,\n"
-               "working on the forms in the current directory; with a subcommand it works from the shell.",
-               "quirno"};
+  CLI::App app{
+      "Quirno designs bulletins for Wildcat! BBS. Without arguments it is the full-screen program,\n"
+      "working on the forms in the current directory; with a subcommand it works from the shell.",
+      "quirno"};
   app.set_version_flag("--version", std::string("quirno ") + QUIRNO_VERSION, "Print the version and exit");
-  app.footer("Exit status: 0 all went well; 1 a file could not be read or written (the others were still\n"
-             "done); 2 a usage error. See quirno(1).");
+  app.footer(
+      "Exit status: 0 all went well; 1 a file could not be read or written (the others were still\n"
+      "done); 2 a usage error. See quirno(1).");
 
   WriteCommand write;
   ExportCommand exportCommand;

@@ -42,9 +42,9 @@ void CmdExportBulletin(Program& p) {
   for (const ExportFormatRow& row : wanted) {
     const std::string file = name + std::string(row.extension);
     const Exported out = ExportBulletin(row.format, p.current, p.config, today);
-    const FsResult r = out.ok() ? WriteBulletinFile(p.fs, p.current.BulletinPath(), p.current.BulletinName(),
-                                                    row.extension, out.bytes)
-                                : FsResult::Fail(out.error);
+    const FsResult r =
+        out.ok() ? WriteBulletinFile(p.fs, p.current.BulletinPath(), p.current.BulletinName(), row.extension, out.bytes)
+                 : FsResult::Fail(out.error);
     if (!r) {
       if (written.empty()) {
         Warn(p, {"The bulletin could not be exported:", r.error}, true);
@@ -58,9 +58,9 @@ void CmdExportBulletin(Program& p) {
     for (std::string& n : ExportNotices(file, row.format, out)) notices.push_back(std::move(n));
   }
 
-  std::vector<std::string> lines = {"-: EXPORTED :-", written + " written to " + (directory.empty() ? "." : directory),
-                                    (all ? std::to_string(wanted.size()) + " files, " : std::string()) +
-                                        std::to_string(bytes) + " bytes."};
+  std::vector<std::string> lines = {
+      "-: EXPORTED :-", written + " written to " + (directory.empty() ? "." : directory),
+      (all ? std::to_string(wanted.size()) + " files, " : std::string()) + std::to_string(bytes) + " bytes."};
   // The box holds eight lines: the notices that do not fit are counted.
   for (std::size_t i = 0; i < notices.size(); ++i) {
     if (lines.size() == 7 && notices.size() - i > 1) {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "domain/record_bytes.h"
 #include "domain/form_files.h"
 #include "domain/form_list.h"
+#include "domain/record_bytes.h"
 #include "platform/text.h"
 #include "toolkit/help_window.h"
 #include "toolkit/mscbar.h"
@@ -76,16 +76,34 @@ class Picker {
         return false;
       } else {
         switch (static_cast<Scan>(e.scan)) {
-          case Scan::Enter: return true;
-          case Scan::Escape: return false;
-          case Scan::Up: next = selection_ - 1; break;
-          case Scan::Down: next = selection_ + 1; break;
-          case Scan::Home: next = 1; break;
-          case Scan::End: next = count_; break;
-          case Scan::PgUp: next = selection_ - (kVisibleRows - 1); break;
-          case Scan::PgDn: next = selection_ + (kVisibleRows - 1); break;
-          case Scan::WheelUp: next = selection_ - kWheelStep; break;
-          case Scan::WheelDown: next = selection_ + kWheelStep; break;
+          case Scan::Enter:
+            return true;
+          case Scan::Escape:
+            return false;
+          case Scan::Up:
+            next = selection_ - 1;
+            break;
+          case Scan::Down:
+            next = selection_ + 1;
+            break;
+          case Scan::Home:
+            next = 1;
+            break;
+          case Scan::End:
+            next = count_;
+            break;
+          case Scan::PgUp:
+            next = selection_ - (kVisibleRows - 1);
+            break;
+          case Scan::PgDn:
+            next = selection_ + (kVisibleRows - 1);
+            break;
+          case Scan::WheelUp:
+            next = selection_ - kWheelStep;
+            break;
+          case Scan::WheelDown:
+            next = selection_ + kWheelStep;
+            break;
           case Scan::F1:
             if (e.ascii == 0) {
               ShowHelp(tk_, p_.theme, kPickerHelp);
@@ -93,7 +111,9 @@ class Picker {
             }
             tk_.Beep();
             break;
-          default: tk_.Beep(); break;
+          default:
+            tk_.Beep();
+            break;
         }
       }
       MoveTo(next);
@@ -176,8 +196,9 @@ void LoadFileList(Program& p) {
 bool PickFormFile(Program& p) {
   p.tk.HideMouse();
   if (p.filesNotListed > 0) {
-    Warn(p, {"There are more form files than the list can hold:",
-             std::to_string(p.filesNotListed) + " files are not listed."},
+    Warn(p,
+         {"There are more form files than the list can hold:",
+          std::to_string(p.filesNotListed) + " files are not listed."},
          true);
   }
   ScreenSave kept(p.tk, kWholeScreen);

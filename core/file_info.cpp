@@ -9,8 +9,8 @@
 #include "domain/record_bytes.h"
 #include "entry/input.h"
 #include "platform/text.h"
-#include "toolkit/screen_save.h"
 #include "toolkit/misc.h"
+#include "toolkit/screen_save.h"
 
 namespace quirno {
 namespace {
@@ -65,9 +65,7 @@ void StoreField(BulletinForm& f, int index, std::string_view value) {
   }
 }
 
-bool PathExists(Program& p) {
-  return DirectoryExists(p.tk, p.fs, record::TrimRight(p.current.BulletinPath())) != 0;
-}
+bool PathExists(Program& p) { return DirectoryExists(p.tk, p.fs, record::TrimRight(p.current.BulletinPath())) != 0; }
 
 // A path that names no directory yet but could: not empty, no wildcard, not
 // ending in a separator or a drive's colon.
@@ -132,8 +130,8 @@ bool Save(Program& p, FileInfoMode mode, std::string_view openingName, BulletinF
   // bulletin: it is neither ours to keep nor to delete.
   const std::string oldFile = FormFile(openingName);
   if (FileExists(p.tk, p.fs, oldFile) != 0 && !SameFileName(ownFile, oldFile)) return true;
-  SetMessage(p, {"-: WARNING :-", "You have changed the name of this file!",
-                 "Would you like to keep a copy of the", "old file under the old name?"});
+  SetMessage(p, {"-: WARNING :-", "You have changed the name of this file!", "Would you like to keep a copy of the",
+                 "old file under the old name?"});
   if (!AskYesNo(p, 4)) DeleteFormFile(p, oldFile);
   return true;
 }
@@ -163,22 +161,25 @@ FileInfoEnd FileInfoDialog(Program& p, FileInfoMode mode) {
   p.tk.PrintAt("File/Bulletin Name  :", kNameRow, 4, p.theme.normal);
   p.tk.PrintAt("Bulletin Path       :", kPathRow, 4, p.theme.normal);
   p.tk.PrintAt("Bulletin Description:", kDescriptionRow, 4, p.theme.normal);
-  for (int i = 0; i < 3; ++i)
-    p.tk.PrintAt(FieldValue(p.current, i), kFields[i].row, kFieldColumn, p.theme.normal);
+  for (int i = 0; i < 3; ++i) p.tk.PrintAt(FieldValue(p.current, i), kFields[i].row, kFieldColumn, p.theme.normal);
   p.tk.PrintAt("ESC)ape to EXIT without making any changes.", 10, 26, p.theme.accent);
   p.tk.PrintAt("F10 to EXIT and SAVE all changes.", 11, 26, p.theme.accent);
 
   int index = 0;
   for (;;) {
     const Field& field = kFields[index];
-    const FieldOptions options{.row = field.row, .col = kFieldColumn, .width = field.width,
-                               .letterCase = LetterCase::Upper, .help = &kTextFieldHelp};
+    const FieldOptions options{.row = field.row,
+                               .col = kFieldColumn,
+                               .width = field.width,
+                               .letterCase = LetterCase::Upper,
+                               .help = &kTextFieldHelp};
     auto [exit, value] = EditField(p.tk, options, FieldValue(p.current, index));
     if (index == 0 && IsValidFileName(value) && value.front() == ' ') {
       // The name becomes a file name, which must not start with a blank.
       value = std::string(text::StripBlanks(value));
       value.resize(kNameWidth, ' ');
-      p.tk.PrintAt(value, field.row, kFieldColumn, Toolkit::MakeAttribute(options.colors.normalFg, options.colors.normalBg));
+      p.tk.PrintAt(value, field.row, kFieldColumn,
+                   Toolkit::MakeAttribute(options.colors.normalFg, options.colors.normalBg));
     }
     StoreField(p.current, index, value);
 
@@ -191,8 +192,7 @@ FileInfoEnd FileInfoDialog(Program& p, FileInfoMode mode) {
     if (exit != Exit::F10) {
       if (index == 0) {
         if (!IsValidFileName(value)) {
-          Warn(p, {"The file name that you have selected is", "not a valid name.  Please correct it."},
-               false);
+          Warn(p, {"The file name that you have selected is", "not a valid name.  Please correct it."}, false);
           --index;
         } else if (!SameFileName(value, openingName) && FileExists(p.tk, p.fs, FormFile(value)) != 0) {
           SetMessage(p, {"-: WARNING :-", "The file name that you have selected already",
@@ -205,8 +205,7 @@ FileInfoEnd FileInfoDialog(Program& p, FileInfoMode mode) {
         }
       } else if (index == 1 && exit == Exit::Enter && !PathExists(p)) {
         Warn(p,
-             {"The directory you have selected does NOT EXIST or",
-              "your directory name ends in a \\.  Try using a",
+             {"The directory you have selected does NOT EXIST or", "your directory name ends in a \\.  Try using a",
               "different directory or change the directory name."},
              true);
         --index;

@@ -11,8 +11,8 @@
 namespace quirno {
 namespace {
 
-constexpr TextAttribute kBoxAttr = 0x74;    // red on light grey: frame, fill and title line
-constexpr TextAttribute kLineAttr = 0x70;   // black on light grey: the other lines
+constexpr TextAttribute kBoxAttr = 0x74;   // red on light grey: frame, fill and title line
+constexpr TextAttribute kLineAttr = 0x70;  // black on light grey: the other lines
 constexpr TextAttribute kMessageShadow = 0x08;
 constexpr TextAttribute kQuestionShadow = 0x09;
 // The box is width + 1 columns wide and centred in 80; longer lines are cut so

@@ -63,7 +63,7 @@ struct Program {
   MenuSystem pdm;
   std::int16_t menu = 1, item = 1;  // remembered between menu calls
   bool quit = false;
-  int lastExport = 0;       // the export format chosen last, where the list opens next time
+  int lastExport = 0;      // the export format chosen last, where the list opens next time
   std::string helpNotice;  // what the last command did, on the help line until the next key
   bool liveColors = true;  // the body editor shows the callers' colours (F5)
   int callerSpeed = 0;     // View Bulletin's bits per second; 0 = as fast as the screen draws

@@ -3,8 +3,8 @@
 
 #include <span>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "core/bulletin_commands.h"
 #include "core/bulletin_text.h"
@@ -28,14 +28,29 @@ constexpr unsigned char kLightShade = 176;
 // What a menu entry does; the main loop dispatches on it, never on a position.
 enum class Command : std::int16_t {
   None,
-  SaveCurrentFile, OpenFile, CreateNewFile, DeleteFile, HeaderFooterConfigure, BbsDataConfigure, Quit,
-  HeaderFooter, BulletinText, FileInfo, ViewBulletin, WriteBulletin, ExportBulletin,
+  SaveCurrentFile,
+  OpenFile,
+  CreateNewFile,
+  DeleteFile,
+  HeaderFooterConfigure,
+  BbsDataConfigure,
+  Quit,
+  HeaderFooter,
+  BulletinText,
+  FileInfo,
+  ViewBulletin,
+  WriteBulletin,
+  ExportBulletin,
 };
 
 // A row of the menu table.
 constexpr MenuEntry Item(int menu, int entry, std::string_view text, int hotPos, std::string_view help,
                          Command command) {
-  return {.menu = menu, .entry = entry, .text = text, .hotPos = hotPos, .help = help,
+  return {.menu = menu,
+          .entry = entry,
+          .text = text,
+          .hotPos = hotPos,
+          .help = help,
           .command = static_cast<std::int16_t>(command)};
 }
 
@@ -132,23 +147,48 @@ void ShowFirstScreen(Program& p) {
 
 void Run(Program& p, Command c) {
   switch (c) {
-    case Command::None: return;
-    case Command::SaveCurrentFile: CmdSaveCurrentFile(p); return;
-    case Command::OpenFile: CmdOpenFile(p); return;
-    case Command::CreateNewFile: CmdCreateNewFile(p); return;
-    case Command::DeleteFile: CmdDeleteFile(p); return;
-    case Command::HeaderFooterConfigure: CmdHeaderFooterConfigure(p); return;
-    case Command::BbsDataConfigure: CmdBbsDataConfigure(p); return;
-    case Command::Quit: p.quit = ConfirmQuit(p); return;
-    case Command::HeaderFooter: CmdHeaderFooter(p); return;
-    case Command::BulletinText: CmdBulletinText(p); return;
+    case Command::None:
+      return;
+    case Command::SaveCurrentFile:
+      CmdSaveCurrentFile(p);
+      return;
+    case Command::OpenFile:
+      CmdOpenFile(p);
+      return;
+    case Command::CreateNewFile:
+      CmdCreateNewFile(p);
+      return;
+    case Command::DeleteFile:
+      CmdDeleteFile(p);
+      return;
+    case Command::HeaderFooterConfigure:
+      CmdHeaderFooterConfigure(p);
+      return;
+    case Command::BbsDataConfigure:
+      CmdBbsDataConfigure(p);
+      return;
+    case Command::Quit:
+      p.quit = ConfirmQuit(p);
+      return;
+    case Command::HeaderFooter:
+      CmdHeaderFooter(p);
+      return;
+    case Command::BulletinText:
+      CmdBulletinText(p);
+      return;
     case Command::FileInfo:
       FileInfoDialog(p);
       LoadFileList(p);
       return;
-    case Command::ViewBulletin: CmdViewBulletin(p); return;
-    case Command::WriteBulletin: CmdWriteBulletin(p); return;
-    case Command::ExportBulletin: CmdExportBulletin(p); return;
+    case Command::ViewBulletin:
+      CmdViewBulletin(p);
+      return;
+    case Command::WriteBulletin:
+      CmdWriteBulletin(p);
+      return;
+    case Command::ExportBulletin:
+      CmdExportBulletin(p);
+      return;
   }
 }
 
@@ -184,7 +224,8 @@ void StartUp(Program& p) {
   // The form-file list is read when a command shows it, not here: a large directory would slow every start.
   const StaleFiles stale = p.fs.RemoveStaleTempFiles();
   LoadConfiguration(p);
-  for (const std::string& problem : stale.problems) Warn(p, {"A save of an earlier run was interrupted:", problem}, true);
+  for (const std::string& problem : stale.problems)
+    Warn(p, {"A save of an earlier run was interrupted:", problem}, true);
   OfferKeptWork(p);
 }
 

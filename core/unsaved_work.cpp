@@ -86,9 +86,7 @@ OpenBulletin CurrentBulletin(const Program& p) {
   return b;
 }
 
-bool HasUnsavedChanges(const OpenBulletin& b) {
-  return b.form.IsOpen() && (b.file.empty() || b.form != b.onDisk);
-}
+bool HasUnsavedChanges(const OpenBulletin& b) { return b.form.IsOpen() && (b.file.empty() || b.form != b.onDisk); }
 
 bool HasUnsavedChanges(const Program& p) { return HasUnsavedChanges(CurrentBulletin(p)); }
 
@@ -97,9 +95,12 @@ bool ConfirmQuit(Program& p) {
   if (!HasUnsavedChanges(b)) return true;
   SetMessage(p, {kWarningTitle, "Save changes to " + FormFileShown(b) + " before quitting? (Y/N)"});
   switch (AskQuestion(p, 2)) {
-    case Answer::kYes: return SaveCurrentForm(p);
-    case Answer::kNo: return true;
-    case Answer::kCancel: return false;
+    case Answer::kYes:
+      return SaveCurrentForm(p);
+    case Answer::kNo:
+      return true;
+    case Answer::kCancel:
+      return false;
   }
   return false;
 }

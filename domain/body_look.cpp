@@ -55,8 +55,8 @@ std::vector<WideLine> WideLines(const BulletinForm& form, const ProgramConfig& c
     ++n;
     const int width = ShownWidth(line, config);
     if (width <= kCallerColumns) continue;
-    std::string part = n <= kHeaderLines                ? "header"
-                       : n <= kHeaderLines + bodyLines ? "body line " + std::to_string(n - kHeaderLines)
+    std::string part = n <= kHeaderLines                   ? "header"
+                       : n <= kHeaderLines + bodyLines     ? "body line " + std::to_string(n - kHeaderLines)
                        : n == kHeaderLines + bodyLines + 1 ? "footer"
                                                            : "pause";
     wide.push_back({n, std::move(part), width});

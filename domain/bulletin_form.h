@@ -22,17 +22,14 @@ class BulletinForm {
   // Offsets of the fields.
   static constexpr std::size_t kHeaderText = 0, kHeaderTextWidth = 67;
   static constexpr std::size_t kFooterText = 67, kFooterTextWidth = 77;
-  static constexpr std::size_t kBoxColor = 144, kBoxBackground = 146, kBoxType = 148,
-                               kHeaderTextColor = 150, kHeaderTextBackground = 152,
-                               kTextPosition = 154, kHeaderFillColor = 156,
-                               kHeaderFillBackground = 158, kHeaderFillChar = 160,
-                               kBodyTextColor = 162, kBodyTextBackground = 164,
-                               kFooterTextColor = 166, kFooterTextBackground = 168,
-                               kFooterFillColor = 170, kFooterFillBackground = 172,
-                               kFooterFillChar = 174, kLineCount = 176, kBodyLines = 178,
-                               kScreenFlags = 4078, kBulletinName = 4080, kNameWidth = 8,
-                               kBulletinPath = 4088, kPathWidth = 50,
-                               kBulletinDescription = 4138, kDescriptionWidth = 50;
+  static constexpr std::size_t kBoxColor = 144, kBoxBackground = 146, kBoxType = 148, kHeaderTextColor = 150,
+                               kHeaderTextBackground = 152, kTextPosition = 154, kHeaderFillColor = 156,
+                               kHeaderFillBackground = 158, kHeaderFillChar = 160, kBodyTextColor = 162,
+                               kBodyTextBackground = 164, kFooterTextColor = 166, kFooterTextBackground = 168,
+                               kFooterFillColor = 170, kFooterFillBackground = 172, kFooterFillChar = 174,
+                               kLineCount = 176, kBodyLines = 178, kScreenFlags = 4078, kBulletinName = 4080,
+                               kNameWidth = 8, kBulletinPath = 4088, kPathWidth = 50, kBulletinDescription = 4138,
+                               kDescriptionWidth = 50;
 
   // ScreenFlags bits.
   static constexpr std::int16_t kClearStartScreen = 1, kAllowPausing = 2, kAbortableScreen = 4;
@@ -42,7 +39,7 @@ class BulletinForm {
   std::string_view FooterText() const { return Text(kFooterText, kFooterTextWidth); }
   void SetFooterText(std::string_view t) { SetText(kFooterText, kFooterTextWidth, t); }
 
-#define QUIRNO_INT_FIELD(Name)                                             \
+#define QUIRNO_INT_FIELD(Name)                                            \
   std::int16_t Name() const { return record::GetInt16(bytes_, k##Name); } \
   void Set##Name(std::int16_t v) { record::PutInt16(bytes_, k##Name, v); }
   QUIRNO_INT_FIELD(BoxColor)

@@ -76,11 +76,16 @@ std::optional<std::int16_t> BoxTypeOf(std::string_view top, char side, std::stri
     return code <= 4 ? static_cast<std::int16_t>(256 + code) : code;
   }
   switch (static_cast<std::uint8_t>(c)) {
-    case 218: return 1;
-    case 201: return 2;
-    case 213: return 3;
-    case 214: return 4;
-    default: return std::nullopt;
+    case 218:
+      return 1;
+    case 201:
+      return 2;
+    case 213:
+      return 3;
+    case 214:
+      return 4;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -98,8 +103,7 @@ bool ReadHeaderLine(std::string_view line, BulletinForm& form) {
       const int free = kHeaderLineWidth - length;
       const int left = position == 0 ? 4 : position == 1 ? text::HalfToEven(free) : free - 4;
       const std::size_t textCode = 5 + static_cast<std::size_t>(left);
-      const std::size_t title = textCode + 4, back = title + static_cast<std::size_t>(length),
-                        right = back + 4;
+      const std::size_t title = textCode + 4, back = title + static_cast<std::size_t>(length), right = back + 4;
       const auto text = ColorsAt(line, textCode);
       if (!text || line.substr(back, 4) != fillCode || line[title] != ' ' || line[back - 1] != ' ') continue;
       BulletinForm probe;
@@ -216,7 +220,8 @@ std::optional<BulletinForm> ReadLayout(std::string_view bytes) {
   // The editor and the fields never take a code a terminal acts on: such text is no form of Quirno's.
   // Zero bytes are a never-assigned field's, and a terminal shows nothing for them.
   const auto takenAsText = [](std::string_view t) {
-    return std::none_of(t.begin(), t.end(), [](char c) { return c != '\0' && codepage::ActsOnTerminal(static_cast<std::uint8_t>(c)); });
+    return std::none_of(t.begin(), t.end(),
+                        [](char c) { return c != '\0' && codepage::ActsOnTerminal(static_cast<std::uint8_t>(c)); });
   };
   if (!takenAsText(record::TrimRight(form.HeaderText())) || !takenAsText(record::TrimRight(form.FooterText()))) {
     return std::nullopt;
@@ -266,8 +271,9 @@ std::size_t EscapeSequenceLength(const std::vector<char32_t>& s, std::size_t at)
   if (first == kEsc) {
     if (p >= s.size() || !InRange(s[p], 0x20, 0x7E)) return 0;
     const char32_t c = s[p];
-    kind = c == '[' ? Kind::kCsi : (c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_') ? Kind::kString
-                                                                                                 : Kind::kOther;
+    kind = c == '['                                                     ? Kind::kCsi
+           : (c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_') ? Kind::kString
+                                                                        : Kind::kOther;
     if (kind != Kind::kOther) ++p;
   } else if (first == 0x9B) {
     kind = Kind::kCsi;
@@ -290,7 +296,7 @@ std::size_t EscapeSequenceLength(const std::vector<char32_t>& s, std::size_t at)
         }
         if (s[p] == kEsc) {
           if (p + 1 < s.size() && s[p + 1] == '\\') p += 2;  // ST
-          break;  // any other escape begins a sequence of its own
+          break;                                             // any other escape begins a sequence of its own
         }
       }
       break;
@@ -322,15 +328,16 @@ TextBody TextToBody(std::string_view bytes) {
     out.error = "a binary file (it holds zero bytes), not text";
     return out;
   }
-  const auto controls = std::count_if(bytes.begin(), bytes.end(),
-                                      [](char c) { return IsControl(static_cast<std::uint8_t>(c)); });
+  const auto controls =
+      std::count_if(bytes.begin(), bytes.end(), [](char c) { return IsControl(static_cast<std::uint8_t>(c)); });
   if (controls * 2 > static_cast<std::ptrdiff_t>(bytes.size())) {
     out.error = "a binary file (mostly control characters), not text";
     return out;
   }
 
   const bool bom = Eat(bytes, "\xEF\xBB\xBF");
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
+  const bool ascii =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
   std::optional<std::vector<char32_t>> decoded;
   if (!ascii) decoded = CodePointsOf(bytes);
   std::vector<char32_t> chars;

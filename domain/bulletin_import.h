@@ -26,15 +26,15 @@ std::optional<BulletinForm> FormFromDisplayFile(std::string_view bytes);
 
 // Foreign text made into body lines in code page 437.
 struct TextBody {
-  std::string error;                 // non-empty: not text (the reason)
-  std::vector<std::string> lines;    // at most 50, each at most 78 characters
-  int linesLeftOut = 0;              // lines after line 50
-  int linesCut = 0;                  // lines among the first 50 longer than 78 columns
-  int charactersLeftOut = 0;         // what those lines had beyond column 78
-  int unmappable = 0;                // UTF-8 characters code page 437 cannot show, each now "?"
-  int escapeSequences = 0;           // terminal escape sequences dropped, each whole
-  int controlCharacters = 0;         // other control characters dropped (BEL, BS, FF, a lone CR or ESC...)
-  bool utf8 = false;                 // the text was read as UTF-8
+  std::string error;               // non-empty: not text (the reason)
+  std::vector<std::string> lines;  // at most 50, each at most 78 characters
+  int linesLeftOut = 0;            // lines after line 50
+  int linesCut = 0;                // lines among the first 50 longer than 78 columns
+  int charactersLeftOut = 0;       // what those lines had beyond column 78
+  int unmappable = 0;              // UTF-8 characters code page 437 cannot show, each now "?"
+  int escapeSequences = 0;         // terminal escape sequences dropped, each whole
+  int controlCharacters = 0;       // other control characters dropped (BEL, BS, FF, a lone CR or ESC...)
+  bool utf8 = false;               // the text was read as UTF-8
 };
 
 // UTF-8 (valid, with at least one character outside ASCII, or a byte-order

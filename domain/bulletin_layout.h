@@ -26,9 +26,7 @@ inline constexpr int kFooterLineWidth = 79;
 // The character of a fill or box code; a code outside 0-255 gives its low byte.
 inline char CodeChar(std::int16_t code) { return static_cast<char>(static_cast<std::uint8_t>(code & 0xFF)); }
 
-inline std::string PaddedTitle(std::string_view text) {
-  return " " + std::string(record::TrimRight(text)) + " ";
-}
+inline std::string PaddedTitle(std::string_view text) { return " " + std::string(record::TrimRight(text)) + " "; }
 
 // TextPosition 0 left (4 fill characters first), 1 centred, anything else right.
 inline TitleLine HeaderTitleLine(const BulletinForm& form) {
@@ -37,9 +35,15 @@ inline TitleLine HeaderTitleLine(const BulletinForm& form) {
   const int free = kHeaderLineWidth - static_cast<int>(line.title.size());
   int left;
   switch (form.TextPosition()) {
-    case 0: left = 4; break;
-    case 1: left = text::HalfToEven(free); break;
-    default: left = free - 4; break;
+    case 0:
+      left = 4;
+      break;
+    case 1:
+      left = text::HalfToEven(free);
+      break;
+    default:
+      left = free - 4;
+      break;
   }
   const char f = CodeChar(form.HeaderFillChar());
   line.leftFill.assign(static_cast<std::size_t>(left), f);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "domain/record_bytes.h"
 #include "domain/bulletin_layout.h"
+#include "domain/record_bytes.h"
 
 namespace quirno {
 namespace {
@@ -78,8 +78,8 @@ std::string BulletinText(const BulletinForm& f) {
 
   const TitleLine footer = FooterTitleLine(f);
   const std::string footerFill = ColorCode(f.FooterFillBackground(), f.FooterFillColor());
-  out += footerFill + footer.leftFill + ColorCode(f.FooterTextBackground(), f.FooterTextColor()) +
-         footer.title + footerFill + footer.rightFill + "@07@";
+  out += footerFill + footer.leftFill + ColorCode(f.FooterTextBackground(), f.FooterTextColor()) + footer.title +
+         footerFill + footer.rightFill + "@07@";
   out += kCrLf;
 
   if (f.AllowPausing()) {
@@ -107,8 +107,7 @@ FsResult WriteBulletinFile(FileSystem& fs, std::string_view directory, std::stri
   return fs.WriteFile(BulletinFileName(directory, name, extension), bytes);
 }
 
-FsResult WriteBulletin(FileSystem& fs, const BulletinForm& form, std::string_view directory,
-                       std::string_view name) {
+FsResult WriteBulletin(FileSystem& fs, const BulletinForm& form, std::string_view directory, std::string_view name) {
   return WriteBulletinFile(fs, directory, name, ".BBS", BulletinText(form));
 }
 

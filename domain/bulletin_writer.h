@@ -15,13 +15,11 @@ std::string ColorCode(int background, int foreground);
 std::string BulletinText(const BulletinForm& form);
 // The file name: directory (trailing blanks removed, a separator added unless
 // it ends in one) + name (trailing blanks removed) + the extension.
-std::string BulletinFileName(std::string_view directory, std::string_view name,
-                             std::string_view extension = ".BBS");
+std::string BulletinFileName(std::string_view directory, std::string_view name, std::string_view extension = ".BBS");
 // Writes a bulletin's file (NAME + extension into the directory); a stored name
 // that is no plain file name is refused.
 FsResult WriteBulletinFile(FileSystem& fs, std::string_view directory, std::string_view name,
                            std::string_view extension, std::string_view bytes);
-FsResult WriteBulletin(FileSystem& fs, const BulletinForm& form, std::string_view directory,
-                       std::string_view name);
+FsResult WriteBulletin(FileSystem& fs, const BulletinForm& form, std::string_view directory, std::string_view name);
 
 }  // namespace quirno

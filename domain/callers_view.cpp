@@ -3,6 +3,7 @@
 // values in place of the system and user codes; where the text lands; and the
 // whole bulletin as cells.
 #include "domain/callers_view.h"
+
 #include "platform/text.h"
 
 namespace quirno {

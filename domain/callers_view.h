@@ -22,7 +22,7 @@ inline constexpr std::string_view kReturnPrompt = "Press any key to return to me
 struct DisplayToken {
   enum Kind { kText, kColor, kCode };
   Kind kind = kText;
-  std::string text;  // kText: bytes to show as they are; kCode: the code word between the at signs
+  std::string text;                    // kText: bytes to show as they are; kCode: the code word between the at signs
   int foreground = 0, background = 0;  // kColor: 0-15 each, as coded
   friend bool operator==(const DisplayToken&, const DisplayToken&) = default;
 };
@@ -58,7 +58,7 @@ bool IsCodeWord(std::string_view code);
 struct PreviewAction {
   enum Kind { kText, kColor, kPause };
   Kind kind = kText;
-  std::string text;  // kText: bytes to write as they are
+  std::string text;                    // kText: bytes to write as they are
   int foreground = 0, background = 0;  // kColor: 0-15 each, as coded
   friend bool operator==(const PreviewAction&, const PreviewAction&) = default;
 };

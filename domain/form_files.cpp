@@ -85,21 +85,18 @@ ConfigurationRead ReadConfiguration(const FileSystem& fs) {
 
 bool BulletinDirectoryExists(const FileSystem& fs, std::string_view path) { return fs.NamesDirectory(path); }
 
-FsResult ReadWholeFile(const FileSystem& fs, std::string_view fileName, std::size_t maxBytes,
-                       std::string& content) {
+FsResult ReadWholeFile(const FileSystem& fs, std::string_view fileName, std::size_t maxBytes, std::string& content) {
   const auto host = fs.FindFile(fileName);
   if (!host) return WhyUnreadable(fs, fileName);
   const auto entries = fs.List(fileName);
   if (!entries.empty() && entries.front().size > maxBytes) {
-    return FsResult::Fail(std::string(fileName) + ": too large (more than " + std::to_string(maxBytes) +
-                          " bytes)");
+    return FsResult::Fail(std::string(fileName) + ": too large (more than " + std::to_string(maxBytes) + " bytes)");
   }
   std::string data;
   FsResult r = fs.ReadHost(*host, data);
   if (!r) return r;
   if (data.size() > maxBytes) {
-    return FsResult::Fail(std::string(fileName) + ": too large (more than " + std::to_string(maxBytes) +
-                          " bytes)");
+    return FsResult::Fail(std::string(fileName) + ": too large (more than " + std::to_string(maxBytes) + " bytes)");
   }
   content = std::move(data);
   return FsResult::Ok();

@@ -56,7 +56,6 @@ bool BulletinDirectoryExists(const FileSystem& fs, std::string_view path);
 
 // A regular file's whole content, found as every other name is (DOS path, any
 // case); a file longer than `maxBytes` is refused unread.
-FsResult ReadWholeFile(const FileSystem& fs, std::string_view fileName, std::size_t maxBytes,
-                       std::string& content);
+FsResult ReadWholeFile(const FileSystem& fs, std::string_view fileName, std::size_t maxBytes, std::string& content);
 
 }  // namespace quirno

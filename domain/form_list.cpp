@@ -1,8 +1,9 @@
 #include "domain/form_list.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <set>
+
+#include "platform/text.h"
 
 namespace quirno {
 namespace {

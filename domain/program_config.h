@@ -89,9 +89,7 @@ class ProgramConfig {
   }
   // The same by code word ("SYSOP"); an unknown word reads as empty and stores nothing.
   std::string_view Sample(std::string_view code) const { return SampleValue(SampleIndex(code).value_or(-1)); }
-  void SetSample(std::string_view code, std::string_view text) {
-    SetSampleValue(SampleIndex(code).value_or(-1), text);
-  }
+  void SetSample(std::string_view code, std::string_view text) { SetSampleValue(SampleIndex(code).value_or(-1), text); }
   // Index of a code word (exact, case-sensitive match), if it is one of the 38.
   static std::optional<int> SampleIndex(std::string_view code) {
     for (std::size_t i = 0; i < kSampleFields.size(); ++i) {

@@ -49,8 +49,7 @@ std::optional<std::vector<std::uint8_t>> DecodeBody(std::uint8_t method, std::sp
   return out;
 }
 
-void AppendStream(std::vector<std::uint8_t>& out, std::uint8_t method,
-                  const std::vector<std::uint8_t>& body) {
+void AppendStream(std::vector<std::uint8_t>& out, std::uint8_t method, const std::vector<std::uint8_t>& body) {
   out.push_back(method);
   out.push_back(static_cast<std::uint8_t>(body.size() & 0xFF));
   out.push_back(static_cast<std::uint8_t>(body.size() >> 8));
@@ -72,8 +71,7 @@ std::size_t RunLength(std::span<const std::uint8_t> v, std::size_t i) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> DecodeScreenStream(std::span<const std::uint8_t> block,
-                                                            std::size_t& pos) {
+std::optional<std::vector<std::uint8_t>> DecodeScreenStream(std::span<const std::uint8_t> block, std::size_t& pos) {
   if (pos > block.size() || block.size() - pos < 3) return std::nullopt;
   const std::uint8_t method = block[pos];
   const std::size_t length = block[pos + 1] | (static_cast<std::size_t>(block[pos + 2]) << 8);
@@ -167,8 +165,7 @@ std::vector<std::uint8_t> EncodeAttributeStream(std::span<const std::uint8_t> va
   return out;
 }
 
-std::vector<std::uint8_t> EncodeScreenForm(int row, int col, int width, int height,
-                                           std::span<const Cell> cells) {
+std::vector<std::uint8_t> EncodeScreenForm(int row, int col, int width, int height, std::span<const Cell> cells) {
   std::vector<std::uint8_t> chars, attrs;
   chars.reserve(cells.size());
   attrs.reserve(cells.size());

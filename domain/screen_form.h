@@ -35,8 +35,7 @@ struct DecodedScreenForm {
 
 // Decodes the stream that starts at `pos` and moves `pos` past it. Returns
 // nothing when the stream is cut short by the end of the block.
-std::optional<std::vector<std::uint8_t>> DecodeScreenStream(std::span<const std::uint8_t> block,
-                                                            std::size_t& pos);
+std::optional<std::vector<std::uint8_t>> DecodeScreenStream(std::span<const std::uint8_t> block, std::size_t& pos);
 
 // Decodes a whole image. Returns nothing for a malformed block: cut short, a
 // stream with another number of values than width x height, or an attribute
@@ -49,7 +48,6 @@ std::vector<std::uint8_t> EncodeCharacterStream(std::span<const std::uint8_t> va
 // Attribute stream: method 1 with runs (every value below 128), else method 0.
 std::vector<std::uint8_t> EncodeAttributeStream(std::span<const std::uint8_t> values);
 // A whole image without an attribute table; `cells` holds width x height cells.
-std::vector<std::uint8_t> EncodeScreenForm(int row, int col, int width, int height,
-                                           std::span<const Cell> cells);
+std::vector<std::uint8_t> EncodeScreenForm(int row, int col, int width, int height, std::span<const Cell> cells);
 
 }  // namespace quirno

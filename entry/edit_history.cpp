@@ -1,6 +1,4 @@
 // The body editor's undo history: each edit recorded as a step of its own, and a step undone or done again.
-#include "entry/text_buffer.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +7,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "entry/text_buffer.h"
 
 namespace quirno {
 namespace {

@@ -24,10 +24,13 @@ constexpr int kWidthFieldMinWidth = 52;
 Brackets BracketsFor(int boxStyle) {
   switch (boxStyle) {
     case 1:
-    case 4: return {'\xb4', '\xc3', '\xc4'};
+    case 4:
+      return {'\xb4', '\xc3', '\xc4'};
     case 2:
-    case 3: return {'\xb5', '\xc6', '\xcd'};
-    default: return {};
+    case 3:
+      return {'\xb5', '\xc6', '\xcd'};
+    default:
+      return {};
   }
 }
 
@@ -108,9 +111,7 @@ void EditorWindow::DrawFrame(std::string_view title) {
   tk_.PrintAt(title.substr(0, static_cast<std::size_t>(shown)), frame_.top, frame_.left + 3, titleAttr_);
 }
 
-void EditorWindow::DrawScrollBar(int line) {
-  quirno::DrawScrollBar(tk_, frame_, BarSide::Right, text_.Count(), line);
-}
+void EditorWindow::DrawScrollBar(int line) { quirno::DrawScrollBar(tk_, frame_, BarSide::Right, text_.Count(), line); }
 
 int EditorWindow::OperateScrollBar() {
   return TrackScrollBar(tk_, frame_, BarSide::Right, text_.Count(), text_.Line());
@@ -124,8 +125,8 @@ void EditorWindow::ShowStatus() {
   if (width_ > 19) {
     const std::string status = "Row " + std::to_string(line) + " Col " + std::to_string(col);
     if (brackets_.filler != 0) {
-      tk_.PrintAt(std::string(6, brackets_.filler), frame_.bottom,
-                  frame_.left + 2 + static_cast<int>(status.size()), look_.border);
+      tk_.PrintAt(std::string(6, brackets_.filler), frame_.bottom, frame_.left + 2 + static_cast<int>(status.size()),
+                  look_.border);
     }
     tk_.PrintAt(brackets_.left + status + brackets_.right, frame_.bottom, frame_.left + 2, look_.border);
   }
@@ -275,8 +276,7 @@ void EditorWindow::Redraw() {
   // Rows past line N are blanked too, so nothing stale stays in the window.
   for (int r = top_; r <= bottom_; ++r) {
     const int shown = topShown_ + r - top_;
-    const bool changed =
-        shown <= text_.MaxLines() && (text_.Changed(shown) || (live_ && looks_.Repainted(shown)));
+    const bool changed = shown <= text_.MaxLines() && (text_.Changed(shown) || (live_ && looks_.Repainted(shown)));
     if (redrawAll_ || changed) DrawRow(r, shown);
   }
   drawnTop_ = topShown_;

@@ -30,9 +30,7 @@ class LookCache {
   // The line's cells differ from those drawn before the last Update.
   bool Repainted(int line) const { return line < static_cast<int>(lines_.size()) && lines_[Index(line)].repainted; }
   // Null past the lines in use.
-  const LineLook* Look(int line) const {
-    return line >= 1 && line <= used_ ? &lines_[Index(line)].look : nullptr;
-  }
+  const LineLook* Look(int line) const { return line >= 1 && line <= used_ ? &lines_[Index(line)].look : nullptr; }
   std::uint8_t Start(int line) const {
     if (painter_ == nullptr) return 0x07;
     if (line <= 1 || used_ == 0) return painter_->start;

@@ -252,15 +252,23 @@ class TextField {
       return;
     }
     switch (static_cast<Scan>(scan)) {
-      case Scan::Left: --cursor_; break;
-      case Scan::Right: ++cursor_; break;
-      case Scan::Home: cursor_ = 1; break;
+      case Scan::Left:
+        --cursor_;
+        break;
+      case Scan::Right:
+        ++cursor_;
+        break;
+      case Scan::Home:
+        cursor_ = 1;
+        break;
       case Scan::End: {
         const auto last = value_.find_last_not_of(' ');
         cursor_ = last == std::string::npos ? 1 : static_cast<int>(last) + 2;
         break;
       }
-      case Scan::Ins: insert_ = !insert_; break;
+      case Scan::Ins:
+        insert_ = !insert_;
+        break;
       case Scan::Del:
         value_.erase(static_cast<std::size_t>(cursor_ - 1), 1);
         value_.push_back(' ');
@@ -292,7 +300,9 @@ class TextField {
         value_ = entry_;
         cursor_ = 1;
         break;
-      default: tk_.Beep(); break;
+      default:
+        tk_.Beep();
+        break;
     }
   }
 
@@ -424,8 +434,8 @@ class NumberField {
   // The digits typed so far become the whole part, when the decimals still fit.
   void Point() {
     const int length = Length();
-    if (decimals_ > 0 && ((scaled_ >= 0 && length + decimals_ <= maxLength_) ||
-                          (scaled_ < 0 && length + decimals_ < maxLength_))) {
+    if (decimals_ > 0 &&
+        ((scaled_ >= 0 && length + decimals_ <= maxLength_) || (scaled_ < 0 && length + decimals_ < maxLength_))) {
       scaled_ *= Pow10(decimals_);
     }
   }

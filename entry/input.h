@@ -12,8 +12,23 @@ namespace quirno {
 
 // How a field edit ended. The values are the field input's exit codes.
 enum class Exit : int {
-  None = 0, Up = 1, PgUp = 2, Down = 3, PgDn = 4, Enter = 5, Escape = 7,
-  F1 = 8, F2, F3, F4, F5, F6, F7, F8, F9, F10,
+  None = 0,
+  Up = 1,
+  PgUp = 2,
+  Down = 3,
+  PgDn = 4,
+  Enter = 5,
+  Escape = 7,
+  F1 = 8,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
 };
 
 // The keys that may end a field edit: bit 0 Up, 1 PgUp, 2 Down, 3 PgDn, 4 Enter, 5 Escape, 6-15 F1-F10.

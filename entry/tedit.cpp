@@ -47,9 +47,9 @@ class Editor {
 
  private:
   struct Event {
-    std::string key;     // a key to process (empty: nothing)
-    bool exit = false;   // the edit ends whatever the key
-    bool typed = false;  // a character typed on the terminal: never a control or exit key
+    std::string key;         // a key to process (empty: nothing)
+    bool exit = false;       // the edit ends whatever the key
+    bool typed = false;      // a character typed on the terminal: never a control or exit key
     std::uint8_t shift = 0;  // the shift keys held with a key
   };
   struct WindowKey {
@@ -112,9 +112,12 @@ struct CharacterKey {
   TextEdit edit;
 };
 constexpr CharacterKey kCharacterKeys[] = {
-    {keys::kEnter.ascii, &TextBuffer::Enter},         {keys::kBackspace.ascii, &TextBuffer::Backspace},
-    {keys::kTab.ascii, &TextBuffer::Tab},             {keys::Ctrl('N').ascii, &TextBuffer::OpenLine},
-    {keys::Ctrl('Y').ascii, &TextBuffer::DeleteLine}, {keys::Ctrl('T').ascii, &TextBuffer::DeleteWord},
+    {keys::kEnter.ascii, &TextBuffer::Enter},
+    {keys::kBackspace.ascii, &TextBuffer::Backspace},
+    {keys::kTab.ascii, &TextBuffer::Tab},
+    {keys::Ctrl('N').ascii, &TextBuffer::OpenLine},
+    {keys::Ctrl('Y').ascii, &TextBuffer::DeleteLine},
+    {keys::Ctrl('T').ascii, &TextBuffer::DeleteWord},
 };
 
 struct ExtendedKey {
@@ -123,13 +126,18 @@ struct ExtendedKey {
 };
 // The moves of the text alone; with Shift they mark.
 constexpr ExtendedKey kMoveKeys[] = {
-    {Scan::Up, &TextBuffer::Up},          {Scan::Down, &TextBuffer::Down},
-    {Scan::Left, &TextBuffer::Left},      {Scan::Right, &TextBuffer::Right},
-    {Scan::CtrlLeft, &TextBuffer::WordLeft}, {Scan::CtrlRight, &TextBuffer::WordRight},
-    {Scan::Home, &TextBuffer::Home},      {Scan::End, &TextBuffer::End},
+    {Scan::Up, &TextBuffer::Up},
+    {Scan::Down, &TextBuffer::Down},
+    {Scan::Left, &TextBuffer::Left},
+    {Scan::Right, &TextBuffer::Right},
+    {Scan::CtrlLeft, &TextBuffer::WordLeft},
+    {Scan::CtrlRight, &TextBuffer::WordRight},
+    {Scan::Home, &TextBuffer::Home},
+    {Scan::End, &TextBuffer::End},
 };
 constexpr ExtendedKey kEditKeys[] = {
-    {Scan::Ins, &TextBuffer::ToggleInsert}, {Scan::Del, &TextBuffer::Delete},
+    {Scan::Ins, &TextBuffer::ToggleInsert},
+    {Scan::Del, &TextBuffer::Delete},
 };
 
 // Moves by the rows the window shows; with Shift they mark too.
@@ -470,8 +478,7 @@ void Editor::Scroll(int lines) {
   const int line = text_.Line(), used = text_.Count(), rows = window_.Rows(), topLine = window_.TopLine();
   const int to = lines < 0 ? std::max(1, line + lines) : std::min(line + lines, std::max(line, used));
   // The view stops with the last page full, as the scroll bar shows it.
-  int top = lines < 0 ? std::max(1, topLine + lines)
-                      : std::min(topLine + lines, std::max(topLine, used - rows + 1));
+  int top = lines < 0 ? std::max(1, topLine + lines) : std::min(topLine + lines, std::max(topLine, used - rows + 1));
   top = std::clamp(top, std::max(1, to - rows + 1), to);
   if (to == line && top == topLine) return;
   anchor_.reset();

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/code_picker.h"
 #include "entry/text_buffer.h"
+#include "toolkit/code_picker.h"
 #include "toolkit/help_window.h"
 #include "toolkit/toolkit.h"
 
@@ -40,31 +40,31 @@ struct EditorMemory {
 };
 
 struct EditorOptions {
-  Rect window{};           // frame included; the text area lies inside it, the scroll bar on its right border
+  Rect window{};             // frame included; the text area lies inside it, the scroll bar on its right border
   std::string_view title{};  // shown in the top border; may be empty
-  int wrapWidth = 0;       // right margin of word wrap; 0 = no word wrap
-  bool lineOutput = true;  // hand the lines back as shown; false = one string per paragraph
-  BoxLook look{};          // style 0 = no frame; border: title brackets and status; fill: the text
+  int wrapWidth = 0;         // right margin of word wrap; 0 = no word wrap
+  bool lineOutput = true;    // hand the lines back as shown; false = one string per paragraph
+  BoxLook look{};            // style 0 = no frame; border: title brackets and status; fill: the text
   std::vector<std::string> exitKeys{};  // key texts, e.g. KeyText(Scan::F10), "\x1b"
-  bool keepScreen = false;            // leave the window on the screen rather than restore what it covered
-  const HelpText* help = nullptr;     // F1 shows it and the edit goes on
+  bool keepScreen = false;              // leave the window on the screen rather than restore what it covered
+  const HelpText* help = nullptr;       // F1 shows it and the edit goes on
   // While the edit runs, *live points at its text (else null): what a hang-up
   // keeps of an edit that has not come back yet.
   const TextBuffer** live = nullptr;
   // Live colours and shown widths (the bottom border's "shown 84"); null: the one-colour view only.
   const LinePainter* painter = nullptr;
-  bool liveColors = true;              // at the start; F5 switches; never on a monochrome screen
-  std::vector<CodeEntry> codes{};      // F4's code words; F3 picks a colour code in any case
-  EditorMemory* memory = nullptr;     // none: history and clipboard last for this edit
+  bool liveColors = true;          // at the start; F5 switches; never on a monochrome screen
+  std::vector<CodeEntry> codes{};  // F4's code words; F3 picks a colour code in any case
+  EditorMemory* memory = nullptr;  // none: history and clipboard last for this edit
 };
 
 // The editor's keys as the Bulletin Text command sets it up (F10 saves, Escape asks).
 extern const HelpText kBodyEditorHelp;
 
 struct EditorResult {
-  bool opened = false;  // false: the screen under the window could not be saved; nothing changed
-  std::string exitKey;  // the exit key that ended the edit; a right click gives Escape's
-  int lineCount = 0;    // lines in use
+  bool opened = false;      // false: the screen under the window could not be saved; nothing changed
+  std::string exitKey;      // the exit key that ended the edit; a right click gives Escape's
+  int lineCount = 0;        // lines in use
   bool liveColors = false;  // as F5 left them
 };
 

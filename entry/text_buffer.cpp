@@ -682,7 +682,9 @@ void TextBuffer::Remove(TextPos a, TextPos b, bool replaced) {
 
 // --- what the editor hands back
 
-int TextBuffer::Output(std::vector<std::string>& lines) && { return HandBack(std::move(lines_), used_, lineOutput_, lines); }
+int TextBuffer::Output(std::vector<std::string>& lines) && {
+  return HandBack(std::move(lines_), used_, lineOutput_, lines);
+}
 int TextBuffer::Copy(std::vector<std::string>& lines) const { return HandBack(lines_, used_, lineOutput_, lines); }
 
 int TextBuffer::HandBack(std::vector<std::string> out, int used, bool lineOutput, std::vector<std::string>& lines) {

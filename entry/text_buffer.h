@@ -44,7 +44,7 @@ class EditHistory {
   struct Change {
     std::size_t at = 0;  // first byte that differs
     std::string before, after;
-    std::size_t line = 0;  // first length that differs (0 for line 1)
+    std::size_t line = 0;                     // first length that differs (0 for line 1)
     std::string lengthsBefore, lengthsAfter;  // each length in 7-bit groups, low first
     int usedBefore = 0, usedAfter = 0;
   };
@@ -65,8 +65,8 @@ struct TextOptions {
   int wrapWidth = 0;       // right margin of word wrap; 0 = no word wrap
   bool lineOutput = true;  // hand the lines back as shown; false = one string per paragraph
   int tabWidth = 8;
-  int shownWidth = 78;     // text columns the window shows: Home and End jump by them
-  bool insert = false;     // insert mode at the start
+  int shownWidth = 78;  // text columns the window shows: Home and End jump by them
+  bool insert = false;  // insert mode at the start
 };
 
 // What the edits ask of the window that shows the text, gathered until taken.
@@ -91,7 +91,7 @@ class TextBuffer {
   TextBuffer& operator=(const TextBuffer&) = delete;
 
   int MaxLines() const { return n_; }
-  int Count() const { return used_; }  // lines in use
+  int Count() const { return used_; }                                                         // lines in use
   const std::string& Text(int line) const { return lines_[static_cast<std::size_t>(line)]; }  // with its mark
   int Line() const { return cur_; }
   int Column() const { return col_; }  // may lie beyond the line's end
@@ -101,7 +101,7 @@ class TextBuffer {
   bool Changed(int line) const { return dirty_[static_cast<std::size_t>(line)]; }
   void ForgetChanges();
   TextEffects TakeEffects();
-  bool WrapPending() const { return rewrap_; }          // the last edit wants a word wrap run
+  bool WrapPending() const { return rewrap_; }           // the last edit wants a word wrap run
   bool DeletePending() const { return pendingDelete_; }  // Backspace's delete is still to come
 
   // --- the cursor

@@ -64,14 +64,16 @@ std::size_t Utf8At(std::string_view b, std::size_t i, char32_t& cp) {
 // The C1 control that introduces a sequence or string (as a lone byte or in UTF-8).
 Kind C1Kind(char32_t c) {
   switch (c) {
-    case 0x9b: return Kind::kCsi;  // CSI
-    case 0x90:                     // DCS
-    case 0x98:                     // SOS
-    case 0x9d:                     // OSC
-    case 0x9e:                     // PM
-    case 0x9f:                     // APC
+    case 0x9b:
+      return Kind::kCsi;  // CSI
+    case 0x90:            // DCS
+    case 0x98:            // SOS
+    case 0x9d:            // OSC
+    case 0x9e:            // PM
+    case 0x9f:            // APC
       return Kind::kString;
-    default: return Kind::kNone;
+    default:
+      return Kind::kNone;
   }
 }
 
@@ -185,25 +187,38 @@ Roles Classify(std::string_view b) {
 std::string SequenceName(std::string_view b, std::size_t from) {
   auto c1 = [](unsigned char c) -> std::string {
     switch (c) {
-      case 0x9b: return "CSI";
-      case 0x90: return "DCS";
-      case 0x98: return "SOS";
-      case 0x9d: return "OSC";
-      case 0x9e: return "PM";
-      default: return "APC";
+      case 0x9b:
+        return "CSI";
+      case 0x90:
+        return "DCS";
+      case 0x98:
+        return "SOS";
+      case 0x9d:
+        return "OSC";
+      case 0x9e:
+        return "PM";
+      default:
+        return "APC";
     }
   };
   const auto c = static_cast<unsigned char>(b[from]);
   if (c == 0xc2) return c1(static_cast<unsigned char>(b[from + 1])) + " in UTF-8";
   if (c != 0x1b) return c1(c) + " as one byte";
   switch (b[from + 1]) {
-    case '[': return "CSI (ESC [)";
-    case 'O': return "SS3 (ESC O)";
-    case 'P': return "DCS (ESC P)";
-    case 'X': return "SOS (ESC X)";
-    case ']': return "OSC (ESC ])";
-    case '^': return "PM (ESC ^)";
-    default: return "APC (ESC _)";
+    case '[':
+      return "CSI (ESC [)";
+    case 'O':
+      return "SS3 (ESC O)";
+    case 'P':
+      return "DCS (ESC P)";
+    case 'X':
+      return "SOS (ESC X)";
+    case ']':
+      return "OSC (ESC ])";
+    case '^':
+      return "PM (ESC ^)";
+    default:
+      return "APC (ESC _)";
   }
 }
 
@@ -217,11 +232,10 @@ std::string Describe(const Event& e) {
     std::snprintf(buf, sizeof buf, "key '%c' {scan %d, ascii %d, shift %d} ending at %zu", c, k->scan, k->ascii,
                   k->shift, e.end);
   } else if (const auto* m = std::get_if<input::MouseReport>(&e.what)) {
-    std::snprintf(buf, sizeof buf, "mouse {button %d, press %d, motion %d, ignored %d, %d:%d} ending at %zu",
-                  m->button, m->press, m->motion, m->ignored, m->row, m->col, e.end);
+    std::snprintf(buf, sizeof buf, "mouse {button %d, press %d, motion %d, ignored %d, %d:%d} ending at %zu", m->button,
+                  m->press, m->motion, m->ignored, m->row, m->col, e.end);
   } else if (const auto* p = std::get_if<PastedText>(&e.what)) {
-    std::snprintf(buf, sizeof buf, "paste of %zu bytes (%d dropped) ending at %zu", p->cp437.size(), p->dropped,
-                  e.end);
+    std::snprintf(buf, sizeof buf, "paste of %zu bytes (%d dropped) ending at %zu", p->cp437.size(), p->dropped, e.end);
   } else {
     std::snprintf(buf, sizeof buf, "control ending at %zu", e.end);
   }
@@ -234,8 +248,7 @@ void CheckCall(const ParseResult& r, std::size_t size) {
   std::size_t last = 0;
   for (const Event& e : r.events) {
     if (e.end <= last || e.end > r.used) {
-      throw Violation("event out of order or beyond the bytes used (" + std::to_string(r.used) +
-                      "): " + Describe(e));
+      throw Violation("event out of order or beyond the bytes used (" + std::to_string(r.used) + "): " + Describe(e));
     }
     last = e.end;
   }
@@ -272,7 +285,8 @@ std::vector<Event> FeedChunked(std::string_view burst, std::string_view sizes) {
     return used > 0;
   };
   for (std::size_t at = 0, k = 0; at < burst.size(); ++k) {
-    const std::size_t n = sizes.empty() ? burst.size() : (static_cast<unsigned char>(sizes[k % sizes.size()]) & 63u) + 1;
+    const std::size_t n =
+        sizes.empty() ? burst.size() : (static_cast<unsigned char>(sizes[k % sizes.size()]) & 63u) + 1;
     pending.append(burst.substr(at, n));
     at += std::min(n, burst.size() - at);
     take(false);

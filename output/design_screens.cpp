@@ -3,23 +3,22 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <functional>
 
-#include "domain/program_config.h"
-#include "entry/input.h"
-#include "toolkit/screen_save.h"
 #include "domain/bulletin_layout.h"
-#include "output/screen_form_view.h"
+#include "domain/program_config.h"
 #include "domain/screen_images.h"
+#include "entry/input.h"
+#include "output/screen_form_view.h"
+#include "toolkit/screen_save.h"
 
 namespace quirno {
 namespace {
 
 constexpr std::string_view kEscapeHint = "ESC)ape to EXIT without making any changes.";
 constexpr std::string_view kF10Hint = "F10 to EXIT and SAVE all changes.";
-
 
 // The screens draw on row 25 and hold only a heading on row 1: a 24-row
 // terminal shows rows 2-25 while one is up.
@@ -87,24 +86,18 @@ constexpr std::array<Field, 21> kHeaderFooterFields{{
     {Kind::kSwitch, 2, 22, 69, 1, 69, "", 0, false},
 }};
 
-std::int16_t FormInt(const BulletinForm& f, std::size_t offset) {
-  return record::GetInt16(f.Bytes(), offset);
-}
-void SetFormInt(BulletinForm& f, std::size_t offset, std::int16_t v) {
-  record::PutInt16(f.Bytes(), offset, v);
-}
+std::int16_t FormInt(const BulletinForm& f, std::size_t offset) { return record::GetInt16(f.Bytes(), offset); }
+void SetFormInt(BulletinForm& f, std::size_t offset, std::int16_t v) { record::PutInt16(f.Bytes(), offset, v); }
 
-std::string_view SwitchText(const BulletinForm& f, int bit) {
-  return BitIsSet(f.ScreenFlags(), bit) ? "Y" : "N";
-}
+std::string_view SwitchText(const BulletinForm& f, int bit) { return BitIsSet(f.ScreenFlags(), bit) ? "Y" : "N"; }
 
 void DrawHeaderFooterScreen(Toolkit& tk, const Theme& theme, const BulletinForm& f) {
   ShowScreenForm(tk, HeaderFooterForm, 1, 1);
   tk.PrintAt(f.HeaderText(), 6, 1, theme.normal);
   for (const Field& field : kHeaderFooterFields) {
     if (field.kind != Kind::kNumber) continue;
-    tk.PrintNumberAt(field.row, field.shownCol, Toolkit::NumberText(FormInt(f, field.offset)), field.mask,
-                     theme.normal, ' ');
+    tk.PrintNumberAt(field.row, field.shownCol, Toolkit::NumberText(FormInt(f, field.offset)), field.mask, theme.normal,
+                     ' ');
   }
   tk.PrintAt(f.FooterText(), 14, 1, theme.normal);
   for (const Field& field : kHeaderFooterFields) {
@@ -119,17 +112,16 @@ void DrawHeaderFooterScreen(Toolkit& tk, const Theme& theme, const BulletinForm&
 void DrawPreview(Toolkit& tk, const Theme& theme, const BulletinForm& f) {
   Console& console = tk.console();
 
-  tk.DrawBox({2, 1, 4, 79}, {.style = f.BoxType(),
-                             .border = Toolkit::MakeAttribute(f.BoxColor(), f.BoxBackground()),
-                             .fill = theme.normal});
+  tk.DrawBox(
+      {2, 1, 4, 79},
+      {.style = f.BoxType(), .border = Toolkit::MakeAttribute(f.BoxColor(), f.BoxBackground()), .fill = theme.normal});
 
   const TitleLine header = HeaderTitleLine(f);
   const TextAttribute headerFill = Toolkit::MakeAttribute(f.HeaderFillColor(), f.HeaderFillBackground());
   int col = 2;
   PutText(console, header.leftFill, 3, col, headerFill);
   col += static_cast<int>(header.leftFill.size());
-  PutText(console, header.title, 3, col,
-          Toolkit::MakeAttribute(f.HeaderTextColor(), f.HeaderTextBackground()));
+  PutText(console, header.title, 3, col, Toolkit::MakeAttribute(f.HeaderTextColor(), f.HeaderTextBackground()));
   col += static_cast<int>(header.title.size());
   PutText(console, header.rightFill, 3, col, headerFill);
 
@@ -138,8 +130,7 @@ void DrawPreview(Toolkit& tk, const Theme& theme, const BulletinForm& f) {
   col = 1;
   PutText(console, footer.leftFill, 12, col, footerFill);
   col += static_cast<int>(footer.leftFill.size());
-  PutText(console, footer.title, 12, col,
-          Toolkit::MakeAttribute(f.FooterTextColor(), f.FooterTextBackground()));
+  PutText(console, footer.title, 12, col, Toolkit::MakeAttribute(f.FooterTextColor(), f.FooterTextBackground()));
   col += static_cast<int>(footer.title.size());
   PutText(console, footer.rightFill, 12, col, footerFill);
 
@@ -162,14 +153,18 @@ Exit EditHeaderFooterField(Toolkit& tk, BulletinForm& f, const Field& field) {
   switch (field.kind) {
     case Kind::kText: {
       const std::string value(record::Field(f.Bytes(), field.offset, static_cast<std::size_t>(field.width)));
-      FieldResult r = EditField(tk, {.row = field.row, .col = field.col, .width = field.width, .help = &kTextFieldHelp}, value);
+      FieldResult r =
+          EditField(tk, {.row = field.row, .col = field.col, .width = field.width, .help = &kTextFieldHelp}, value);
       record::PutField(f.Bytes(), field.offset, static_cast<std::size_t>(field.width), r.text);
       exit = r.exit;
       break;
     }
     case Kind::kNumber: {
-      const NumberOptions options{.row = field.row, .col = field.col, .width = field.width,
-                                  .maximum = field.maximum * kFixedOne, .help = &kNumberFieldHelp};
+      const NumberOptions options{.row = field.row,
+                                  .col = field.col,
+                                  .width = field.width,
+                                  .maximum = field.maximum * kFixedOne,
+                                  .help = &kNumberFieldHelp};
       FixedPoint value = FormInt(f, field.offset) * kFixedOne;
       for (;;) {
         const NumberResult r = EditNumber(tk, options, value);

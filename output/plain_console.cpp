@@ -43,7 +43,8 @@ void PlainConsole::Screen::Cover() {
 
 void PlainConsole::Screen::Uncover() {
   if (!note.shown) return;
-  for (int c = note.col; c <= Console::kCols; ++c) console.Put(1, c, note.under[static_cast<std::size_t>(c - note.col)]);
+  for (int c = note.col; c <= Console::kCols; ++c)
+    console.Put(1, c, note.under[static_cast<std::size_t>(c - note.col)]);
   note.shown = false;
 }
 

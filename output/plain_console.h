@@ -17,8 +17,7 @@ namespace quirno {
 class PlainConsole {
  public:
   // As tall as the terminal shows the console: 25 rows, or 24 on a 24-row terminal.
-  explicit PlainConsole(Console& console)
-      : screen_(console, console.VisibleRows()), cursor_(screen_, screen_.rows) {}
+  explicit PlainConsole(Console& console) : screen_(console, console.VisibleRows()), cursor_(screen_, screen_.rows) {}
   PlainConsole(const PlainConsole&) = delete;
   PlainConsole& operator=(const PlainConsole&) = delete;
 
@@ -58,7 +57,8 @@ class PlainConsole {
     std::vector<Cell> under;
   };
   struct Screen final : CallerCursor::Surface {
-    Screen(Console& c, int visibleRows) : console(c), rows(visibleRows < 1 || visibleRows > Console::kRows ? Console::kRows : visibleRows) {}
+    Screen(Console& c, int visibleRows)
+        : console(c), rows(visibleRows < 1 || visibleRows > Console::kRows ? Console::kRows : visibleRows) {}
     void Put(int row, int col, Cell cell, bool) override;
     void ScrollUp(Cell blank) override;
     void Cover();    // draws the note, keeping what it covers

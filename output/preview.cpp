@@ -19,9 +19,7 @@ constexpr int kNoteMs = 1500;      // how long a new speed shows
 constexpr int kBurstMs = 15;       // bytes due this close together are drawn at once
 constexpr TextAttribute kNoteAttr = 0x1F;
 
-std::string SpeedText(int speed) {
-  return speed == 0 ? " unlimited " : " " + std::to_string(speed) + " bps ";
-}
+std::string SpeedText(int speed) { return speed == 0 ? " unlimited " : " " + std::to_string(speed) + " bps "; }
 
 // Holds each byte of the bulletin back until a caller's modem would have
 // brought it, waiting in the console (so keys arrive meanwhile), and takes

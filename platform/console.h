@@ -76,9 +76,7 @@ class Console {
   virtual ~Console() = default;
 
   // --- the cell grid (1-based row and column; out-of-range reads give a blank cell)
-  Cell Get(int row, int col) const {
-    return InGrid(row, col) ? cells_[Index(row, col)] : Cell{};
-  }
+  Cell Get(int row, int col) const { return InGrid(row, col) ? cells_[Index(row, col)] : Cell{}; }
   void Put(int row, int col, Cell c) {
     if (InGrid(row, col)) cells_[Index(row, col)] = c;
   }
@@ -86,9 +84,15 @@ class Console {
   static bool InGrid(int row, int col) { return row >= 1 && row <= kRows && col >= 1 && col <= kCols; }
 
   // --- the text cursor; scan lines 0-15 as on a PC (start > end hides nothing, visibility is separate)
-  void SetCursorPos(int row, int col) { cursor_row_ = row; cursor_col_ = col; }
+  void SetCursorPos(int row, int col) {
+    cursor_row_ = row;
+    cursor_col_ = col;
+  }
   void SetCursorVisible(bool on) { cursor_visible_ = on; }
-  void SetCursorShape(int start, int end) { cursor_start_ = start; cursor_end_ = end; }
+  void SetCursorShape(int start, int end) {
+    cursor_start_ = start;
+    cursor_end_ = end;
+  }
   int CursorRow() const { return cursor_row_; }
   int CursorCol() const { return cursor_col_; }
   bool CursorVisible() const { return cursor_visible_; }
@@ -168,9 +172,9 @@ class Console {
   virtual std::uint8_t KeysHeld() const { return 0; }
 
   // --- sound and time
-  virtual void Bell() = 0;                                   // the console bell, character 7
+  virtual void Bell() = 0;                                     // the console bell, character 7
   virtual void PlayNotes(const std::vector<Note>& notes) = 0;  // one sound effect
-  virtual std::uint64_t NowMs() = 0;                          // a monotonic clock
+  virtual std::uint64_t NowMs() = 0;                           // a monotonic clock
   virtual void SleepMs(int ms) = 0;
 
   // Sends the grid and cursor to the display now (the terminal does it before every wait anyway).

@@ -60,7 +60,8 @@ class DirectoryListings {
     }
   };
   struct Listing {
-    struct timespec mtime {}, ctime {};
+    struct timespec mtime {
+    }, ctime{};
     bool queued = false;  // changes were applied since the stamps were taken
     std::unordered_map<std::string, std::vector<std::string>> byKey;  // upper case -> the spellings there
   };
@@ -91,7 +92,7 @@ class DirectoryListings {
   int fd_ = kNotOpened;
   std::unordered_map<Id, Listing, IdHash> listings_;
   std::unordered_map<int, Id> watched_;  // watch descriptor -> its directory
-  std::optional<Id> searched_;  // the directory of the last plain search
+  std::optional<Id> searched_;           // the directory of the last plain search
 };
 
 }  // namespace quirno

@@ -1,6 +1,4 @@
 // DOS names and paths on the host: split, matched and found in any case; directories listed and made, files deleted.
-#include "platform/file_system.h"
-
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -9,6 +7,7 @@
 #include <ctime>
 
 #include "platform/directory_listings.h"
+#include "platform/file_system.h"
 #include "platform/file_system_internal.h"
 
 namespace quirno {
@@ -70,8 +69,7 @@ std::optional<std::string> NameFields(std::string_view name) {
   const auto dot = name.find('.');
   std::string_view base = name.substr(0, dot);
   std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string_view::npos)
-    return std::nullopt;
+  if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string_view::npos) return std::nullopt;
   for (char c : name) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 32 || c == ' ' || c == '*' || c == '?' || c == ':' || IsSeparator(c)) return std::nullopt;
@@ -175,9 +173,8 @@ bool FileSystem::MatchesPattern(std::string_view name, std::string_view pattern)
     return !name.empty() && GlobMatches(name, pattern);
   }
   const auto dot = pattern.find('.');
-  const std::string p =
-      PatternField(pattern.substr(0, dot), 8) +
-      PatternField(dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot + 1), 3);
+  const std::string p = PatternField(pattern.substr(0, dot), 8) +
+                        PatternField(dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot + 1), 3);
   for (std::size_t i = 0; i < 11; ++i) {
     if (p[i] != '?' && p[i] != (*fields)[i]) return false;
   }

@@ -1,6 +1,4 @@
 // Record reads and whole-file saves that leave the old bytes or the new ones, never a mix.
-#include "platform/file_system.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -14,6 +12,7 @@
 #include <cstring>
 
 #include "platform/directory_listings.h"
+#include "platform/file_system.h"
 #include "platform/file_system_internal.h"
 #include "platform/own_temp_files.h"
 
@@ -400,8 +399,7 @@ FsResult FileSystem::InPlace(const std::string& shown, const Target& t, std::str
     return FsResult::Ok();
   }
   err = errno;
-  if (own_temp_files::PutBack(u, fd, kUndoData, keep, st.st_size, buf.data(), buf.size()))
-    return Named(shown, err);
+  if (own_temp_files::PutBack(u, fd, kUndoData, keep, st.st_size, buf.data(), buf.size())) return Named(shown, err);
   // The old bytes stay in the undo file; the next start puts them back unless
   // a later save here succeeds first.
   pendingUndo_.emplace_back(t.path, undo.path());
@@ -418,12 +416,14 @@ void FileSystem::DropPendingUndo(const std::string& target) {
 }
 
 FsResult FileSystem::WriteRecord(std::string_view dosName, std::span<const std::uint8_t> record) {
-  return Replace(ShortName(dosName), [&](Target& t) { return Resolve(dosName, t); },
-                 {reinterpret_cast<const char*>(record.data()), record.size()}, true);
+  return Replace(
+      ShortName(dosName), [&](Target& t) { return Resolve(dosName, t); },
+      {reinterpret_cast<const char*>(record.data()), record.size()}, true);
 }
 
 FsResult FileSystem::WriteFile(std::string_view dosName, std::string_view content) {
-  return Replace(ShortName(dosName), [&](Target& t) { return Resolve(dosName, t); }, content, false);
+  return Replace(
+      ShortName(dosName), [&](Target& t) { return Resolve(dosName, t); }, content, false);
 }
 
 FsResult FileSystem::WriteHostFile(const std::string& hostPath, std::string_view content) {
@@ -443,29 +443,32 @@ FsResult FileSystem::WriteHostFile(const std::string& hostPath, std::string_view
     }
     return FsResult::Ok();
   }
-  return Replace(hostPath, [&](Target& t) {
-    const auto slash = path.rfind('/');
-    const std::string name = path.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") return Named(hostPath, EISDIR);
-    // The bytes go to the file at the end of any links, so a link stays a link.
-    int err = 0;
-    auto end = LinkEnd(path, err);
-    if (!end) return Named(hostPath, err);
-    t.path = std::move(*end);
-    t.exists = false;
-    if (::stat(t.path.c_str(), &t.st) == 0) {
-      if (S_ISDIR(t.st.st_mode)) return Named(hostPath, EISDIR);
-      if (!S_ISREG(t.st.st_mode)) return Named(hostPath, "not a regular file");
-      t.exists = true;
-    } else if (errno != ENOENT) {
-      return Named(hostPath, errno);
-    } else {
-      struct stat dst {};
-      if (::stat(DirName(t.path).c_str(), &dst) != 0) return Named(hostPath, errno);
-      if (!S_ISDIR(dst.st_mode)) return Named(hostPath, ENOTDIR);
-    }
-    return FsResult::Ok();
-  }, content, false);
+  return Replace(
+      hostPath,
+      [&](Target& t) {
+        const auto slash = path.rfind('/');
+        const std::string name = path.substr(slash + 1);
+        if (name.empty() || name == "." || name == "..") return Named(hostPath, EISDIR);
+        // The bytes go to the file at the end of any links, so a link stays a link.
+        int err = 0;
+        auto end = LinkEnd(path, err);
+        if (!end) return Named(hostPath, err);
+        t.path = std::move(*end);
+        t.exists = false;
+        if (::stat(t.path.c_str(), &t.st) == 0) {
+          if (S_ISDIR(t.st.st_mode)) return Named(hostPath, EISDIR);
+          if (!S_ISREG(t.st.st_mode)) return Named(hostPath, "not a regular file");
+          t.exists = true;
+        } else if (errno != ENOENT) {
+          return Named(hostPath, errno);
+        } else {
+          struct stat dst {};
+          if (::stat(DirName(t.path).c_str(), &dst) != 0) return Named(hostPath, errno);
+          if (!S_ISDIR(dst.st_mode)) return Named(hostPath, ENOTDIR);
+        }
+        return FsResult::Ok();
+      },
+      content, false);
 }
 
 }  // namespace quirno

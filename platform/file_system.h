@@ -169,8 +169,8 @@ class FileSystem {
   struct Target;  // the file a write goes to, found through links
   std::optional<Split> SplitPath(std::string_view dosPath) const;
   FsResult Resolve(std::string_view dosName, Target& t) const;
-  FsResult Replace(const std::string& shown, const std::function<FsResult(Target&)>& resolve,
-                   std::string_view head, bool keepTail);
+  FsResult Replace(const std::string& shown, const std::function<FsResult(Target&)>& resolve, std::string_view head,
+                   bool keepTail);
   // nullopt when a new file could not take over all the old one has.
   std::optional<FsResult> ByRename(const std::string& shown, const Target& t, std::string_view head, bool keepTail);
   FsResult InPlace(const std::string& shown, const Target& t, std::string_view head, bool keepTail);

@@ -48,7 +48,7 @@ class HeadlessConsole : public Console {
     script_.push_back(ScriptedPaste{paste_texts_.size()});
     paste_texts_.push_back(PastedText{std::move(cp437), dropped});
   }
-  void Type(std::string_view text);  // one key per character
+  void Type(std::string_view text);                        // one key per character
   void Click(int row, int col, std::uint8_t buttons = 1);  // press, then release at the same cell
   std::size_t Pending() const { return script_.size() - next_; }
 
@@ -68,7 +68,9 @@ class HeadlessConsole : public Console {
   void Bell() override { ++bells; }
   void PlayNotes(const std::vector<Note>& notes) override;
   std::uint64_t NowMs() override { return now_ms_; }
-  void SleepMs(int ms) override { if (ms > 0) now_ms_ += static_cast<std::uint64_t>(ms); }
+  void SleepMs(int ms) override {
+    if (ms > 0) now_ms_ += static_cast<std::uint64_t>(ms);
+  }
   void Flush() override { ++flushes; }
   void Repaint() override { ++repaints; }
   void CopyToClipboard(std::string_view utf8) override { clipboard.emplace_back(utf8); }

@@ -32,8 +32,8 @@ constexpr PcKey kBackTab{15, 15, 148, 165};
 constexpr PcKey FKey(int n) {
   if (n == 11) return {133, 135, 137, 139};
   if (n == 12) return {134, 136, 138, 140};
-  return {static_cast<std::uint8_t>(58 + n), static_cast<std::uint8_t>(83 + n),
-          static_cast<std::uint8_t>(93 + n), static_cast<std::uint8_t>(103 + n)};
+  return {static_cast<std::uint8_t>(58 + n), static_cast<std::uint8_t>(83 + n), static_cast<std::uint8_t>(93 + n),
+          static_cast<std::uint8_t>(103 + n)};
 }
 
 struct FinalKey {
@@ -142,15 +142,7 @@ constexpr KeypadKey kKeypad[] = {
     {'n', '.'},   // SS3 n — keypad .
     {'o', '/'},   // SS3 o — keypad /
     {'p', '0'},   // SS3 p — keypad 0, and so on up to SS3 y — keypad 9
-    {'q', '1'},
-    {'r', '2'},
-    {'s', '3'},
-    {'t', '4'},
-    {'u', '5'},
-    {'v', '6'},
-    {'w', '7'},
-    {'x', '8'},
-    {'y', '9'},
+    {'q', '1'},  {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
 };
 
 int ModsOf(int param) { return param > 1 ? param - 1 : 0; }
@@ -160,8 +152,8 @@ KeyPress Make(const PcKey& k, int mods) {
   const bool ctrl = mods & kModCtrl;
   const bool shifted = mods & kModShift;
   const std::uint8_t scan = alt ? k.alt : ctrl ? k.ctrl : shifted ? k.shifted : k.plain;
-  const std::uint8_t bits = static_cast<std::uint8_t>((shifted ? shift::kLeftShift : 0) |
-                                                      (ctrl ? shift::kCtrl : 0) | (alt ? shift::kAlt : 0));
+  const std::uint8_t bits = static_cast<std::uint8_t>((shifted ? shift::kLeftShift : 0) | (ctrl ? shift::kCtrl : 0) |
+                                                      (alt ? shift::kAlt : 0));
   return {scan, 0, bits};
 }
 
@@ -281,8 +273,7 @@ constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 class Parser {
  public:
-  Parser(std::string_view bytes, bool timed_out, ParseState& state)
-      : b_(bytes), timed_out_(timed_out), st_(state) {}
+  Parser(std::string_view bytes, bool timed_out, ParseState& state) : b_(bytes), timed_out_(timed_out), st_(state) {}
 
   ParseResult Run() {
     std::size_t i = 0;
@@ -542,10 +533,7 @@ class Parser {
       return seq.end;
     }
     if (f == '~' || f == '^' || f == '$' || f == '@') {
-      int mods = f == '~'   ? ModsOf(seq.Param(1))
-                 : f == '^' ? kModCtrl
-                 : f == '$' ? kModShift
-                            : kModCtrl | kModShift;
+      int mods = f == '~' ? ModsOf(seq.Param(1)) : f == '^' ? kModCtrl : f == '$' ? kModShift : kModCtrl | kModShift;
       for (const TildeKey& t : kTildeKeys) {
         if (t.code == seq.Param(0)) {
           Key(Make(t.key, mods | t.mods), seq.end);
@@ -572,8 +560,8 @@ class Parser {
       const int b = cb & 3;  // 0 up, 1 down, 2 and 3 sideways
       if (b < 2) {
         m.wheel = b == 0 ? MouseReport::Wheel::kUp : MouseReport::Wheel::kDown;
-        m.shift = static_cast<std::uint8_t>(((cb & 4) ? shift::kLeftShift : 0) |
-                                            ((cb & 8) ? shift::kAlt : 0) | ((cb & 16) ? shift::kCtrl : 0));
+        m.shift = static_cast<std::uint8_t>(((cb & 4) ? shift::kLeftShift : 0) | ((cb & 8) ? shift::kAlt : 0) |
+                                            ((cb & 16) ? shift::kCtrl : 0));
         m.motion = false;
       } else {
         m.ignored = true;

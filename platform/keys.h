@@ -16,21 +16,57 @@ enum class Scan : std::uint8_t {
   Backspace = 14,
   Tab = 15,
   Enter = 28,
-  F1 = 59, F2, F3, F4, F5, F6, F7, F8, F9, F10,
-  Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
-  Down = 80, PgDn = 81, Ins = 82, Del = 83,
-  ShiftF1 = 84, ShiftF2 = 85, CtrlF1 = 94, AltF1 = 104,
-  CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119,
-  CtrlPgUp = 132, F11 = 133, F12 = 134,
-  CtrlUp = 141, CtrlDown = 145, CtrlIns = 146, CtrlDel = 147,
+  F1 = 59,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  Home = 71,
+  Up = 72,
+  PgUp = 73,
+  Left = 75,
+  Right = 77,
+  End = 79,
+  Down = 80,
+  PgDn = 81,
+  Ins = 82,
+  Del = 83,
+  ShiftF1 = 84,
+  ShiftF2 = 85,
+  CtrlF1 = 94,
+  AltF1 = 104,
+  CtrlLeft = 115,
+  CtrlRight = 116,
+  CtrlEnd = 117,
+  CtrlPgDn = 118,
+  CtrlHome = 119,
+  CtrlPgUp = 132,
+  F11 = 133,
+  F12 = 134,
+  CtrlUp = 141,
+  CtrlDown = 145,
+  CtrlIns = 146,
+  CtrlDel = 147,
   // Letter keys, as Alt with a letter reports them.
-  W = 17, E = 18, R = 19, U = 22, D = 32, L = 38, C = 46, B = 48,
+  W = 17,
+  E = 18,
+  R = 19,
+  U = 22,
+  D = 32,
+  L = 38,
+  C = 46,
+  B = 48,
   // What today's terminals add, as codes the PC keyboard never sends (console.h
   // says how each arrives). All come with character code 0 except Typed.
-  Unmappable = 0xF7,  // a typed character that code page 437 lacks (the place's error signal)
-  Typed = 0xF8,       // a typed character without a key of its own; the character code is its CP437 code
+  Unmappable = 0xF7,                // a typed character that code page 437 lacks (the place's error signal)
+  Typed = 0xF8,                     // a typed character without a key of its own; the character code is its CP437 code
   WheelUp = Console::kWheelUpScan,  // one notch of the mouse wheel away from the user
-  Paste = Console::kPasteScan,  // a paste: Console::TakePaste gives its text
+  Paste = Console::kPasteScan,      // a paste: Console::TakePaste gives its text
   WheelDown = Console::kWheelDownScan,  // one notch towards the user
 };
 
@@ -47,13 +83,16 @@ namespace quirno::keys {
 // Scan code of the key that types this ASCII character on a US keyboard (0 if none).
 constexpr std::uint8_t ScanOfChar(std::uint8_t c) {
   constexpr const char* kRows[] = {
-      "1234567890-=",   // scans 2-13
-      "qwertyuiop[]",   // 16-27
-      "asdfghjkl;'`",   // 30-41
-      "\\zxcvbnm,./",   // 43-53
+      "1234567890-=",  // scans 2-13
+      "qwertyuiop[]",  // 16-27
+      "asdfghjkl;'`",  // 30-41
+      "\\zxcvbnm,./",  // 43-53
   };
   constexpr const char* kShifted[] = {
-      "!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?",
+      "!@#$%^&*()_+",
+      "QWERTYUIOP{}",
+      "ASDFGHJKL:\"~",
+      "|ZXCVBNM<>?",
   };
   constexpr std::uint8_t kFirst[] = {2, 16, 30, 43};
   if (c == ' ') return 57;

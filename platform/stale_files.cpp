@@ -1,6 +1,4 @@
 // What dead Quirno processes left: their files removed, saves in place they cut short put back.
-#include "platform/file_system.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_system.h"
 #include "platform/file_system_internal.h"
 #include "platform/own_temp_files.h"
 
@@ -72,17 +71,16 @@ void ApplyUndo(const std::string& path, StaleFiles& out) {
   bool complete = ::fstat(u, &ust) == 0 && S_ISREG(ust.st_mode) && ust.st_uid == ::geteuid() &&
                   ::pread(u, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
                   std::memcmp(h.magic, kUndoMagic, sizeof h.magic) == 0 &&
-                  h.dataOffset == static_cast<std::uint64_t>(kUndoData) && h.pathLength > 0 &&
-                  h.pathLength < 4096 && h.length <= h.size && h.newOffset == h.dataOffset + h.length &&
-                  h.newLength <= h.newSize && h.size < (std::uint64_t{1} << 62) && h.newSize < (std::uint64_t{1} << 62) &&
+                  h.dataOffset == static_cast<std::uint64_t>(kUndoData) && h.pathLength > 0 && h.pathLength < 4096 &&
+                  h.length <= h.size && h.newOffset == h.dataOffset + h.length && h.newLength <= h.newSize &&
+                  h.size < (std::uint64_t{1} << 62) && h.newSize < (std::uint64_t{1} << 62) &&
                   static_cast<std::uint64_t>(ust.st_size) >= h.newOffset + h.newLength;
   if (complete) {
     target.resize(h.pathLength);
     const std::uint64_t check = h.check;
     h.check = 0;
     complete = ::pread(u, target.data(), target.size(), sizeof h) == static_cast<ssize_t>(target.size()) &&
-               target[0] == '/' &&
-               Checksum(std::string(reinterpret_cast<const char*>(&h), sizeof h) + target) == check;
+               target[0] == '/' && Checksum(std::string(reinterpret_cast<const char*>(&h), sizeof h) + target) == check;
   }
   if (!complete) {
     // Its save stopped before the file was touched.
@@ -112,8 +110,8 @@ void ApplyUndo(const std::string& path, StaleFiles& out) {
     return;
   }
   std::vector<char> buf(kCopyBuffer);
-  if (!own_temp_files::PutBack(u, fd, kUndoData, static_cast<off_t>(h.length), static_cast<off_t>(h.size),
-                               buf.data(), buf.size())) {
+  if (!own_temp_files::PutBack(u, fd, kUndoData, static_cast<off_t>(h.length), static_cast<off_t>(h.size), buf.data(),
+                               buf.size())) {
     out.problems.push_back(ShortName(target) + ": " + Reason(errno) + kept);
     return;
   }

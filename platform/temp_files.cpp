@@ -1,6 +1,4 @@
 // Quirno's own temporary files: their names, a save's scratch file, the preview's samples.
-#include "platform/file_system.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/file_system.h"
 #include "platform/file_system_internal.h"
 #include "platform/own_temp_files.h"
 
@@ -41,9 +40,7 @@ std::optional<OwnName> ParseOwnName(std::string_view n) {
   n.remove_prefix(digits + 1);
   auto all = [](std::string_view s, auto pred) { return std::all_of(s.begin(), s.end(), pred); };
   const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
-  const auto alnum = [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  };
+  const auto alnum = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
   const auto p = static_cast<pid_t>(pid);
   if (hidden && n.size() == 8 + 4 && n.substr(8) == kTempExt && all(n.substr(0, 8), hex))
     return OwnName{p, OwnKind::kTemporary};

@@ -105,7 +105,7 @@ class TerminalConsole : public Console {
   std::string pending_;  // bytes received and not yet turned into events
   input::ParseState parse_state_;
   std::deque<input::Event> events_;  // parsed and not yet applied
-  int small_escapes_ = 0;  // Escape keys in a row while the size message shows
+  int small_escapes_ = 0;            // Escape keys in a row while the size message shows
   std::uint64_t last_byte_ms_ = 0;
   bool input_closed_ = false;
   bool output_dead_ = false;
@@ -338,8 +338,8 @@ void TerminalConsole::ReadInput() {
 bool TerminalConsole::WaitInput(int timeout_ms) {
   Draw(false);
   const std::uint64_t start = MonotonicMs();
-  const std::uint64_t deadline = timeout_ms < 0 ? std::numeric_limits<std::uint64_t>::max()
-                                                : start + static_cast<std::uint64_t>(timeout_ms);
+  const std::uint64_t deadline =
+      timeout_ms < 0 ? std::numeric_limits<std::uint64_t>::max() : start + static_cast<std::uint64_t>(timeout_ms);
   bool polled = false;
   for (;;) {
     if (TakeInput(false)) return true;
@@ -347,8 +347,7 @@ bool TerminalConsole::WaitInput(int timeout_ms) {
     std::uint64_t wake = deadline;
     if (!pending_.empty()) {
       // An unfinished sequence: if nothing more comes, it is what it is (a lone ESC is the Escape key).
-      const std::uint64_t esc_deadline =
-          last_byte_ms_ + static_cast<std::uint64_t>(options_.escape_timeout_ms);
+      const std::uint64_t esc_deadline = last_byte_ms_ + static_cast<std::uint64_t>(options_.escape_timeout_ms);
       if (now >= esc_deadline) {
         if (TakeInput(true)) return true;
         pending_.clear();

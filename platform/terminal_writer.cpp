@@ -206,8 +206,7 @@ TerminalWriter::Pen TerminalWriter::PenFor(std::uint8_t attr) const {
 }
 
 std::string TerminalWriter::ColorSequence(bool foreground, int color) const {
-  if (caps_.colors == ColorMode::kSixteen)
-    return ExpandCap(foreground ? caps_.setaf : caps_.setab, AnsiOf(color));
+  if (caps_.colors == ColorMode::kSixteen) return ExpandCap(foreground ? caps_.setaf : caps_.setab, AnsiOf(color));
   const std::string& ansi = foreground ? caps_.setaf : caps_.setab;
   if (!ansi.empty()) return ExpandCap(ansi, AnsiOf(color & 7));
   return ExpandCap(foreground ? caps_.setf : caps_.setb, color & 7);  // PC colour order
@@ -216,8 +215,8 @@ std::string TerminalWriter::ColorSequence(bool foreground, int color) const {
 void TerminalWriter::SetPen(const Pen& t, std::string& out) {
   if (pen_known_ && pen_ == t) return;
   Pen cur = pen_;
-  const bool reset = !pen_known_ || (cur.bold && !t.bold) || (cur.blink && !t.blink) ||
-                     (cur.reverse && !t.reverse) || (cur.underline && !t.underline);
+  const bool reset = !pen_known_ || (cur.bold && !t.bold) || (cur.blink && !t.blink) || (cur.reverse && !t.reverse) ||
+                     (cur.underline && !t.underline);
   if (caps_.colors == ColorMode::kTrueColor) {
     std::string s;
     auto part = [&s](const std::string& p) { s += s.empty() ? p : ";" + p; };
@@ -225,8 +224,7 @@ void TerminalWriter::SetPen(const Pen& t, std::string& out) {
     if (t.blink && !cur.blink) part("5");
     auto rgb = [](int base, int color) {
       const Rgb& c = kVga[color & 15];
-      return std::to_string(base) + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" +
-             std::to_string(c.b);
+      return std::to_string(base) + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b);
     };
     if (t.fg != cur.fg) part(rgb(38, t.fg));
     if (t.bg != cur.bg) part(rgb(48, t.bg));
@@ -298,8 +296,8 @@ void TerminalWriter::PutCells(const Grid& cells, int row, std::string& out) {
   const int trow = row - top_;  // the terminal's row
   auto same = [&](int i) { return !stale_[i] && sent_[i] == cells[i]; };
   // Without autowrap control, the last cell of a terminal of exactly this size would scroll it.
-  const bool skip_last = !autowrap_off_ && caps_.auto_margins && !caps_.eat_newline &&
-                         cols_ == Console::kCols && trow == rows_;
+  const bool skip_last =
+      !autowrap_off_ && caps_.auto_margins && !caps_.eat_newline && cols_ == Console::kCols && trow == rows_;
   int c = 1;
   while (c <= Console::kCols) {
     const int i = base + c - 1;
@@ -404,8 +402,7 @@ void TerminalWriter::SetCursorLook(const CursorState& c, std::string& out) {
   look_known_ = true;
 }
 
-void TerminalWriter::Frame(const Grid& cells, const CursorState& cursor, bool place_hidden_cursor,
-                           std::string& out) {
+void TerminalWriter::Frame(const Grid& cells, const CursorState& cursor, bool place_hidden_cursor, std::string& out) {
   if (TooSmall()) {
     ShowTooSmall(out);
     return;

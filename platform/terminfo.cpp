@@ -40,8 +40,7 @@ void BracketedPaste(const std::string& term, TermCaps& c) {
   c.paste_on = Str("BE");
   c.paste_off = Str("BD");
   if (c.paste_on.empty()) {
-    static constexpr const char* kFamilies[] = {"xterm", "rxvt", "screen", "tmux",
-                                                "putty", "vte",  "gnome",  "konsole"};
+    static constexpr const char* kFamilies[] = {"xterm", "rxvt", "screen", "tmux", "putty", "vte", "gnome", "konsole"};
     for (const char* f : kFamilies) {
       if (term.rfind(f, 0) == 0) c.paste_on = "\x1b[?2004h";
     }

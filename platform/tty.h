@@ -22,8 +22,7 @@ class Tty {
   // files (own_temp_files). SIGXFSZ is ignored meanwhile, so writing past the
   // file-size limit fails with EFBIG instead of ending the program.
   // `own_fds`: close the descriptors at the end. Nullptr with a reason on failure.
-  static std::unique_ptr<Tty> Open(int in_fd, int out_fd, bool own_fds, bool handle_signals,
-                                   std::string& error);
+  static std::unique_ptr<Tty> Open(int in_fd, int out_fd, bool own_fds, bool handle_signals, std::string& error);
   ~Tty();
   Tty(const Tty&) = delete;
   Tty& operator=(const Tty&) = delete;

@@ -13,7 +13,7 @@ namespace {
 constexpr int kTop = 3, kLeft = 23;
 constexpr int kRows = 16, kCols = 16;
 constexpr int kCellWidth = 2;
-constexpr Rect kWindow{kTop, kLeft, kTop + kRows + 3, kLeft + kCols * kCellWidth + 2};
+constexpr Rect kWindow{kTop, kLeft, kTop + kRows + 3, kLeft + kCols* kCellWidth + 2};
 constexpr int kStatusRow = kTop + kRows + 2;
 
 int RowOf(int code) { return kTop + 2 + code / kCols; }

@@ -11,13 +11,12 @@ namespace {
 constexpr int kColors = 16, kRowsPerPage = 8;
 constexpr int kCellWidth = 4;
 constexpr int kTop = 6, kLeft = 7;
-constexpr Rect kWindow{kTop, kLeft, kTop + kRowsPerPage + 2, kLeft + kColors * kCellWidth + 3};
+constexpr Rect kWindow{kTop, kLeft, kTop + kRowsPerPage + 2, kLeft + kColors* kCellWidth + 3};
 constexpr int kStatusRow = kTop + kRowsPerPage + 1;
 
 constexpr const char* kNames[kColors] = {
-    "black",      "blue",        "green",      "cyan",        "red",      "magenta",
-    "brown",      "light grey",  "dark grey",  "light blue",  "light green", "light cyan",
-    "light red",  "light magenta", "yellow",   "white",
+    "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light grey",
+    "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white",
 };
 
 char Hex(int v) { return "0123456789ABCDEF"[v & 15]; }
@@ -39,7 +38,8 @@ std::optional<ColorChoice> ChooseColor(Toolkit& tk, const Theme& theme, ColorCho
     // Straight into the cells: black on black (attribute 0) is a sample here, not "keep".
     const TextAttribute attr = Toolkit::MakeAttribute(foreground, background & 7);
     for (int i = 0; i < kCellWidth; ++i) {
-      tk.console().Put(RowOf(background), ColOf(foreground) + i, Cell{static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]), attr});
+      tk.console().Put(RowOf(background), ColOf(foreground) + i,
+                       Cell{static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]), attr});
     }
   };
   int shownPage = -1;

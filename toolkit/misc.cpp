@@ -1,7 +1,8 @@
 #include "toolkit/misc.h"
-#include "platform/text.h"
 
 #include <algorithm>
+
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -13,8 +14,7 @@ constexpr std::int16_t kEmptyPath = -1;
 std::string WaitForKey(Toolkit& tk, std::string_view keyList) {
   const auto bar = keyList.find('|');
   const std::string_view chars = keyList.substr(0, bar);
-  const std::string_view extended =
-      bar == std::string_view::npos ? std::string_view{} : keyList.substr(bar + 1);
+  const std::string_view extended = bar == std::string_view::npos ? std::string_view{} : keyList.substr(bar + 1);
   if (chars.empty() && extended.empty()) {
     tk.SetLastError(kEmptyPath);  // nothing could ever be accepted: do not wait for ever
     return {};
@@ -82,8 +82,7 @@ std::int16_t FileExists(Toolkit& tk, const FileSystem& fs, std::string_view patt
   int err = 0;
   const auto entries = fs.List(pattern, &err);
   tk.SetLastError(static_cast<std::int16_t>(err));
-  return std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) { return !e.isDirectory; }) ? -1
-                                                                                                       : 0;
+  return std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) { return !e.isDirectory; }) ? -1 : 0;
 }
 
 }  // namespace quirno

@@ -43,8 +43,7 @@ bool WaitOnArrow(Console& console) {
 class Bar {
  public:
   Bar(Toolkit& tk, ScreenContext& ctx, int column, std::int16_t& count, std::int16_t& position)
-      : tk_(tk), ctx_(ctx), col_(column), count_(count), position_(position),
-        n_(ctx.bottom - ctx.top - 3) {}
+      : tk_(tk), ctx_(ctx), col_(column), count_(count), position_(position), n_(ctx.bottom - ctx.top - 3) {}
 
   // Draws the bar if it is not on the screen yet and finds the thumb shown.
   void Find() {
@@ -94,7 +93,7 @@ class Bar {
   int col_;
   std::int16_t& count_;
   std::int16_t& position_;
-  int n_;         // track length
+  int n_;          // track length
   int shown_ = 0;  // thumb index on the screen, 0 = none
 };
 

@@ -84,7 +84,8 @@ void Toolkit::GetKeyOrMouse(ScreenContext& ctx, std::string& keyText, int /*pass
   if (state == 2 && (ctx.scanCode > 0 || ctx.asciiCode > 0)) {
     console_.PopKey();
     // A wheel notch means something only where a list or text can scroll; elsewhere it is no key.
-    const bool wheel = ctx.asciiCode == 0 && (IsKey(ctx.scanCode, Scan::WheelUp) || IsKey(ctx.scanCode, Scan::WheelDown));
+    const bool wheel =
+        ctx.asciiCode == 0 && (IsKey(ctx.scanCode, Scan::WheelUp) || IsKey(ctx.scanCode, Scan::WheelDown));
     if (wheel && !accept_wheel_) {
       ctx.scanCode = 0;
       ctx.shiftState = 0;
@@ -165,8 +166,9 @@ int Toolkit::MouseHitTest(std::span<const HitZone> zones, int firstIndex, const 
   const int lastIndex = firstIndex + static_cast<int>(zones.size()) - 1;
   const int from = std::max<int>(ctx.param1, firstIndex), to = std::min<int>(ctx.count, lastIndex);
   if (from > to) return 0;
-  const int hit = ZoneAt(zones.subspan(static_cast<std::size_t>(from - firstIndex), static_cast<std::size_t>(to - from + 1)),
-                         ctx.asciiCode, ctx.scanCode);
+  const int hit =
+      ZoneAt(zones.subspan(static_cast<std::size_t>(from - firstIndex), static_cast<std::size_t>(to - from + 1)),
+             ctx.asciiCode, ctx.scanCode);
   return hit > 0 ? hit + from - 1 : hit;
 }
 
@@ -174,7 +176,7 @@ void Toolkit::ReadShiftKeys(std::array<std::int16_t, 8>& flags) const {
   const std::uint8_t held = console_.KeysHeld();
   const std::uint8_t state = console_.ShiftState();
   auto flag = [](bool b) { return static_cast<std::int16_t>(b ? -1 : 0); };
-  flags = {flag(held & 0x80), flag(held & 0x40), flag(held & 0x20), flag(held & 0x10),
+  flags = {flag(held & 0x80),  flag(held & 0x40),  flag(held & 0x20),  flag(held & 0x10),
            flag(state & 0x08), flag(state & 0x04), flag(state & 0x02), flag(state & 0x01)};
 }
 

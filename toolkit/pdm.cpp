@@ -1,9 +1,10 @@
 // Pull-down menu system.
 #include "toolkit/pdm.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <span>
+
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -13,7 +14,7 @@ constexpr char kNoHotKey = static_cast<char>(254);
 constexpr char kSeparatorKey = 0;
 
 constexpr std::uint8_t kErrorEffect = 11;
-constexpr std::int16_t kNoKey = 255;  // event fields after a mouse press
+constexpr std::int16_t kNoKey = 255;            // event fields after a mouse press
 constexpr std::uint8_t kRightButtonBit = 0x02;  // in MouseState::buttons
 
 // A separator's zone: its first row is not 0, so the hit test goes on past it, but it matches no cell.
@@ -128,9 +129,7 @@ void MenuSystem::ShowHelp(int m, int i) {
   tk_->PrintAt(line, copy_.helpRow, 1, copy_.helpAttr);
 }
 
-void MenuSystem::ClearItemZones() {
-  std::fill(zones_.begin() + std::min(menuCount_, kZones), zones_.end(), HitZone{});
-}
+void MenuSystem::ClearItemZones() { std::fill(zones_.begin() + std::min(menuCount_, kZones), zones_.end(), HitZone{}); }
 
 void MenuSystem::DrawItem(int i) {
   if (i < 1 || i > itemCount_ || IsSeparator(menu_, i)) return;
@@ -158,11 +157,20 @@ void MenuSystem::HighlightItem() {
 void MenuSystem::DrawSeparator(int row) {
   std::uint8_t first = ' ', line = ' ', last = ' ';
   switch (copy_.boxStyle) {
-    case 0: break;
-    case 1: first = 195, line = 196, last = 180; break;
-    case 2: first = 204, line = 205, last = 185; break;
-    case 3: first = 198, line = 205, last = 181; break;
-    case 4: first = 199, line = 196, last = 182; break;
+    case 0:
+      break;
+    case 1:
+      first = 195, line = 196, last = 180;
+      break;
+    case 2:
+      first = 204, line = 205, last = 185;
+      break;
+    case 3:
+      first = 198, line = 205, last = 181;
+      break;
+    case 4:
+      first = 199, line = 196, last = 182;
+      break;
     default:
       if (copy_.boxStyle > 4) first = line = last = static_cast<std::uint8_t>(copy_.boxStyle);
   }
@@ -318,8 +326,10 @@ void MenuSystem::ShowPending() {
     if (pulledDown_) CloseDropDown();
     if (forced_ && newItem_ == 0) pulledDown_ = false;
     if (pulledDown_) {
-      if (!held_ && switchToItem1_) newItem_ = 1;
-      else switchToItem1_ = true;
+      if (!held_ && switchToItem1_)
+        newItem_ = 1;
+      else
+        switchToItem1_ = true;
     }
     if (newMenu_ != 0) {
       DrawTitle(menu_);
@@ -523,11 +533,20 @@ bool MenuSystem::HandleEvent() {
     return HotKey(keyText);
   }
   switch (static_cast<Scan>(ctx.scanCode)) {
-    case Scan::Up: Up(); return false;
-    case Scan::Down: Down(); return false;
-    case Scan::Left: Sideways(-1); return false;
-    case Scan::Right: Sideways(1); return false;
-    default: return HotKey(keyText);
+    case Scan::Up:
+      Up();
+      return false;
+    case Scan::Down:
+      Down();
+      return false;
+    case Scan::Left:
+      Sideways(-1);
+      return false;
+    case Scan::Right:
+      Sideways(1);
+      return false;
+    default:
+      return HotKey(keyText);
   }
 }
 
@@ -634,8 +653,7 @@ MenuChoice MenuSystem::Choose(Toolkit& tk, std::span<const MenuEntry> entries, s
   BeginCall(tk, ctx, entries, exitKeys);
   if (StartCall()) RunCall(true, true, true);
   notice_.clear();
-  MenuChoice choice{ctx.menu, ctx.item, 0, IsKey(ctx.scanCode, Scan::Escape),
-                    static_cast<std::uint8_t>(ctx.scanCode)};
+  MenuChoice choice{ctx.menu, ctx.item, 0, IsKey(ctx.scanCode, Scan::Escape), static_cast<std::uint8_t>(ctx.scanCode)};
   if (const MenuEntry* e = Entry(choice.menu, choice.item)) choice.command = e->command;
   return choice;
 }

@@ -135,9 +135,9 @@ class MenuSystem {
   std::int16_t screenSave_ = 0, barSave_ = 0;
   int exitKeyCount_ = 0;
   int menuCount_ = 0;
-  std::vector<int> titleCol_;  // by menu number
-  std::string barKeys_, itemKeys_;  // scan codes, one per title or item
-  bool itemKeysActive_ = false;     // the drop-down's list is the current one
+  std::vector<int> titleCol_;            // by menu number
+  std::string barKeys_, itemKeys_;       // scan codes, one per title or item
+  bool itemKeysActive_ = false;          // the drop-down's list is the current one
   std::array<HitZone, kZones> zones_{};  // zone 1 is zones_[0]
   int lastHit_ = 0;
   bool pulledDown_ = false;  // a drop-down is wanted or open

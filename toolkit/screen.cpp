@@ -52,8 +52,7 @@ Area SavedArea(const std::vector<std::uint8_t>& b) {
 }
 
 bool OnScreen(int top, int left, int bottom, int right) {
-  return top >= 1 && left >= 1 && bottom <= Console::kRows && right <= Console::kCols && top <= bottom &&
-         left <= right;
+  return top >= 1 && left >= 1 && bottom <= Console::kRows && right <= Console::kCols && top <= bottom && left <= right;
 }
 
 }  // namespace
@@ -88,9 +87,12 @@ std::string Toolkit::FormatNumber(std::string_view number, std::string_view mask
   std::string intDigits, fracDigits;
   bool inFraction = false;
   for (char ch : number) {
-    if (ch == '-') negative = true;
-    else if (ch == '.') inFraction = true;
-    else if (ch >= '0' && ch <= '9') (inFraction ? fracDigits : intDigits).push_back(ch);
+    if (ch == '-')
+      negative = true;
+    else if (ch == '.')
+      inFraction = true;
+    else if (ch >= '0' && ch <= '9')
+      (inFraction ? fracDigits : intDigits).push_back(ch);
   }
   const std::size_t point = mask.find('.');
   const std::size_t intWidth = point == std::string_view::npos ? mask.size() : point;
@@ -106,8 +108,10 @@ std::string Toolkit::FormatNumber(std::string_view number, std::string_view mask
     std::string all = intDigits + fracDigits;
     int i = static_cast<int>(all.size()) - 1;
     while (i >= 0 && all[static_cast<std::size_t>(i)] == '9') all[static_cast<std::size_t>(i--)] = '0';
-    if (i >= 0) ++all[static_cast<std::size_t>(i)];
-    else all.insert(all.begin(), '1');
+    if (i >= 0)
+      ++all[static_cast<std::size_t>(i)];
+    else
+      all.insert(all.begin(), '1');
     intDigits = all.substr(0, all.size() - decimals);
     fracDigits = all.substr(all.size() - decimals);
   }
@@ -127,8 +131,10 @@ std::string Toolkit::FormatNumber(std::string_view number, std::string_view mask
     if (group && i > 0 && i % 3 == 0) left.push_back(',');
     left.push_back(intDigits[intDigits.size() - 1 - i]);
   }
-  if (negative) left.push_back('-');
-  else if (plus) left.push_back('+');
+  if (negative)
+    left.push_back('-');
+  else if (plus)
+    left.push_back('+');
   if (floatingDollar) left.push_back('$');
 
   std::string out(mask.size(), fillChar);
@@ -140,8 +146,10 @@ std::string Toolkit::FormatNumber(std::string_view number, std::string_view mask
   if (left.size() > intWidth) {
     // Overflow: the low-order characters that fit, and a percent sign in front.
     for (std::size_t i = 0; i < intWidth; ++i) out[intWidth - 1 - i] = left[i];
-    if (intWidth > 0) out[0] = '%';
-    else if (!out.empty()) out[0] = '%';
+    if (intWidth > 0)
+      out[0] = '%';
+    else if (!out.empty())
+      out[0] = '%';
     return out;
   }
   for (std::size_t i = 0; i < left.size(); ++i) out[intWidth - 1 - i] = left[i];
@@ -232,8 +240,8 @@ void Toolkit::Paint(Rect area, TextAttribute attr) {
   }
 }
 
-void Toolkit::PrintNumberAt(int row, int col, std::string_view number, std::string_view mask,
-                            TextAttribute attr, int fill) {
+void Toolkit::PrintNumberAt(int row, int col, std::string_view number, std::string_view mask, TextAttribute attr,
+                            int fill) {
   PrintAt(FormatNumber(number, mask, fill), row, col, attr);
 }
 

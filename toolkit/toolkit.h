@@ -20,8 +20,8 @@ namespace quirno {
 // Error codes read with LastScreenError.
 namespace screen_error {
 constexpr std::int16_t kNone = 0;
-constexpr std::int16_t kFailed = -1;     // start-up, bad signature, off screen, text too long
-constexpr std::int16_t kNoFit = -2;      // restore does not fit, partial rectangle outside
+constexpr std::int16_t kFailed = -1;  // start-up, bad signature, off screen, text too long
+constexpr std::int16_t kNoFit = -2;   // restore does not fit, partial rectangle outside
 constexpr std::int16_t kNoMemory = 8;
 }  // namespace screen_error
 
@@ -49,7 +49,7 @@ struct InputEvent {
   std::string keyText;  // kKey: the key text (one character, or 0 + scan code)
   std::uint8_t scan = 0, ascii = 0;
   std::uint8_t shift = 0;  // kKey: the shift keys held with it (shift::kLeftShift ...)
-  int row = 0, col = 0;  // a button: the pointer's cell
+  int row = 0, col = 0;    // a button: the pointer's cell
   bool Is(Scan s) const { return kind == Kind::kKey && ascii == 0 && IsKey(scan, s); }
   bool IsKeyOf(Scan s) const { return kind == Kind::kKey && IsKey(scan, s); }
 };
@@ -99,8 +99,7 @@ class Toolkit {
   // row is 0 ends the table); -1 without a mouse.
   int ZoneAt(std::span<const HitZone> zones, int row, int col) const;
   // The number formatted by its mask, with `fill` (0 = blank) in front of the digits.
-  void PrintNumberAt(int row, int col, std::string_view number, std::string_view mask, TextAttribute attr,
-                     int fill);
+  void PrintNumberAt(int row, int col, std::string_view number, std::string_view mask, TextAttribute attr, int fill);
   // Waits until a key or a mouse button comes; the pointer is shown while it waits.
   // Wheel notches (Scan::WheelUp/WheelDown keys) come only when asked for.
   InputEvent NextEvent(bool wheel = false);

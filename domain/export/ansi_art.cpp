@@ -182,7 +182,9 @@ Exported AnsiArtExport(const ExportSource& source) {
   return {AnsiArt(view, {text::TrimBlanksAndZeros(source.form.BulletinName()),
                          text::TrimBlanksAndZeros(source.config.Sample("SYSOP")),
                          text::TrimBlanksAndZeros(source.config.Sample("BBS")), source.date}),
-          {}, {}, {}};
+          {},
+          {},
+          {}};
 }
 
 }  // namespace quirno

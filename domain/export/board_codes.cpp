@@ -135,8 +135,8 @@ std::string EscapeLiteralPipes(const std::string& out, const std::vector<bool>& 
   std::string escaped;
   escaped.reserve(out.size());
   for (std::size_t i = 0; i < out.size(); ++i) {
-    const bool opensCode = i + 1 < out.size() &&
-                           (out[i + 1] == '|' || (i + 2 < out.size() && Alnum(out[i + 1]) && Alnum(out[i + 2])));
+    const bool opensCode =
+        i + 1 < out.size() && (out[i + 1] == '|' || (i + 2 < out.size() && Alnum(out[i + 1]) && Alnum(out[i + 2])));
     escaped += literal[i] && opensCode ? std::string("|PI") : std::string(1, out[i]);
   }
   return escaped;
@@ -156,7 +156,9 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target) {
     for (const char raw : s) {
       const char c = static_cast<char>(TerminalSafe(static_cast<std::uint8_t>(raw)));
       if (target == BoardCodes::kSynchronet && c == '\x01') {
-        code("\x01" "A");  // Synchronet's own way to show a Ctrl-A
+        code(
+            "\x01"
+            "A");  // Synchronet's own way to show a Ctrl-A
         continue;
       }
       out += c;
@@ -204,7 +206,9 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target) {
 Exported PcBoardExport(const ExportSource& source) {
   return TranslateDisplayFile(source.displayFile, BoardCodes::kPcBoard);
 }
-Exported MysticExport(const ExportSource& source) { return TranslateDisplayFile(source.displayFile, BoardCodes::kPipe); }
+Exported MysticExport(const ExportSource& source) {
+  return TranslateDisplayFile(source.displayFile, BoardCodes::kPipe);
+}
 Exported SynchronetExport(const ExportSource& source) {
   return TranslateDisplayFile(source.displayFile, BoardCodes::kSynchronet);
 }

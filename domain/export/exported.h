@@ -13,7 +13,7 @@ class ProgramConfig;
 
 struct ExportSource {
   const BulletinForm& form;
-  const ProgramConfig& config;  // the sample values the caller's view shows
+  const ProgramConfig& config;   // the sample values the caller's view shows
   std::string_view displayFile;  // the form's display file, as Write Bulletin writes it
   std::string_view date;         // CCYYMMDD, for the SAUCE record
 };

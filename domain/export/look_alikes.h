@@ -10,8 +10,8 @@
 namespace quirno {
 
 struct LookAlike {
-  std::uint8_t glyph;   // the code page 437 character
-  std::uint8_t shown;   // what is sent instead: a glyph no terminal acts on
+  std::uint8_t glyph;  // the code page 437 character
+  std::uint8_t shown;  // what is sent instead: a glyph no terminal acts on
 };
 
 // ANSI.SYS, the ANSI-BBS terminals (SyncTERM and its kind) and VT-style

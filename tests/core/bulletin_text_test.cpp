@@ -1,5 +1,4 @@
 #include "core/bulletin_text.h"
-#include "core/file_info.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "core/file_commands.h"
+#include "core/file_info.h"
 #include "domain/bulletin_writer.h"
 #include "platform/keys.h"
 #include "support/session.h"

@@ -34,7 +34,8 @@ BulletinForm FooterForm() {
 TEST(WideLines, NamesEveryLineWiderThanEighty) {
   const std::vector<WideLine> wide = WideLines(FooterForm(), ProgramConfig::Defaults());
   ASSERT_EQ(wide.size(), 2u);
-  EXPECT_EQ(WideLineNotice(wide[0]), "line 5 (body line 2) is 82 columns wide with the sample values: callers see it wrap");
+  EXPECT_EQ(WideLineNotice(wide[0]),
+            "line 5 (body line 2) is 82 columns wide with the sample values: callers see it wrap");
   EXPECT_EQ(WideLineNotice(wide[1]), "line 7 (footer) is 85 columns wide with the sample values: callers see it wrap");
   // Exactly 80 columns do not wrap; short sample values make nothing wide.
   ProgramConfig shortValues = ProgramConfig::Defaults();
@@ -81,7 +82,8 @@ TEST(WideLines, QuirnoWriteAndExportNoteThemOnStandardError) {
        {std::vector<const char*>{"quirno", "write", "NEWS"},
         std::vector<const char*>{"quirno", "export", "--format", "ans", "NEWS"}}) {
     std::ostringstream out, err;
-    const int status = RunCommandLine(static_cast<int>(args.size()), args.data(), fs, out, err, {false, "", "20250102"});
+    const int status =
+        RunCommandLine(static_cast<int>(args.size()), args.data(), fs, out, err, {false, "", "20250102"});
     EXPECT_EQ(status, kExitOk) << args[1];
     EXPECT_EQ(err.str(),
               "quirno: NEWS.FRM: line 5 (body line 2) is 82 columns wide with the sample values: callers see it wrap\n"

@@ -67,7 +67,8 @@ class CommandLine : public testing::Test {
  protected:
   CommandLine() : fs(dir.str(), dir.str()) { stdfs::create_directory(dir.path() / "Out"); }
   void Form(const std::string& file, const BulletinForm& f) { dir.Write(file, Bytes(f)); }
-  Outcome Run(const std::vector<std::string>& args, const CommandLineSurroundings& around = {false, "", std::string(kToday)}) {
+  Outcome Run(const std::vector<std::string>& args,
+              const CommandLineSurroundings& around = {false, "", std::string(kToday)}) {
     return Quirno(fs, args, around);
   }
   // A Quirno.Cfg whose sample values are not the built-in ones.
@@ -86,7 +87,11 @@ class CommandLine : public testing::Test {
 TEST_F(CommandLine, WriteDoesEveryFormItCanAndNamesEachProblem) {
   Form("GOOD.FRM", Designed("GOOD", "OUT"));  // the path is found in any case
   Form("nodir.frm", Designed("NODIR", "MISSING"));
-  Form("NOPATH.FRM", [] { BulletinForm f = Designed("NOPATH", ""); std::fill_n(f.Bytes().begin() + BulletinForm::kBulletinPath, 50, 0); return f; }());
+  Form("NOPATH.FRM", [] {
+    BulletinForm f = Designed("NOPATH", "");
+    std::fill_n(f.Bytes().begin() + BulletinForm::kBulletinPath, 50, 0);
+    return f;
+  }());
   Form("BLANKNAM.FRM", Designed("", "OUT"));
   Form("BLANKPTH.FRM", Designed("BLANKPTH", ""));
   BulletinForm unnamed = Designed("", "OUT");
@@ -108,8 +113,8 @@ TEST_F(CommandLine, WriteDoesEveryFormItCanAndNamesEachProblem) {
             "quirno: ../GOOD.FRM: not the name of a form file in the current directory\n"
             "quirno: C:GOOD.FRM: not the name of a form file in the current directory\n");
   EXPECT_EQ(dir.Read("Out/GOOD.BBS"), BulletinText(Designed("GOOD", "OUT")));
-  EXPECT_EQ(dir.Names(),
-            (std::vector<std::string>{"BLANKNAM.FRM", "BLANKPTH.FRM", "GOOD.FRM", "NONAME.FRM", "NOPATH.FRM", "Out", "nodir.frm"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"BLANKNAM.FRM", "BLANKPTH.FRM", "GOOD.FRM", "NONAME.FRM",
+                                                   "NOPATH.FRM", "Out", "nodir.frm"}));
 
   const Outcome again = Run({"write", "GOOD.FRM", "GOOD"});
   EXPECT_EQ(again.status, kExitOk);
@@ -163,8 +168,9 @@ TEST_F(CommandLine, TheDirectoryTestIsTheProgramsTest) {
   dir.Write("plain.txt", "x");
   HeadlessConsole console;
   Toolkit tk(console);
-  for (const char* path : {"", "\\", "/", "C:\\", "c:/", "D:\\", "BBS", "bbs\\sub", "\\BBS\\SUB", "C:\\bbs",
-                           "BBS\\", "C:", "C:BBS", "plain.txt", "gone", "B?S", "B*", "X*", ".", "..", "BBS\\..\\OUT"}) {
+  for (const char* path :
+       {"",   "\\",    "/",         "C:\\", "c:/", "D:\\", "BBS", "bbs\\sub", "\\BBS\\SUB", "C:\\bbs",     "BBS\\",
+        "C:", "C:BBS", "plain.txt", "gone", "B?S", "B*",   "X*",  ".",        "..",         "BBS\\..\\OUT"}) {
     EXPECT_EQ(BulletinDirectoryExists(fs, path), DirectoryExists(tk, fs, path) != 0) << path;
   }
 }
@@ -220,7 +226,11 @@ TEST_F(CommandLine, ImportOfTextTakesTheDefaultStyleAndCountsWhatDidNotFit) {
 // A clipboard write (OSC 52), a screen clear, BEL, BS and FF in a text: none
 // of them reaches the display file or the exports, and standard error says so.
 TEST_F(CommandLine, ImportKeepsTerminalControlsOutOfEveryBulletin) {
-  dir.Write("ctl.txt", "A\x1b]52;c;SGFja2Vk\aB\x1b[2J\x1b[?1049hC\x07" "D\x08" "E\x0c" "F\n");
+  dir.Write("ctl.txt",
+            "A\x1b]52;c;SGFja2Vk\aB\x1b[2J\x1b[?1049hC\x07"
+            "D\x08"
+            "E\x0c"
+            "F\n");
   Outcome o = Run({"import", "ctl.txt"});
   EXPECT_EQ(o.status, kExitOk);
   EXPECT_EQ(o.err, "quirno: ctl.txt: dropped 3 escape sequences and 3 control characters\n");
@@ -258,7 +268,9 @@ TEST_F(CommandLine, ImportNeverOverwritesAFormWithoutForce) {
 }
 
 TEST_F(CommandLine, ImportNamesEachFileThatCannotBeAFormAndDoesTheOthers) {
-  dir.Write("prog.bin", std::string("\x7F" "ELF\0\0\0\1", 8));
+  dir.Write("prog.bin", std::string("\x7F"
+                                    "ELF\0\0\0\1",
+                                    8));
   dir.Write("ok.txt", "fine\n");
   dir.Write("controls.txt", "\x01\x02\x03\x04\x05x");
   const std::string longDir(51, 'd');
@@ -266,18 +278,21 @@ TEST_F(CommandLine, ImportNamesEachFileThatCannotBeAFormAndDoesTheOthers) {
   dir.Write(longDir + "/deep.txt", "x\n");
   dir.Write("\xE6\x97\xA5.txt", "x\n");
 
-  const Outcome o = Run({"import", "prog.bin", "gone.txt", "ok.txt", "controls.txt", longDir + "/deep.txt",
-                         "\xE6\x97\xA5.txt", "Out"});
+  const Outcome o = Run(
+      {"import", "prog.bin", "gone.txt", "ok.txt", "controls.txt", longDir + "/deep.txt", "\xE6\x97\xA5.txt", "Out"});
   EXPECT_EQ(o.status, kExitFileFailed);
   EXPECT_EQ(o.err,
             "quirno: prog.bin: a binary file (it holds zero bytes), not text\n"
             "quirno: gone.txt: no such file or directory\n"
             "quirno: controls.txt: a binary file (mostly control characters), not text\n"
-            "quirno: " + longDir + "/deep.txt: its directory is longer than the 50 characters a bulletin path holds\n"
-            "quirno: \xE6\x97\xA5.txt: no bulletin name can be made of this file name; give one with --name\n"
-            "quirno: Out: is a directory\n");
+            "quirno: " +
+                longDir +
+                "/deep.txt: its directory is longer than the 50 characters a bulletin path holds\n"
+                "quirno: \xE6\x97\xA5.txt: no bulletin name can be made of this file name; give one with --name\n"
+                "quirno: Out: is a directory\n");
   EXPECT_TRUE(dir.Exists("OK.FRM"));
-  for (const char* none : {"PROG.FRM", "GONE.FRM", "CONTROLS.FRM", "DEEP.FRM", "OUT.FRM"}) EXPECT_FALSE(dir.Exists(none)) << none;
+  for (const char* none : {"PROG.FRM", "GONE.FRM", "CONTROLS.FRM", "DEEP.FRM", "OUT.FRM"})
+    EXPECT_FALSE(dir.Exists(none)) << none;
 }
 
 BulletinForm WithSamples(std::string_view name, std::string_view path) {
@@ -297,7 +312,7 @@ TEST_F(CommandLine, ExportWritesEveryFormatAsTheEditMenuDoes) {
     const char* name;
     ExportFormat format;
   };
-  const Case cases[] = {{"ans", ExportFormat::kAnsiArt}, {"PCB", ExportFormat::kPcBoard},
+  const Case cases[] = {{"ans", ExportFormat::kAnsiArt},   {"PCB", ExportFormat::kPcBoard},
                         {"pip", ExportFormat::kPipeCodes}, {"Msg", ExportFormat::kSynchronet},
                         {"htm", ExportFormat::kWebPage},   {"png", ExportFormat::kPicture}};
   for (const Case& c : cases) {
@@ -433,7 +448,8 @@ TEST_F(CommandLine, WritingCommandsSettleTheDeadRunsFiles) {
     FileSystem run(dir.str(), dir.str());  // a run of its own: each settles once
     const Outcome o = Quirno(run, c.args, {false, "", std::string(kToday)});
     EXPECT_EQ(o.status, kExitOk) << c.args[0] << o.err;
-    EXPECT_EQ(OwnFiles(dir.path()), std::vector<std::string>{(into / liveName).lexically_normal().string()}) << c.writesInto;
+    EXPECT_EQ(OwnFiles(dir.path()), std::vector<std::string>{(into / liveName).lexically_normal().string()})
+        << c.writesInto;
     stdfs::remove(into / liveName);
   }
 }
@@ -493,17 +509,18 @@ TEST_F(CommandLine, ShowPrintsTheCallersViewInTheColoursAsked) {
     TerminalColors expected;
   };
   const Case cases[] = {
-      {nullptr, false, "truecolor", TerminalColors::kNone},  {nullptr, true, "", TerminalColors::kSixteen},
+      {nullptr, false, "truecolor", TerminalColors::kNone},    {nullptr, true, "", TerminalColors::kSixteen},
       {"auto", true, "truecolor", TerminalColors::kTrueColor}, {"auto", true, "24bit", TerminalColors::kTrueColor},
-      {"auto", true, "yes", TerminalColors::kSixteen},        {"auto", false, "", TerminalColors::kNone},
-      {"always", false, "", TerminalColors::kSixteen},        {"always", false, "24bit", TerminalColors::kTrueColor},
+      {"auto", true, "yes", TerminalColors::kSixteen},         {"auto", false, "", TerminalColors::kNone},
+      {"always", false, "", TerminalColors::kSixteen},         {"always", false, "24bit", TerminalColors::kTrueColor},
       {"never", true, "truecolor", TerminalColors::kNone},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"show", "good"};
     if (c.color) args.insert(args.begin() + 1, std::string("--color=") + c.color);
     const Outcome o = Run(args, {c.terminal, c.colorTerm, std::string(kToday)});
-    const std::string what = std::string(c.color ? c.color : "-") + (c.terminal ? " terminal " : " pipe ") + c.colorTerm;
+    const std::string what =
+        std::string(c.color ? c.color : "-") + (c.terminal ? " terminal " : " pipe ") + c.colorTerm;
     EXPECT_EQ(o.status, kExitOk) << what;
     EXPECT_EQ(o.err, "") << what;
     EXPECT_EQ(o.out, TerminalText(view, c.expected)) << what;
@@ -525,7 +542,12 @@ TEST_F(CommandLine, MessagesNeverSendAControlToTheTerminal) {
   EXPECT_EQ(o.status, kExitUsage);
   EXPECT_EQ(o.err, "quirno: The following argument was not expected: ?]52;c;SGk=?\nRun 'quirno --help' for more.\n");
 
-  o = Run({"write", "a\x9b" "2J", "b\xc2\x9b" "2J", "c\xc2\x85", "d\x1b[2J\x7f", "caf\xc3\xa9"});
+  o = Run({"write",
+           "a\x9b"
+           "2J",
+           "b\xc2\x9b"
+           "2J",
+           "c\xc2\x85", "d\x1b[2J\x7f", "caf\xc3\xa9"});
   EXPECT_EQ(o.err,
             "quirno: a?2J.FRM: no such file or directory\n"
             "quirno: b?2J.FRM: no such file or directory\n"
@@ -534,15 +556,21 @@ TEST_F(CommandLine, MessagesNeverSendAControlToTheTerminal) {
             "quirno: caf\xc3\xa9.FRM: no such file or directory\n");
 
   o = Run({"export", "--format", "\x1b[31mred", "A"});
-  EXPECT_EQ(o.err, "quirno: --format: ans, pcb, pip, msg, htm, png or all, not ?[31mred\nRun 'quirno --help' for more.\n");
-  o = Run({"import", "a.txt", "--name", "\x9b" "X"});
-  EXPECT_EQ(o.err, "quirno: --name ?X: a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`\nRun 'quirno --help' for more.\n");
+  EXPECT_EQ(o.err,
+            "quirno: --format: ans, pcb, pip, msg, htm, png or all, not ?[31mred\nRun 'quirno --help' for more.\n");
+  o = Run({"import", "a.txt", "--name",
+           "\x9b"
+           "X"});
+  EXPECT_EQ(
+      o.err,
+      "quirno: --name ?X: a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`\nRun 'quirno --help' for more.\n");
 
   // A stored path in code page 437: \x82 is e-acute and \x9b the cent sign there, ESC no character at all.
   Form("ODD.FRM", Designed("ODD", "CAF\x82\x9b\x1b[2J"));
   o = Run({"write", "ODD"});
-  EXPECT_EQ(o.err, "quirno: ODD.FRM: Directory CAF\xc3\xa9\xc2\xa2?[2J does not exist! Please select: EDIT - FILE INFO "
-                   "and change the BULLETIN PATH.\n");
+  EXPECT_EQ(o.err,
+            "quirno: ODD.FRM: Directory CAF\xc3\xa9\xc2\xa2?[2J does not exist! Please select: EDIT - FILE INFO "
+            "and change the BULLETIN PATH.\n");
 }
 
 TEST_F(CommandLine, UsageErrorsWriteNothing) {
@@ -554,8 +582,10 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
   };
   const Case cases[] = {
       {{"import", "a.txt", "b.txt", "--name", "BOTH"}, "quirno: --name names the form of one FILE only"},
-      {{"import", "a.txt", "--name", "A.B"}, "quirno: --name A.B: a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`"},
-      {{"import", "a.txt", "--name", "NINECHARS"}, "quirno: --name NINECHARS: a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`"},
+      {{"import", "a.txt", "--name", "A.B"},
+       "quirno: --name A.B: a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`"},
+      {{"import", "a.txt", "--name", "NINECHARS"},
+       "quirno: --name NINECHARS: a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`"},
       {{"import", "--bogus", "a.txt"}, "quirno: The following argument was not expected: --bogus"},
       {{"write"}, "quirno: NAME is required"},
       {{"import"}, "quirno: FILE is required"},
@@ -565,8 +595,10 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
       {{"export", "A"}, "quirno: --format is required"},
       {{"export", "--format", "ans"}, "quirno: NAME is required"},
       {{"export", "--format", "ans", "--output", "-", "A", "B"}, "quirno: --output names the file of one NAME only"},
-      {{"export", "--format", "png", "--output", "x.png", "A", "B"}, "quirno: --output names the file of one NAME only"},
-      {{"export", "--format", "png", "--output", "", "A"}, "quirno: --output needs a file name, or - for standard output"},
+      {{"export", "--format", "png", "--output", "x.png", "A", "B"},
+       "quirno: --output names the file of one NAME only"},
+      {{"export", "--format", "png", "--output", "", "A"},
+       "quirno: --output needs a file name, or - for standard output"},
       {{"show", "--color=sometimes", "A"}, "quirno: --color: auto, always or never, not sometimes"},
       {{"show", "A", "B"}, "quirno: The following argument was not expected: B"},
       {{"show"}, "quirno: NAME is required"},

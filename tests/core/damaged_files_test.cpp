@@ -6,15 +6,15 @@
 #include <random>
 #include <string>
 
+#include "core/bulletin_commands.h"
 #include "core/bulletin_text.h"
+#include "core/design_commands.h"
 #include "core/file_commands.h"
 #include "core/quirno.h"
 #include "domain/bulletin_writer.h"
 #include "output/design_screens.h"
 #include "output/preview.h"
 #include "platform/keys.h"
-#include "core/bulletin_commands.h"
-#include "core/design_commands.h"
 #include "support/session.h"
 #include "support/test_support.h"
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/bulletin_commands.h"
 #include "core/config_file.h"
+#include "core/design_commands.h"
 #include "core/file_commands.h"
-#include "domain/program_config.h"
 #include "domain/bulletin_writer.h"
+#include "domain/program_config.h"
 #include "output/preview.h"
 #include "platform/keys.h"
-#include "core/bulletin_commands.h"
-#include "core/design_commands.h"
 #include "support/session.h"
 #include "support/test_support.h"
 
@@ -84,9 +84,15 @@ class DesignScreens : public testing::Test {
     for (int i = 0; i < times; ++i) con().Push(k);
   }
   // Runs the screen until it returns (true) or waits for more keys (false).
-  bool HeaderFooter() { return test::RunUntilIdle([&] { CmdHeaderFooter(p()); }); }
-  bool Configure() { return test::RunUntilIdle([&] { CmdHeaderFooterConfigure(p()); }); }
-  bool BbsData() { return test::RunUntilIdle([&] { CmdBbsDataConfigure(p()); }); }
+  bool HeaderFooter() {
+    return test::RunUntilIdle([&] { CmdHeaderFooter(p()); });
+  }
+  bool Configure() {
+    return test::RunUntilIdle([&] { CmdHeaderFooterConfigure(p()); });
+  }
+  bool BbsData() {
+    return test::RunUntilIdle([&] { CmdBbsDataConfigure(p()); });
+  }
 
   // Characters and one attribute of a run of cells.
   void ExpectCells(int row, int col, std::string_view text, std::uint8_t attr) {
@@ -124,11 +130,25 @@ TEST_F(DesignScreens, HeaderFooterOpensWithValuesPreviewAndHints) {
     int row, col;
     std::string_view text;
   };
-  for (const Shown& v : std::initializer_list<Shown>{
-           {7, 22, "11"}, {8, 22, " 2"}, {9, 21, "  3"}, {7, 45, "14"}, {8, 45, " 5"}, {9, 46, "0"},
-           {7, 68, "13"}, {8, 68, " 6"}, {9, 67, "177"}, {15, 21, "12"}, {16, 21, " 1"}, {15, 46, "10"},
-           {16, 46, " 4"}, {15, 67, "196"}, {20, 21, " 7"}, {20, 46, "15"},
-           {22, 22, "Y"}, {22, 47, "N"}, {22, 69, "Y"}}) {
+  for (const Shown& v : std::initializer_list<Shown>{{7, 22, "11"},
+                                                     {8, 22, " 2"},
+                                                     {9, 21, "  3"},
+                                                     {7, 45, "14"},
+                                                     {8, 45, " 5"},
+                                                     {9, 46, "0"},
+                                                     {7, 68, "13"},
+                                                     {8, 68, " 6"},
+                                                     {9, 67, "177"},
+                                                     {15, 21, "12"},
+                                                     {16, 21, " 1"},
+                                                     {15, 46, "10"},
+                                                     {16, 46, " 4"},
+                                                     {15, 67, "196"},
+                                                     {20, 21, " 7"},
+                                                     {20, 46, "15"},
+                                                     {22, 22, "Y"},
+                                                     {22, 47, "N"},
+                                                     {22, 69, "Y"}}) {
     ExpectCells(v.row, v.col, v.text, kNormal);
   }
   ExpectCells(24, 20, "ESC)ape to EXIT without making any changes.", kAccent);
@@ -167,9 +187,8 @@ TEST_F(DesignScreens, EscapePutsTheScreenBackAndWritesNothing) {
 // Where the editor of each field sits: text and Y/N fields put the cursor on
 // their first column, numbers on their last.
 constexpr std::array<std::array<int, 2>, 21> kEditCursor{{
-    {6, 1}, {7, 23}, {8, 23}, {9, 23}, {7, 46}, {8, 46}, {9, 46}, {7, 69}, {8, 69}, {9, 69},
-    {14, 1}, {15, 22}, {16, 22}, {15, 47}, {16, 47}, {15, 69}, {20, 22}, {20, 47},
-    {22, 22}, {22, 47}, {22, 69},
+    {6, 1},   {7, 23},  {8, 23},  {9, 23},  {7, 46},  {8, 46},  {9, 46},  {7, 69},  {8, 69},  {9, 69},  {14, 1},
+    {15, 22}, {16, 22}, {15, 47}, {16, 47}, {15, 69}, {20, 22}, {20, 47}, {22, 22}, {22, 47}, {22, 69},
 }};
 
 TEST_F(DesignScreens, DownVisitsTheFieldsInOrder) {
@@ -191,11 +210,9 @@ TEST_F(DesignScreens, UpAndDownWrapAround) {
     int row, col;
   };
   const Case cases[] = {
-      {{kUp}, 22, 69},               // header text -> Abortable Screen
-      {{kUp, kDown}, 6, 1},          // and back
-      {{kUp, kEnter}, 6, 1},
-      {{kUp, kUp}, 22, 47},
-      {{kDown, kUp, kUp}, 22, 69},
+      {{kUp}, 22, 69},       // header text -> Abortable Screen
+      {{kUp, kDown}, 6, 1},  // and back
+      {{kUp, kEnter}, 6, 1}, {{kUp, kUp}, 22, 47}, {{kDown, kUp, kUp}, 22, 69},
   };
   for (const Case& c : cases) {
     test::Session fresh;
@@ -229,12 +246,9 @@ TEST_F(DesignScreens, PreviewShowsEveryBoxType) {
     std::uint8_t topLeft, top, topRight, left, right, bottomLeft, bottom, bottomRight;
   };
   const Case cases[] = {
-      {0, 32, 32, 32, 32, 32, 32, 32, 32},
-      {1, 218, 196, 191, 179, 179, 192, 196, 217},
-      {2, 201, 205, 187, 186, 186, 200, 205, 188},
-      {5, 219, 223, 219, 221, 222, 219, 220, 219},
-      {6, 220, 220, 220, 221, 222, 223, 223, 223},
-      {7, 219, 223, 219, 219, 219, 219, 220, 219},
+      {0, 32, 32, 32, 32, 32, 32, 32, 32},          {1, 218, 196, 191, 179, 179, 192, 196, 217},
+      {2, 201, 205, 187, 186, 186, 200, 205, 188},  {5, 219, 223, 219, 221, 222, 219, 220, 219},
+      {6, 220, 220, 220, 221, 222, 223, 223, 223},  {7, 219, 223, 219, 219, 219, 219, 220, 219},
       {65, 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A'},
   };
   for (const Case& c : cases) {
@@ -243,11 +257,10 @@ TEST_F(DesignScreens, PreviewShowsEveryBoxType) {
     fresh.p().current = DistinctForm();
     fresh.p().current.SetBoxType(static_cast<std::int16_t>(c.type));
     EXPECT_FALSE(test::RunUntilIdle([&] { CmdHeaderFooter(fresh.p()); }));
-    const Cell expected[] = {{c.topLeft, 0x2B}, {c.top, 0x2B},        {c.topRight, 0x2B},
-                             {c.left, 0x2B},    {c.right, 0x2B},      {c.bottomLeft, 0x2B},
-                             {c.bottom, 0x2B},  {c.bottomRight, 0x2B}};
-    const Cell got[] = {fresh.console.Get(2, 1), fresh.console.Get(2, 40), fresh.console.Get(2, 79),
-                        fresh.console.Get(3, 1), fresh.console.Get(3, 79), fresh.console.Get(4, 1),
+    const Cell expected[] = {{c.topLeft, 0x2B}, {c.top, 0x2B},        {c.topRight, 0x2B}, {c.left, 0x2B},
+                             {c.right, 0x2B},   {c.bottomLeft, 0x2B}, {c.bottom, 0x2B},   {c.bottomRight, 0x2B}};
+    const Cell got[] = {fresh.console.Get(2, 1),  fresh.console.Get(2, 40), fresh.console.Get(2, 79),
+                        fresh.console.Get(3, 1),  fresh.console.Get(3, 79), fresh.console.Get(4, 1),
                         fresh.console.Get(4, 40), fresh.console.Get(4, 79)};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], expected[i]) << "box type " << c.type << " cell " << i;
   }

@@ -42,8 +42,8 @@ class ExportCommand : public ::testing::Test {
 
 TEST_F(ExportCommand, ListsTheFormatsInOrderWithTheirLetters) {
   EXPECT_FALSE(RunUntilIdle([&] { CmdExportBulletin(p()); }));
-  for (const char* name : {"(A)NSI art", "(P)CBoard", "(M)ystic pipe codes", "(S)ynchronet", "(W)eb page",
-                           "(I)mage", "All (f)ormats"}) {
+  for (const char* name :
+       {"(A)NSI art", "(P)CBoard", "(M)ystic pipe codes", "(S)ynchronet", "(W)eb page", "(I)mage", "All (f)ormats"}) {
     EXPECT_TRUE(Shows(name)) << name;
   }
 }

@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -170,9 +168,8 @@ TEST_F(FileCommandsTest, PickerKeys) {
     int selected, firstShown;
   };
   const std::vector<Case> cases = {
-      {{kPgDn}, 9, 1},          {{kEnd}, 20, 12},         {{kEnd, kPgUp}, 12, 12},
-      {{kPgDn, kDown}, 10, 2},  {{kUp}, 1, 1},            {{kEnd, kHome}, 1, 1},
-      {{kEnd, kDown}, 20, 12},  {{kDown, kDown, kUp}, 2, 1},
+      {{kPgDn}, 9, 1}, {{kEnd}, 20, 12},      {{kEnd, kPgUp}, 12, 12}, {{kPgDn, kDown}, 10, 2},
+      {{kUp}, 1, 1},   {{kEnd, kHome}, 1, 1}, {{kEnd, kDown}, 20, 12}, {{kDown, kDown, kUp}, 2, 1},
   };
   Numbered(20);
   for (const Case& c : cases) {
@@ -193,8 +190,8 @@ TEST_F(FileCommandsTest, PickerKeys) {
 
 TEST_F(FileCommandsTest, AWheelNotchMovesTheSelectionByThree) {
   Numbered(20);
-  Keys({keys::Ext(Scan::WheelDown), keys::Ext(Scan::WheelDown), keys::Ext(Scan::WheelDown),
-        keys::Ext(Scan::WheelDown), keys::Ext(Scan::WheelUp)});
+  Keys({keys::Ext(Scan::WheelDown), keys::Ext(Scan::WheelDown), keys::Ext(Scan::WheelDown), keys::Ext(Scan::WheelDown),
+        keys::Ext(Scan::WheelUp)});
   EXPECT_FALSE(RunUntilIdle([&] { PickFormFile(p); }));
   // 1 + 4 * 3 = 13 scrolled the list to start at 5, as the arrows would; 13 - 3 = 10 is on row 11.
   EXPECT_EQ(ListRow(6), EntryName(p, 5) + std::string(15 - 7, ' '));
@@ -395,8 +392,8 @@ TEST_F(FileCommandsTest, SaveBeyondTheFileSizeLimitWarnsAndKeepsEverything) {
     const rlimit limit{1024, 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
     const bool stopped = !RunUntilIdle([&] { CmdSaveCurrentFile(p); });
-    const bool ok = stopped && Shows("The bulletin could not be saved:") && Shows("A.FRM: file too large") &&
-                    p.current == work;
+    const bool ok =
+        stopped && Shows("The bulletin could not be saved:") && Shows("A.FRM: file too large") && p.current == work;
     _exit(ok ? 0 : 1);
   }
   ASSERT_GT(child, 0);
@@ -515,7 +512,7 @@ TEST_F(FileCommandsTest, OddNamesNeverLeadOutsideTheDirectory) {
   const fs::path outside = s.dir.path().parent_path() / (stem + ".FRM");
   // Names that are no bulletin names are listed by their own names.
   for (const std::string& n : {"..\\" + stem + ".FRM", std::string("A B.FRM"), std::string("..FRM"),
-                              std::string("LONGERNAME12.FRM"), std::string("A+B.FRM"), std::string("X;Y.FRM")}) {
+                               std::string("LONGERNAME12.FRM"), std::string("A+B.FRM"), std::string("X;Y.FRM")}) {
     s.dir.Write(n, Bytes(MakeForm("INSIDE")));
   }
   LoadFileList(p);

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,7 @@ using test::RunUntilIdle;
 // --- the name check
 
 TEST(FileName, OnlyListedCharactersPassAlone) {
-  const std::string allowed =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_^$~!#%&-{}[]@'`";
+  const std::string allowed = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_^$~!#%&-{}[]@'`";
   for (int code = 0; code < 256; ++code) {
     const std::string name(1, static_cast<char>(code));
     const bool listed = code != 0 && allowed.find(static_cast<char>(code)) != std::string::npos;
@@ -369,10 +367,8 @@ TEST_P(PathField, IsCheckedOnEnter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathField,
-                         ::testing::Values(PathCase{"BBS", keys::kEnter, true},
-                                           PathCase{"bbs", keys::kEnter, true},
-                                           PathCase{"BBS\\", keys::kEnter, false},
-                                           PathCase{"", keys::kEnter, false},
+                         ::testing::Values(PathCase{"BBS", keys::kEnter, true}, PathCase{"bbs", keys::kEnter, true},
+                                           PathCase{"BBS\\", keys::kEnter, false}, PathCase{"", keys::kEnter, false},
                                            PathCase{"NOSUCH", keys::kEnter, false},
                                            PathCase{"NOSUCH", keys::Ext(Scan::Down), true}),
                          [](const auto& info) {

@@ -10,8 +10,8 @@
 
 #include "core/messages.h"
 #include "core/quirno.h"
-#include "platform/keys.h"
 #include "domain/record_bytes.h"
+#include "platform/keys.h"
 #include "support/form_fixture.h"
 #include "support/session.h"
 #include "support/test_support.h"
@@ -73,8 +73,8 @@ TEST_F(MainLoopTest, StartUpDrawsTheMainScreenAndOpensFileAtItsFirstItem) {
   EXPECT_EQ(con().Text(4, 1, 14), "  File  Edit  ");
   EXPECT_EQ(con().Text(6, 2, 18), " Save Current File");
   EXPECT_EQ(con().Get(6, 2).attr, 0x4F);
-  EXPECT_EQ(con().Get(7, 2).attr, 0x30);  // items in NormalAttr
-  EXPECT_EQ(con().Get(5, 1).attr, 0x34);  // border in AccentAttr
+  EXPECT_EQ(con().Get(7, 2).attr, 0x30);   // items in NormalAttr
+  EXPECT_EQ(con().Get(5, 1).attr, 0x34);   // border in AccentAttr
   EXPECT_EQ(con().Get(16, 5).attr, 0x01);  // shadow attribute 1
   EXPECT_EQ(con().RowText(24), " Save Current File to Disk" + std::string(54, ' '));
   // The background everywhere else: light shade, cyan on blue; nothing on row 25.
@@ -355,12 +355,13 @@ TEST(HeldButton, AKeyEndsTheDragAndActsEverywhere) {
     std::vector<KeyPress> before;  // to get there
     MouseState press;
     std::vector<std::variant<KeyPress, Idle>> after;  // what comes next; the last key quits
-    std::string line1;             // the body's first line afterwards
+    std::string line1;                                // the body's first line afterwards
   };
   const KeyPress esc = keys::kEscape, f10 = keys::Ext(Scan::F10), f2 = keys::Ext(Scan::F2);
   const KeyPress a = keys::Char('a'), b = keys::Char('b');
   const Idle pause;  // time passes between two keys
-  const std::vector<KeyPress> editor = {keys::Char('O'), keys::kEnter, keys::Char('B')};  // Edit > Bulletin Text of NEWS
+  const std::vector<KeyPress> editor = {keys::Char('O'), keys::kEnter,
+                                        keys::Char('B')};  // Edit > Bulletin Text of NEWS
   std::vector<KeyPress> charMap = editor;
   charMap.push_back(f2);
   const Case cases[] = {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/bulletin_commands.h"
 #include "domain/bulletin_writer.h"
 #include "output/plain_console.h"
 #include "platform/keys.h"
-#include "core/bulletin_commands.h"
 #include "support/session.h"
 #include "support/test_support.h"
 
@@ -32,8 +32,8 @@ std::string Describe(const std::vector<PreviewAction>& actions) {
   std::string s;
   for (const PreviewAction& a : actions) {
     if (a.kind == PreviewAction::kText) s += "text[" + a.text + "] ";
-    if (a.kind == PreviewAction::kColor) s += "color(" + std::to_string(a.foreground) + "," +
-                                              std::to_string(a.background) + ") ";
+    if (a.kind == PreviewAction::kColor)
+      s += "color(" + std::to_string(a.foreground) + "," + std::to_string(a.background) + ") ";
     if (a.kind == PreviewAction::kPause) s += "pause ";
   }
   return s;
@@ -54,8 +54,8 @@ TEST(ScanPreviewLine, CodesAndText) {
       {"x@@y", {Text("xy")}},
       {"@1F@A@4E@B@9A@C", {Color(15, 1), Text("A"), Color(14, 4), Text("B"), Color(10, 9), Text("C")}},
       {"@ON@", {Color(0, 0)}},
-      {"@1f@", {Color(0, 1)}},       // only upper-case hexadecimal digits count
-      {"@ 5@", {Color(5, 5)}},       // background from the first character after leading blanks
+      {"@1f@", {Color(0, 1)}},  // only upper-case hexadecimal digits count
+      {"@ 5@", {Color(5, 5)}},  // background from the first character after leading blanks
       {"@  @", {Color(0, 0)}},
       {"Hi @USER", {Text("Hi TAVIN ORLAMYUSER")}},
       {"@1F", {Color(15, 1), Text("1F")}},
@@ -79,7 +79,9 @@ TEST(PreviewLines, SplitsAtCrLfAndStopsAtEndOfFileMark) {
   EXPECT_EQ(PreviewLines("a\r\nb\r\n"), (Lines{"a", "b"}));
   EXPECT_EQ(PreviewLines("a\r\n\r\nb"), (Lines{"a", "", "b"}));
   EXPECT_EQ(PreviewLines("a\nb\rc\n\r"), Lines{"a\nb\rc\n\r"});  // only CR LF ends a line
-  EXPECT_EQ(PreviewLines("a\r\nb\x1a" "c\r\nd"), (Lines{"a", "b"}));
+  EXPECT_EQ(PreviewLines("a\r\nb\x1a"
+                         "c\r\nd"),
+            (Lines{"a", "b"}));
   EXPECT_EQ(PreviewLines("a\r\n\x1a"), Lines{"a"});
 }
 
@@ -128,8 +130,8 @@ struct Fixture {
     p.config = ProgramConfig::Defaults();
     for (int r = 1; r <= Console::kRows; ++r) {
       for (int c = 1; c <= Console::kCols; ++c) {
-        s.console.Put(r, c, Cell{static_cast<std::uint8_t>(176 + (r + c) % 3),
-                                 static_cast<std::uint8_t>((r * 7 + c) % 256)});
+        s.console.Put(r, c,
+                      Cell{static_cast<std::uint8_t>(176 + (r + c) % 3), static_cast<std::uint8_t>((r * 7 + c) % 256)});
       }
     }
     s.console.SetCursorPos(10, 5);
@@ -225,16 +227,23 @@ TEST(ViewBulletin, ScreensAtEveryKeyWait) {
       {"unclosed code", "Hi @USER\r\n", {{{"Hi TAVIN ORLAMYUSER", kReturn}, 3, 1}}},
       {"first-line codes", "@CLS@@NOPAUSE@@STOP@@NOSTOP@@1E@top\r\n", {{{"top", kReturn}, 3, 1}}},
       {"empty file", "", {{{"", kReturn}, 3, 1}}},
-      {"end-of-file mark", "ab\x1a" "cd\r\nef\r\n", {{{"ab", kReturn}, 3, 1}}},
-      {"80 characters fill one row", std::string(80, 'w') + "\r\nY\r\n",
+      {"end-of-file mark",
+       "ab\x1a"
+       "cd\r\nef\r\n",
+       {{{"ab", kReturn}, 3, 1}}},
+      {"80 characters fill one row",
+       std::string(80, 'w') + "\r\nY\r\n",
        {{{std::string(80, 'w'), "Y", kReturn}, 4, 1}}},
-      {"pause mid-line", "one\r\nbefore@PAUSE@after\r\nnext\r\n",
+      {"pause mid-line",
+       "one\r\nbefore@PAUSE@after\r\nnext\r\n",
        {{{"one", "beforeafter" + kPause}, 2, 54}, {{"one", "", "next", kReturn}, 5, 1}}},
       {"22 lines", Lines(1, 22), {{Rows(1, 22, {kReturn}), 24, 1}}},
       {"23 lines", Lines(1, 23), {{Rows(1, 23, {kPause}), 24, 43}, {Rows(1, 23, {kReturn}), 25, 1}}},
-      {"pause at the end", Lines(1, 2, "@PAUSE@\r\n"),
+      {"pause at the end",
+       Lines(1, 2, "@PAUSE@\r\n"),
        {{Rows(1, 2, {kPause}), 3, 43}, {Rows(1, 2, {"", kReturn}), 5, 1}}},
-      {"50 lines of 78 characters", fifty,
+      {"50 lines of 78 characters",
+       fifty,
        {{fiftyPart(1, 23, {kPause}), 24, 43},
         {fiftyPart(22, 45, {kPause}), 25, 43},
         {fiftyPart(28, 50, {kReturn}), 25, 1}}},
@@ -265,8 +274,7 @@ TEST(ViewBulletin, ScreensAtEveryKeyWait) {
 TEST(ViewBulletin, ColoursOnScreen) {
   Fixture f;
   ASSERT_FALSE(f.View("@1F@A@4E@B@9A@C@ON@D@ 5@E\r\nnext@4E@\r\n@07@G@PAUSE@\r\n"));
-  const std::vector<std::pair<int, std::uint8_t>> row1 = {
-      {1, 0x1F}, {2, 0x4E}, {3, 0x1A}, {4, 0x00}, {5, 0x55}};
+  const std::vector<std::pair<int, std::uint8_t>> row1 = {{1, 0x1F}, {2, 0x4E}, {3, 0x1A}, {4, 0x00}, {5, 0x55}};
   EXPECT_EQ(f.s.console.Text(1, 1, 5), "ABCDE");
   for (auto [col, attr] : row1) EXPECT_EQ(f.s.console.Get(1, col).attr, attr) << "column " << col;
   EXPECT_EQ(f.s.console.Get(2, 1), (Cell{'n', 0x55}));
@@ -376,9 +384,7 @@ BulletinForm SampleForm() {
 struct CommandFixture : Fixture {
   test::TempDir tmp;
   TempDirEnv env{tmp.str()};
-  explicit CommandFixture(int keys = 0) : Fixture(keys) {
-    s.p().current = SampleForm();
-  }
+  explicit CommandFixture(int keys = 0) : Fixture(keys) { s.p().current = SampleForm(); }
 };
 
 TEST(CmdViewBulletin, ShowsTheWrittenSampleAndRemovesIt) {
@@ -408,8 +414,8 @@ TEST(CmdViewBulletin, SampleThatCannotBeWrittenGivesAWarning) {
     bool fullDisk;  // else the temporary directory does not exist
     const char* reason;
   };
-  for (const Case& c : {Case{"full temporary directory", true, "space"},
-                        Case{"missing temporary directory", false, "directory"}}) {
+  for (const Case& c :
+       {Case{"full temporary directory", true, "space"}, Case{"missing temporary directory", false, "directory"}}) {
     SCOPED_TRACE(c.name);
     auto breakTemporary = [&](CommandFixture& x) {
       if (c.fullDisk) x.s.fs.failWrites = [](const std::string&) { return true; };
@@ -422,8 +428,7 @@ TEST(CmdViewBulletin, SampleThatCannotBeWrittenGivesAWarning) {
       std::string screen;
       for (int r = 1; r <= Console::kRows; ++r) screen += f.s.console.RowText(r) + "\n";
       EXPECT_NE(screen.find("-: WARNING :-"), std::string::npos) << screen;
-      EXPECT_NE(screen.find("Unable to write the test sample for View Bulletin."), std::string::npos)
-          << screen;
+      EXPECT_NE(screen.find("Unable to write the test sample for View Bulletin."), std::string::npos) << screen;
       EXPECT_NE(screen.find(c.reason), std::string::npos) << screen;
       EXPECT_EQ(f.s.console.bells, 1);
       EXPECT_EQ(f.tmp.Names(), std::vector<std::string>{});

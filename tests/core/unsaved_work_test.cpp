@@ -183,7 +183,8 @@ TEST_F(UnsavedWorkTest, HangUpInADialogKeepsTheBulletinAsEscapeWould) {
     const char* name;
     std::vector<KeyPress> keys;
   } kPlaces[] = {
-      {"File Info, a new name typed", {keys::Ext(Scan::Right), keys::Char('f'), keys::Char('X'), keys::Ext(Scan::Down)}},
+      {"File Info, a new name typed",
+       {keys::Ext(Scan::Right), keys::Char('f'), keys::Char('X'), keys::Ext(Scan::Down)}},
       {"Create New File", {keys::Char('c'), keys::Char('O'), keys::Char('K')}},
       {"Header/Footer Configure", {keys::Char('h')}},
   };

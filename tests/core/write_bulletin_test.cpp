@@ -1,6 +1,4 @@
 // Edit > Write Bulletin: the directory test, its warning and the written file.
-#include "core/bulletin_commands.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/bulletin_commands.h"
 #include "core/quirno.h"
 #include "platform/keys.h"
-#include "support/session.h"
 #include "support/form_fixture.h"
+#include "support/session.h"
 #include "support/test_support.h"
 
 namespace quirno {
@@ -56,7 +55,8 @@ TEST(CmdWriteBulletin, TheHelpLineSaysWhatWasWrittenUntilTheNextKey) {
     EXPECT_EQ(s.console.bells, 0);
     return s.console.RowText(24);
   };
-  const std::string notice = " WELCOME.BBS written to DISP, " + std::to_string(Fixture("welcome.bbs").size()) + " bytes";
+  const std::string notice =
+      " WELCOME.BBS written to DISP, " + std::to_string(Fixture("welcome.bbs").size()) + " bytes";
   EXPECT_EQ(helpLine({}), notice + std::string(80 - notice.size(), ' '));
   EXPECT_EQ(helpLine({keys::Ext(Scan::Up)}).substr(0, 15), " View Bulletin ");
 }
@@ -75,8 +75,7 @@ TEST(CmdWriteBulletin, AMissingDirectoryWritesNothingAndSaysSo) {
   const std::string screen = Screen(s.console);
   EXPECT_NE(screen.find("-: WARNING :-"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Directory C:\\NOWHERE\\ does not exist!"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Please select: EDIT - FILE INFO and change the BULLETIN PATH."), std::string::npos)
-      << screen;
+  EXPECT_NE(screen.find("Please select: EDIT - FILE INFO and change the BULLETIN PATH."), std::string::npos) << screen;
 }
 
 // A path of 50 characters would make the line too wide for the screen; a

@@ -106,14 +106,14 @@ void ExpectShown(const test::VtermScreen& vt, const CallersView& view, int first
       const std::uint8_t attr = view.BoardAttr(firstRow + row - 1, col);
       const test::TermCell t = vt.Cell(row, col);
       const int fg = PcColor(t.fg, 7) | (t.bold ? 8 : 0), bg = PcColor(t.bg, 0);
-      const bool ok = bg == ((attr >> 4) & 7) &&
-                      (c.ch == ' ' || (t.ch == codepage::ToUnicode(c.ch) && fg == (attr & 15) &&
-                                       t.blink == ((attr & 0x80) != 0)));
+      const bool ok =
+          bg == ((attr >> 4) & 7) &&
+          (c.ch == ' ' || (t.ch == codepage::ToUnicode(c.ch) && fg == (attr & 15) && t.blink == ((attr & 0x80) != 0)));
       if (!ok) {
         ++wrong;
-        ADD_FAILURE() << "row " << firstRow + row - 1 << ", column " << col << ": want code " << int(c.ch)
-                      << " attr " << int(attr) << ", got U+" << std::hex << int(t.ch) << std::dec << " fg " << fg
-                      << " bg " << bg << " blink " << t.blink;
+        ADD_FAILURE() << "row " << firstRow + row - 1 << ", column " << col << ": want code " << int(c.ch) << " attr "
+                      << int(attr) << ", got U+" << std::hex << int(t.ch) << std::dec << " fg " << fg << " bg " << bg
+                      << " blink " << t.blink;
       }
     }
   }
@@ -150,7 +150,8 @@ TEST_P(AnsiArtOf, ShowsTheCallersViewOnAnIndependentTerminal) {
 TEST_P(AnsiArtOf, SauceRecordReadsBack) {
   const ProgramConfig config = ProgramConfig::Defaults();
   const CallersView view = ComputeCallersView(BulletinText(GetParam().form), config);
-  const std::string ans = AnsiArt(view, {"NEWS    ", "Tavin Orlamy", "A BBS Name Of Over Twenty Characters", "20250102"});
+  const std::string ans =
+      AnsiArt(view, {"NEWS    ", "Tavin Orlamy", "A BBS Name Of Over Twenty Characters", "20250102"});
   const Split file = SplitFile(ans);
   const std::string& s = file.sauce;
   EXPECT_EQ(s.substr(0, 7), "SAUCE00");
@@ -204,8 +205,9 @@ std::vector<std::string> RowsWrappingAtOnce(const std::string& art, int rows) {
     const char c = art[i];
     if (c == '\x1b') {
       while (i < art.size() && !std::isalpha(static_cast<unsigned char>(art[i + 1]))) ++i;
-      if (art.compare(i + 1, 1, "K") == 0 && row < rows) screen[static_cast<std::size_t>(row)].replace(
-          static_cast<std::size_t>(col), static_cast<std::size_t>(80 - col), static_cast<std::size_t>(80 - col), ' ');
+      if (art.compare(i + 1, 1, "K") == 0 && row < rows)
+        screen[static_cast<std::size_t>(row)].replace(static_cast<std::size_t>(col), static_cast<std::size_t>(80 - col),
+                                                      static_cast<std::size_t>(80 - col), ' ');
       ++i;
     } else if (c == '\r') {
       col = 0;

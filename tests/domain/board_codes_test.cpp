@@ -113,7 +113,7 @@ std::vector<Shown> ReadPipe(const std::string& bytes) {
 // Ctrl-A codes as Synchronet applies them (background digits add to the
 // background); @CODE@.
 std::vector<Shown> ReadSynchronet(const std::string& bytes) {
-  const std::string letters = "KBGCRMYW";                              // PC colour order
+  const std::string letters = "KBGCRMYW";  // PC colour order
   const std::map<char, int> backgrounds = {{'0', 0}, {'1', 4}, {'2', 2}, {'3', 6},
                                            {'4', 1}, {'5', 5}, {'6', 3}, {'7', 7}};
   std::vector<Shown> out;
@@ -123,14 +123,22 @@ std::vector<Shown> ReadSynchronet(const std::string& bytes) {
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (line[i] == '\x01' && i + 1 < line.size()) {
         const char c = line[++i];
-        if (c == 'N') attr = 0x07;
-        else if (c == 'H') attr |= 0x08;
-        else if (c == 'I') attr |= 0x80;
-        else if (c == 'A') s.chars.push_back({1, attr});
-        else if (c == 'L' || c == 'P') s.codes.push_back(std::string("^A") + c);
-        else if (letters.find(c) != std::string::npos) attr = (attr & ~7) | static_cast<int>(letters.find(c));
-        else if (backgrounds.count(c)) attr |= backgrounds.at(c) << 4;
-        else s.codes.push_back(std::string("^A?") + c);
+        if (c == 'N')
+          attr = 0x07;
+        else if (c == 'H')
+          attr |= 0x08;
+        else if (c == 'I')
+          attr |= 0x80;
+        else if (c == 'A')
+          s.chars.push_back({1, attr});
+        else if (c == 'L' || c == 'P')
+          s.codes.push_back(std::string("^A") + c);
+        else if (letters.find(c) != std::string::npos)
+          attr = (attr & ~7) | static_cast<int>(letters.find(c));
+        else if (backgrounds.count(c))
+          attr |= backgrounds.at(c) << 4;
+        else
+          s.codes.push_back(std::string("^A?") + c);
       } else if (const std::size_t close = line.find('@', i + 1); line[i] == '@' && close != std::string::npos) {
         s.codes.push_back(line.substr(i, close - i + 1));
         i = close;
@@ -148,12 +156,18 @@ struct Names {
   std::string pcboard, pipe, synchronet;
 };
 const std::map<std::string, Names> kNames = {
-    {"CLS", {"@CLS@", "|CL", "@CLS@"}},     {"NOPAUSE", {"@POFF@", "|PO", "@NOPAUSE@"}},
-    {"STOP", {"@QON@", "", "@STOP@"}},      {"NOSTOP", {"@QOFF@", "|AO", "@NOSTOP@"}},
-    {"PAUSE", {"@MORE@", "|PA", "@PAUSE@"}}, {"USER", {"@USER@", "|UN", "@USER@"}},
-    {"SYSOP", {"", "|SN", "@SYSOP@"}},      {"BBS", {"@BOARDNAME@", "|BN", "@BBS@"}},
-    {"NODExxx", {"", "", ""}},              {"VER", {"", "|VR", "@VER@"}},
-    {"NODE", {"@NODE@", "|ND", "@NODE@"}},  {"FOO", {"", "", ""}},
+    {"CLS", {"@CLS@", "|CL", "@CLS@"}},
+    {"NOPAUSE", {"@POFF@", "|PO", "@NOPAUSE@"}},
+    {"STOP", {"@QON@", "", "@STOP@"}},
+    {"NOSTOP", {"@QOFF@", "|AO", "@NOSTOP@"}},
+    {"PAUSE", {"@MORE@", "|PA", "@PAUSE@"}},
+    {"USER", {"@USER@", "|UN", "@USER@"}},
+    {"SYSOP", {"", "|SN", "@SYSOP@"}},
+    {"BBS", {"@BOARDNAME@", "|BN", "@BBS@"}},
+    {"NODExxx", {"", "", ""}},
+    {"VER", {"", "|VR", "@VER@"}},
+    {"NODE", {"@NODE@", "|ND", "@NODE@"}},
+    {"FOO", {"", "", ""}},
     {"user", {"", "", ""}},
 };
 
@@ -237,15 +251,29 @@ TEST(BoardCodes, ColoursEscapesAndLeftOutCodes) {
     std::string pcboard, pipe, synchronet;
   };
   const std::vector<Case> cases = {
-      {"bright white on blue", "@1F@x", "@X1Fx", "|15|17x", "\x01N\x01" "4\x01Hx"},
-      {"yellow on blinking blue", "@9E@x", "@X9Ex", "|14|25x", "\x01N\x01" "4\x01Y\x01H\x01Ix"},
-      {"black on light grey", "@70@x", "@X70x", "|00|23x", "\x01N\x01" "7\x01Kx"},
+      {"bright white on blue", "@1F@x", "@X1Fx", "|15|17x",
+       "\x01N\x01"
+       "4\x01Hx"},
+      {"yellow on blinking blue", "@9E@x", "@X9Ex", "|14|25x",
+       "\x01N\x01"
+       "4\x01Y\x01H\x01Ix"},
+      {"black on light grey", "@70@x", "@X70x", "|00|23x",
+       "\x01N\x01"
+       "7\x01Kx"},
       {"light grey on black", "@07@x", "@X07x", "|07|16x", "\x01Nx"},
       // Mystic shows "|PI" as a pipe: used wherever a pipe would open a code.
       {"pipes", "a|b || |12 |UN |PI end|", "a|b || |12 |UN |PI end|", "a|b |PI| |PI12 |PIUN |PIPI end|",
        "a|b || |12 |UN |PI end|"},
       {"pipe before a code", "x|@07@", "x|@X07", "x|PI|07|16", "x|\x01N"},
-      {"Ctrl-A", "a\x01" "b", "a\x01" "b", "a\x01" "b", "a\x01" "Ab"},
+      {"Ctrl-A",
+       "a\x01"
+       "b",
+       "a\x01"
+       "b",
+       "a\x01"
+       "b",
+       "a\x01"
+       "Ab"},
       {"sample codes", "@USER@ @SYSOP@ @NODExxx@", "@USER@  ", "|UN |SN ", "@USER@ @SYSOP@ "},
       {"unclosed code", "Hi @USER", "Hi @USER@USER", "Hi |UNUSER", "Hi @USER@USER"},
       {"two at signs", "x@@y", "xy", "xy", "xy"},
@@ -258,10 +286,8 @@ TEST(BoardCodes, ColoursEscapesAndLeftOutCodes) {
   }
 
   const std::string file = "@STOP@@NOSTOP@@VER@\r\n@MLEVEL@@VER@@STOP@\r\n";
-  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kPcBoard).leftOut,
-            (std::vector<std::string>{"@VER@", "@MLEVEL@"}));
-  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kPipe).leftOut,
-            (std::vector<std::string>{"@STOP@", "@MLEVEL@"}));
+  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kPcBoard).leftOut, (std::vector<std::string>{"@VER@", "@MLEVEL@"}));
+  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kPipe).leftOut, (std::vector<std::string>{"@STOP@", "@MLEVEL@"}));
   EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kSynchronet).leftOut, (std::vector<std::string>{"@MLEVEL@"}));
 }
 
@@ -293,7 +319,8 @@ TEST(BoardCodes, ABoxOfAnyControlCharacterReachesNoTerminalAsAControl) {
       SCOPED_TRACE(target.name);
       const Exported e = TranslateDisplayFile(file, target.codes);
       for (const char b : WithoutLineEndsAndCodes(e.bytes, target.codes)) {
-        ASSERT_FALSE(test::TerminalsActOn(static_cast<unsigned char>(b))) << "byte " << int(static_cast<unsigned char>(b));
+        ASSERT_FALSE(test::TerminalsActOn(static_cast<unsigned char>(b)))
+            << "byte " << int(static_cast<unsigned char>(b));
       }
       if (c == 26) continue;  // the display file ends at its first Ctrl-Z, on the board as in the preview
       const std::vector<Shown> got = target.read(e.bytes);
@@ -318,7 +345,7 @@ TEST(BoardCodes, PcBoardsReservedColoursAreWrittenAsWhatShowsTheSame) {
   const std::vector<Shown> got = ReadPcBoard(e.bytes);
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].chars.size(), 3u);
-  EXPECT_EQ(AsSeen(got[0].chars[0]), AsSeen({'x', 0x00}));  // black on black, blinking or not
+  EXPECT_EQ(AsSeen(got[0].chars[0]), AsSeen({'x', 0x00}));                 // black on black, blinking or not
   EXPECT_EQ(got[0].chars[1], (std::pair<unsigned char, int>{'y', 0x7F}));  // white on grey, not blinking
   EXPECT_EQ(got[0].chars[2], (std::pair<unsigned char, int>{'z', 0x07}));
   EXPECT_EQ(e.standIns, (std::vector<Exported::StandIn>{{"@FF@", "@X7F, not blinking"}}));
@@ -328,8 +355,9 @@ TEST(BoardCodes, PcBoardsReservedColoursAreWrittenAsWhatShowsTheSame) {
 
 // Synchronet reads Wildcat!'s own switches: a bulletin that must not be aborted stays so.
 TEST(BoardCodes, SynchronetKeepsTheCodesItReadsAndTheNoticeNamesOnlyCodeWords) {
-  const std::string file = "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@@NODExxx@\r\n"
-                           "@ <html> @@kelvane.example today@@MLEVEL@@SYS#1@\r\n";
+  const std::string file =
+      "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@@NODExxx@\r\n"
+      "@ <html> @@kelvane.example today@@MLEVEL@@SYS#1@\r\n";
   const Exported e = TranslateDisplayFile(file, BoardCodes::kSynchronet);
   EXPECT_EQ(e.bytes, "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@\r\n\r\n");
   EXPECT_EQ(ExportNotices("NEWS.MSG", ExportFormat::kSynchronet, e),

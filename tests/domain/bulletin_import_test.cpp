@@ -87,25 +87,56 @@ const RoundTripCase kRoundTrips[] = {
     {"TitleRight", [](BulletinForm& f) { f.SetTextPosition(2); }},
     {"TitleRightAnyValue", [](BulletinForm& f) { f.SetTextPosition(9); },
      [](BulletinForm& f) { f.SetTextPosition(2); }},
-    {"BlankTitleLeft", [](BulletinForm& f) { f.SetHeaderText(""); f.SetTextPosition(0); }},
-    {"BlankTitleCentred", [](BulletinForm& f) { f.SetHeaderText(""); f.SetTextPosition(1); }},
+    {"BlankTitleLeft",
+     [](BulletinForm& f) {
+       f.SetHeaderText("");
+       f.SetTextPosition(0);
+     }},
+    {"BlankTitleCentred",
+     [](BulletinForm& f) {
+       f.SetHeaderText("");
+       f.SetTextPosition(1);
+     }},
     {"BlankTitleRightBlankFill",
-     [](BulletinForm& f) { f.SetHeaderText(""); f.SetTextPosition(2); f.SetHeaderFillChar(32); }},
-    {"FullWidthTitleLeftReadsCentred", [](BulletinForm& f) { f.SetHeaderText(k67); f.SetTextPosition(0); },
+     [](BulletinForm& f) {
+       f.SetHeaderText("");
+       f.SetTextPosition(2);
+       f.SetHeaderFillChar(32);
+     }},
+    {"FullWidthTitleLeftReadsCentred",
+     [](BulletinForm& f) {
+       f.SetHeaderText(k67);
+       f.SetTextPosition(0);
+     },
      [](BulletinForm& f) { f.SetTextPosition(1); }},
-    {"FullWidthTitleRightReadsCentred", [](BulletinForm& f) { f.SetHeaderText(k67); f.SetTextPosition(2); },
+    {"FullWidthTitleRightReadsCentred",
+     [](BulletinForm& f) {
+       f.SetHeaderText(k67);
+       f.SetTextPosition(2);
+     },
      [](BulletinForm& f) { f.SetTextPosition(1); }},
     {"TitleOf66LeftReadsCentred",
-     [](BulletinForm& f) { f.SetHeaderText(k67.substr(1)); f.SetTextPosition(0); },
+     [](BulletinForm& f) {
+       f.SetHeaderText(k67.substr(1));
+       f.SetTextPosition(0);
+     },
      [](BulletinForm& f) { f.SetTextPosition(1); }},
-    {"TitleOf66Right", [](BulletinForm& f) { f.SetHeaderText(k67.substr(1)); f.SetTextPosition(2); }},
+    {"TitleOf66Right",
+     [](BulletinForm& f) {
+       f.SetHeaderText(k67.substr(1));
+       f.SetTextPosition(2);
+     }},
     {"TitleWithLeadingBlanks", [](BulletinForm& f) { f.SetHeaderText("   Indented"); }},
     {"NeverAssignedTitles",
      [](BulletinForm& f) {
        std::fill_n(f.Bytes().begin(), BulletinForm::kHeaderTextWidth + BulletinForm::kFooterTextWidth, 0);
      },
      [](BulletinForm& f) { f.SetFooterFillChar(32); }},  // a full-width footer shows no fill
-    {"ZeroFillCharacter", [](BulletinForm& f) { f.SetHeaderFillChar(0); f.SetFooterFillChar(0); }},
+    {"ZeroFillCharacter",
+     [](BulletinForm& f) {
+       f.SetHeaderFillChar(0);
+       f.SetFooterFillChar(0);
+     }},
     {"FillCodeAbove255", [](BulletinForm& f) { f.SetHeaderFillChar(256 + 65); },
      [](BulletinForm& f) { f.SetHeaderFillChar(65); }},
     {"AtSignsInTitlesFillsAndBody",
@@ -121,14 +152,30 @@ const RoundTripCase kRoundTrips[] = {
     {"FooterOf76", [](BulletinForm& f) { f.SetFooterText(std::string(76, 'F')); }},
     {"BlankFooter", [](BulletinForm& f) { f.SetFooterText(""); }},
     {"ColoursOutOfRangeReadAsZero",
-     [](BulletinForm& f) { f.SetBoxColor(16); f.SetBodyTextBackground(-1); f.SetFooterTextColor(300); },
-     [](BulletinForm& f) { f.SetBoxColor(0); f.SetBodyTextBackground(0); f.SetFooterTextColor(0); }},
+     [](BulletinForm& f) {
+       f.SetBoxColor(16);
+       f.SetBodyTextBackground(-1);
+       f.SetFooterTextColor(300);
+     },
+     [](BulletinForm& f) {
+       f.SetBoxColor(0);
+       f.SetBodyTextBackground(0);
+       f.SetFooterTextColor(0);
+     }},
     {"EveryColourDigit",
      [](BulletinForm& f) {
-       f.SetBoxColor(10); f.SetBoxBackground(11); f.SetHeaderTextColor(12); f.SetHeaderTextBackground(13);
-       f.SetHeaderFillColor(14); f.SetHeaderFillBackground(15); f.SetBodyTextColor(9);
-       f.SetBodyTextBackground(8); f.SetFooterTextColor(6); f.SetFooterTextBackground(5);
-       f.SetFooterFillColor(4); f.SetFooterFillBackground(3);
+       f.SetBoxColor(10);
+       f.SetBoxBackground(11);
+       f.SetHeaderTextColor(12);
+       f.SetHeaderTextBackground(13);
+       f.SetHeaderFillColor(14);
+       f.SetHeaderFillBackground(15);
+       f.SetBodyTextColor(9);
+       f.SetBodyTextBackground(8);
+       f.SetFooterTextColor(6);
+       f.SetFooterTextBackground(5);
+       f.SetFooterFillColor(4);
+       f.SetFooterFillBackground(3);
      }},
     {"Flags0", [](BulletinForm& f) { f.SetScreenFlags(0); }},
     {"Flags1ClearScreen", [](BulletinForm& f) { f.SetScreenFlags(1); }},
@@ -141,13 +188,26 @@ const RoundTripCase kRoundTrips[] = {
     {"OtherFlagBitsDropped", [](BulletinForm& f) { f.SetScreenFlags(0x7F5); },
      [](BulletinForm& f) { f.SetScreenFlags(5); }},
     {"EmptyBody", [](BulletinForm& f) { f.SetLineCount(0); }},
-    {"EmptyBodyPausing", [](BulletinForm& f) { f.SetLineCount(0); f.SetScreenFlags(2); }},
-    {"EmptyBodyNotPausing", [](BulletinForm& f) { f.SetLineCount(0); f.SetScreenFlags(0); }},
-    {"BodyLinePausePausing", [](BulletinForm& f) { f.SetBodyLine(2, "@PAUSE@"); f.SetScreenFlags(2); }},
+    {"EmptyBodyPausing",
+     [](BulletinForm& f) {
+       f.SetLineCount(0);
+       f.SetScreenFlags(2);
+     }},
+    {"EmptyBodyNotPausing",
+     [](BulletinForm& f) {
+       f.SetLineCount(0);
+       f.SetScreenFlags(0);
+     }},
+    {"BodyLinePausePausing",
+     [](BulletinForm& f) {
+       f.SetBodyLine(2, "@PAUSE@");
+       f.SetScreenFlags(2);
+     }},
     {"FiftyFullLines",
      [](BulletinForm& f) {
        f.SetLineCount(50);
-       for (int i = 1; i <= 50; ++i) f.SetBodyLine(i, (i % 3 ? "  " : "") + std::string(78, static_cast<char>('A' + i % 26)));
+       for (int i = 1; i <= 50; ++i)
+         f.SetBodyLine(i, (i % 3 ? "  " : "") + std::string(78, static_cast<char>('A' + i % 26)));
      }},
     {"BlankLinesInsideTheBody",
      [](BulletinForm& f) {
@@ -157,7 +217,11 @@ const RoundTripCase kRoundTrips[] = {
        f.SetBodyLine(4, "middle");
        f.SetBodyLine(5, "");
      }},
-    {"StaleLinesAboveTheCount", [](BulletinForm& f) { f.SetBodyLine(3, "stale"); f.SetBodyLine(50, "old"); }},
+    {"StaleLinesAboveTheCount",
+     [](BulletinForm& f) {
+       f.SetBodyLine(3, "stale");
+       f.SetBodyLine(50, "old");
+     }},
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
@@ -190,14 +254,16 @@ TEST(DisplayFileImport, RandomFormsWriteBackTheSameBytes) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto byte = [&] {
     int b;
-    do b = pick(0, 255); while (b == '\r' || b == '\n');
+    do b = pick(0, 255);
+    while (b == '\r' || b == '\n');
     return static_cast<char>(b);
   };
   // Text as the editor and the fields take it: no code a terminal acts on, but a never-assigned zero byte.
   auto text = [&](int max) {
     std::string s(static_cast<std::size_t>(pick(0, max)), ' ');
     for (char& c : s) {
-      do c = pick(0, 3) ? byte() : ' '; while (c != '\0' && codepage::ActsOnTerminal(static_cast<std::uint8_t>(c)));
+      do c = pick(0, 3) ? byte() : ' ';
+      while (c != '\0' && codepage::ActsOnTerminal(static_cast<std::uint8_t>(c)));
     }
     return s;
   };
@@ -209,9 +275,12 @@ TEST(DisplayFileImport, RandomFormsWriteBackTheSameBytes) {
       record::PutInt16(f.Bytes(), off, static_cast<std::int16_t>(pick(-3, 20)));
     }
     int box, fill, footerFill;
-    do box = pick(0, 600); while ((box & 0xFF) == '\r' || (box & 0xFF) == '\n');
-    do fill = pick(0, 255); while (fill == '\r' || fill == '\n');
-    do footerFill = pick(0, 255); while (footerFill == '\r' || footerFill == '\n');
+    do box = pick(0, 600);
+    while ((box & 0xFF) == '\r' || (box & 0xFF) == '\n');
+    do fill = pick(0, 255);
+    while (fill == '\r' || fill == '\n');
+    do footerFill = pick(0, 255);
+    while (footerFill == '\r' || footerFill == '\n');
     f.SetBoxType(static_cast<std::int16_t>(box));
     f.SetHeaderFillChar(static_cast<std::int16_t>(fill));
     f.SetFooterFillChar(static_cast<std::int16_t>(footerFill));
@@ -254,7 +323,7 @@ TEST(DisplayFileImport, AnythingTheWriterWouldNotMakeIsNotItsLayout) {
     b[at] = c;
     return b;
   };
-  EXPECT_FALSE(FormFromDisplayFile(changed(firstLine + 2 + 10, 'x')));  // one fill character of the header
+  EXPECT_FALSE(FormFromDisplayFile(changed(firstLine + 2 + 10, 'x')));   // one fill character of the header
   EXPECT_FALSE(FormFromDisplayFile(changed(firstLine - 1, 'x')));        // the box's last corner
   EXPECT_FALSE(FormFromDisplayFile(bytes.substr(0, bytes.size() - 2)));  // no line end at the end
   EXPECT_FALSE(FormFromDisplayFile(bytes + "extra\r\n"));
@@ -297,10 +366,15 @@ std::string Joined(const std::vector<std::string>& lines, const std::string& end
 }
 
 const TextCase kTexts[] = {
-    {"Utf8BlockCharacters", "\u2588\u2593\u2592\u2591 Hello \u2580\u2584\n",
+    {"Utf8BlockCharacters",
+     "\u2588\u2593\u2592\u2591 Hello \u2580\u2584\n",
      {Chr(219) + Chr(178) + Chr(177) + Chr(176) + " Hello " + Chr(223) + Chr(220)}},
-    {"Utf8ByteOrderMark", "\xEF\xBB\xBF" "caf\u00e9\r\n", {"caf" + Chr(130)}},
-    {"Cp437", Chr(219) + Chr(178) + " caf" + Chr(130) + "\r\n" + Chr(201) + Chr(205) + Chr(187) + "\r\n",
+    {"Utf8ByteOrderMark",
+     "\xEF\xBB\xBF"
+     "caf\u00e9\r\n",
+     {"caf" + Chr(130)}},
+    {"Cp437",
+     Chr(219) + Chr(178) + " caf" + Chr(130) + "\r\n" + Chr(201) + Chr(205) + Chr(187) + "\r\n",
      {Chr(219) + Chr(178) + " caf" + Chr(130), Chr(201) + Chr(205) + Chr(187)}},
     {"LfLineEnds", "one\ntwo\n\nfour", {"one", "two", "", "four"}},
     {"CrLfLineEnds", "one\r\ntwo\r\n", {"one", "two"}},
@@ -313,19 +387,75 @@ const TextCase kTexts[] = {
     {"Utf8WithoutACodePage437Form", "snow \u2603 and \u00e9\n", {"snow ? and " + Chr(130)}, 0, 0, 0, 1},
     {"DosEndOfFileEndsTheText", "kept\n\x1Alost\n", {"kept"}},
     {"EmptyFile", "", {}},
-    {"BinaryWithZeroBytes", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), {}, 0, 0, 0, 0, true},
+    {"BinaryWithZeroBytes",
+     std::string("\x7F"
+                 "ELF\x02\x01\x01\0\0\0",
+                 10),
+     {},
+     0,
+     0,
+     0,
+     0,
+     true},
     {"MostlyControlBytes", "\x01\x02\x03\x04\x05\x06zz", {}, 0, 0, 0, 0, true},
     // What a terminal would act on never reaches the body: sequences go whole, controls one by one.
     {"ClipboardWriteClearScreenBellBackspaceFormFeed",
-     "A\x1b]52;c;SGFja2Vk\aB\x1b[2J\x1b[?1049hC\x07" "D\x08" "E\x0c" "F\n", {"ABCDEF"}, 0, 0, 0, 0, false, 3, 3},
+     "A\x1b]52;c;SGFja2Vk\aB\x1b[2J\x1b[?1049hC\x07"
+     "D\x08"
+     "E\x0c"
+     "F\n",
+     {"ABCDEF"},
+     0,
+     0,
+     0,
+     0,
+     false,
+     3,
+     3},
     {"ControlStringsEndAtTheirTerminatorOrTheLineEnd",
-     "a\x1bP1$r\x1b\\b\x1b_apc\x1b\\c\x1b]0;title\x1b\\d\x1b]8;;http://x\ne\n", {"abcd", "e"}, 0, 0, 0, 0, false, 4},
-    {"OtherEscapesAndBrokenOnes", "\x1b" "7x\x1b(By\x1b" "c\x1b[12\nz\x1b\x1b[m\x1b\n", {"xy", "z"}, 0, 0, 0, 0, false, 5, 2},
+     "a\x1bP1$r\x1b\\b\x1b_apc\x1b\\c\x1b]0;title\x1b\\d\x1b]8;;http://x\ne\n",
+     {"abcd", "e"},
+     0,
+     0,
+     0,
+     0,
+     false,
+     4},
+    {"OtherEscapesAndBrokenOnes",
+     "\x1b"
+     "7x\x1b(By\x1b"
+     "c\x1b[12\nz\x1b\x1b[m\x1b\n",
+     {"xy", "z"},
+     0,
+     0,
+     0,
+     0,
+     false,
+     5,
+     2},
     {"ALoneCrInsideALineIsDropped", "over\rwrite\r\nnext\r\r\n", {"overwrite", "next"}, 0, 0, 0, 0, false, 0, 2},
-    {"Utf8C1Controls", "a\u009b" "2Jb\u0085" "c\u009d" "0;t\u009c" "d\n", {"abcd"}, 0, 0, 0, 0, false, 2, 1},
+    {"Utf8C1Controls",
+     "a\u009b"
+     "2Jb\u0085"
+     "c\u009d"
+     "0;t\u009c"
+     "d\n",
+     {"abcd"},
+     0,
+     0,
+     0,
+     0,
+     false,
+     2,
+     1},
     // The PC's glyphs of those codes become look-alikes, or ? without one.
-    {"Utf8GlyphsOfTerminalCodes", "\u2022 \u266a \u2192 \u2190 \u25d8\n",
-     {Chr(249) + " " + Chr(14) + " " + Chr(16) + " " + Chr(17) + " ?"}, 0, 0, 0, 1},
+    {"Utf8GlyphsOfTerminalCodes",
+     "\u2022 \u266a \u2192 \u2190 \u25d8\n",
+     {Chr(249) + " " + Chr(14) + " " + Chr(16) + " " + Chr(17) + " ?"},
+     0,
+     0,
+     0,
+     1},
     {"ThePcSymbolsTheEditorTakesStay", "\x01 hi \x0b\x7f\n", {"\x01 hi \x0b\x7f"}},
 };
 
@@ -382,9 +512,15 @@ TEST(ImportNames, TheNameAndPathAFileGivesByDefault) {
   for (const auto& [file, name] : names) EXPECT_EQ(DefaultBulletinName(file), name) << file;
 
   const std::pair<const char*, const char*> dirs[] = {
-      {"NEWS.BBS", "."},           {"C:NEWS.BBS", "."},      {"bbs/NEWS.BBS", "bbs"},
-      {"/NEWS.BBS", "/"},          {"C:\\NEWS.BBS", "C:\\"}, {"..\\BBS\\NEWS.BBS", "..\\BBS"},
-      {"a//b.txt", "a"},           {"//x", "/"},             {"/srv/bbs/x.txt", "/srv/bbs"},
+      {"NEWS.BBS", "."},
+      {"C:NEWS.BBS", "."},
+      {"bbs/NEWS.BBS", "bbs"},
+      {"/NEWS.BBS", "/"},
+      {"C:\\NEWS.BBS", "C:\\"},
+      {"..\\BBS\\NEWS.BBS", "..\\BBS"},
+      {"a//b.txt", "a"},
+      {"//x", "/"},
+      {"/srv/bbs/x.txt", "/srv/bbs"},
   };
   for (const auto& [file, dir] : dirs) EXPECT_EQ(DirectoryOf(file), dir) << file;
 }

@@ -14,10 +14,19 @@ TEST(BulletinLayout, HeaderFillRunsByPosition) {
     std::size_t left, right;
   };
   const Case cases[] = {
-      {"", 0, 4, 71},   {"", 1, 38, 37},  {"", 2, 71, 4},  {"", -3, 71, 4},  // any other value: right
-      {"A", 1, 37, 37}, {"ABC", 1, 36, 36}, {"AB", 1, 36, 37}, {"ABCD", 1, 36, 35},
-      {"Hi", 1, 36, 37}, {"Welcome", 1, 34, 34},
-      {std::string(67, 'x'), 0, 4, 4}, {std::string(67, 'x'), 1, 4, 4}, {std::string(67, 'x'), 2, 4, 4},
+      {"", 0, 4, 71},
+      {"", 1, 38, 37},
+      {"", 2, 71, 4},
+      {"", -3, 71, 4},  // any other value: right
+      {"A", 1, 37, 37},
+      {"ABC", 1, 36, 36},
+      {"AB", 1, 36, 37},
+      {"ABCD", 1, 36, 35},
+      {"Hi", 1, 36, 37},
+      {"Welcome", 1, 34, 34},
+      {std::string(67, 'x'), 0, 4, 4},
+      {std::string(67, 'x'), 1, 4, 4},
+      {std::string(67, 'x'), 2, 4, 4},
   };
   for (const Case& c : cases) {
     BulletinForm f;

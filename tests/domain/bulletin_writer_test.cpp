@@ -37,9 +37,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::string Chr(int code, int n = 1) {
-  return std::string(static_cast<std::size_t>(n), static_cast<char>(code));
-}
+std::string Chr(int code, int n = 1) { return std::string(static_cast<std::size_t>(n), static_cast<char>(code)); }
 
 TEST(BulletinWriter, WelcomeBulletinMatchesTheGoldenFile) {
   const std::string golden = Fixture("welcome.bbs");
@@ -91,9 +89,9 @@ TEST(BulletinWriter, HeaderTitleFillRuns) {
     f.SetTextPosition(static_cast<std::int16_t>(c.position));
     f.SetHeaderFillChar('.');
     const std::string title = " " + std::string(record::TrimRight(f.HeaderText())) + " ";
-    const std::string expected = Chr(186) + "@1B@" + std::string(static_cast<std::size_t>(c.left), '.') +
-                                 "@1F@" + title + "@1B@" +
-                                 std::string(static_cast<std::size_t>(c.right), '.') + "@1E@" + Chr(186);
+    const std::string expected = Chr(186) + "@1B@" + std::string(static_cast<std::size_t>(c.left), '.') + "@1F@" +
+                                 title + "@1B@" + std::string(static_cast<std::size_t>(c.right), '.') + "@1E@" +
+                                 Chr(186);
     EXPECT_EQ(Lines(BulletinText(f))[1], expected) << '"' << c.text << "\" at " << c.position;
   }
 }
@@ -108,8 +106,7 @@ TEST(BulletinWriter, FooterIsCentredOverTheWholeLine) {
   for (const Case& c : cases) {
     BulletinForm f = Welcome();
     f.SetFooterText(c.text);
-    const std::string expected =
-        "@08@" + Chr(196, c.left) + "@0E@ " + c.text + " @08@" + Chr(196, c.right) + "@07@";
+    const std::string expected = "@08@" + Chr(196, c.left) + "@0E@ " + c.text + " @08@" + Chr(196, c.right) + "@07@";
     EXPECT_EQ(Lines(BulletinText(f))[5], expected) << c.text;
   }
 }
@@ -251,8 +248,7 @@ TEST(WriteBulletin, AFailedWriteKeepsTheOldFile) {
   files.failWrites = nullptr;
   EXPECT_EQ(WriteBulletin(files, Welcome(), "\\OUT", "DIR").error, "DIR.BBS: is a directory");
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir.path() / "OUT"))
-    names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir.path() / "OUT")) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"DIR.BBS", "NEWS.BBS"}));
 }

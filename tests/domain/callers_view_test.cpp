@@ -61,7 +61,10 @@ TEST(CallersView, OneRowPerLineWrappedAsThePreviewWraps) {
       {"empty lines keep their rows", "a\r\n\r\n\r\nb\r\n", {"a", "", "", "b"}},
       {"a paused line is blanked", "one\r\nbefore@PAUSE@after\r\nnext\r\n", {"one", "", "next"}},
       {"no page prompts", Lines(30), thirty},
-      {"end-of-file mark", "ab\x1a" "cd\r\n", {"ab"}},
+      {"end-of-file mark",
+       "ab\x1a"
+       "cd\r\n",
+       {"ab"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -39,7 +39,9 @@ inline bool TerminalsActOn(unsigned char c) {
   return false;
 }
 
-inline std::string Glyph(int code, int n = 1) { return std::string(static_cast<std::size_t>(n), static_cast<char>(code)); }
+inline std::string Glyph(int code, int n = 1) {
+  return std::string(static_cast<std::size_t>(n), static_cast<char>(code));
+}
 
 inline std::vector<ExportForm> ExportForms() {
   std::vector<ExportForm> forms;
@@ -105,14 +107,13 @@ inline std::vector<ExportForm> ExportForms() {
   add("FiftyLines", BaseExportForm(fifty, 3));
 
   add("LinesThatWrap", BaseExportForm({std::string(60, 'a') + "@1F@ @NODExxx@",  // 91 shown: wraps
-                                       "@USER@" + std::string(68, 'b'),           // exactly 80
-                                       "",
-                                       std::string(78, 'c')},
+                                       "@USER@" + std::string(68, 'b'),          // exactly 80
+                                       "", std::string(78, 'c')},
                                       0));
 
-  add("PipesAndCodes", BaseExportForm({"a|b || |12 |UN |PI end|", "x@VER@y @NODE@ @FOO@ @user@ @@ z",
-                                       "pause@PAUSE@here", "Hi @USER"},
-                                      6));
+  add("PipesAndCodes",
+      BaseExportForm({"a|b || |12 |UN |PI end|", "x@VER@y @NODE@ @FOO@ @user@ @@ z", "pause@PAUSE@here", "Hi @USER"},
+                     6));
   return forms;
 }
 

@@ -97,10 +97,10 @@ TEST(FormFiles, DirectoryTestAndWholeFileRead) {
   dir.Write("file.txt", "abc");
   FileSystem fs(dir.str(), dir.str());
   const std::pair<const char*, bool> paths[] = {
-      {"", false},      {"\\", true},        {"/", true},         {"C:\\", true},    {"c:/", true},
-      {"D:\\", false},  {"BBS", true},       {"bbs\\sub", true},  {"\\BBS", true},   {"C:\\bbs", true},
-      {"BBS\\", false}, {"C:", false},       {"file.txt", false}, {"gone", false},   {"B?S", true},
-      {"B*", true},     {"X*", false},       {".", true},         {"BBS\\..", true},
+      {"", false},      {"\\", true},  {"/", true},         {"C:\\", true},    {"c:/", true},
+      {"D:\\", false},  {"BBS", true}, {"bbs\\sub", true},  {"\\BBS", true},   {"C:\\bbs", true},
+      {"BBS\\", false}, {"C:", false}, {"file.txt", false}, {"gone", false},   {"B?S", true},
+      {"B*", true},     {"X*", false}, {".", true},         {"BBS\\..", true},
   };
   for (const auto& [path, exists] : paths) EXPECT_EQ(BulletinDirectoryExists(fs, path), exists) << path;
   EXPECT_FALSE(BulletinDirectoryExists(fs, std::string(50, '\0')));

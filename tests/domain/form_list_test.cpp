@@ -69,7 +69,8 @@ TEST(FormFileList, CarriesHostNamesSortedAndCountsWhatDoesNotFit) {
   std::filesystem::create_directory(dir.path() / "OLD.FRM");
   const FormFileList again = ListFormFiles(fs);
   ASSERT_EQ(again.entries.size(), 4u);
-  for (const FormFileEntry& e : again.entries) EXPECT_TRUE(e.hostName != ".FRM" && e.hostName != "OLD.FRM") << e.hostName;
+  for (const FormFileEntry& e : again.entries)
+    EXPECT_TRUE(e.hostName != ".FRM" && e.hostName != "OLD.FRM") << e.hostName;
 
   const FormFileList cut = ListFormFiles(fs, 3);
   EXPECT_EQ(cut.entries.size(), 3u);

@@ -19,7 +19,8 @@ struct Decoded {
   int width = 0, height = 0;
   std::vector<png_byte> rgb;
   vga::Rgb At(int x, int y) const {
-    const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
+    const std::size_t i =
+        3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
   }
 };
@@ -90,7 +91,7 @@ TEST(VgaFont, HasEveryCodePage437Glyph) {
     if (code == ' ') continue;
     EXPECT_GT(ink(code), 0) << "code " << code;
   }
-  EXPECT_EQ(vga::kGlyphs[196][7], 0xFF);  // the horizontal line runs through the whole cell
+  EXPECT_EQ(vga::kGlyphs[196][7], 0xFF);                      // the horizontal line runs through the whole cell
   EXPECT_EQ(vga::kPalette[6], (vga::Rgb{0xAA, 0x55, 0x00}));  // brown
 }
 

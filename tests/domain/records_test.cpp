@@ -69,15 +69,14 @@ std::vector<FieldCase> FormFields() {
   f.push_back({"ScreenFlags", 4078, 2, [](BulletinForm& b) { b.SetScreenFlags(-1); }});
   f.push_back({"BulletinName", 4080, 8, [](BulletinForm& b) { b.SetBulletinName("NNNNNNNN"); }});
   f.push_back({"BulletinPath", 4088, 50, [](BulletinForm& b) { b.SetBulletinPath(std::string(50, 'P')); }});
-  f.push_back({"BulletinDescription", 4138, 50,
-               [](BulletinForm& b) { b.SetBulletinDescription(std::string(50, 'D')); }});
+  f.push_back(
+      {"BulletinDescription", 4138, 50, [](BulletinForm& b) { b.SetBulletinDescription(std::string(50, 'D')); }});
   return f;
 }
 
 TEST(FormRecord, FieldsTileTheRecordAndEachSetterWritesOnlyItsField) {
   auto fields = FormFields();
-  std::sort(fields.begin(), fields.end(),
-            [](const FieldCase& a, const FieldCase& b) { return a.offset < b.offset; });
+  std::sort(fields.begin(), fields.end(), [](const FieldCase& a, const FieldCase& b) { return a.offset < b.offset; });
   std::size_t next = 0;
   for (const FieldCase& f : fields) {
     EXPECT_EQ(f.offset, next) << "gap or overlap before " << f.name;
@@ -204,9 +203,9 @@ TEST(ConfigRecord, DefaultsAndSamplesByCodeWord) {
   EXPECT_EQ(b.substr(244, 7), " 8:55pm");
   EXPECT_EQ(b.substr(313, 16), "09/04/91  8:37pm");
   EXPECT_EQ(b.substr(660, 30), "MEMO2" + std::string(25, ' '));
-  const std::pair<std::size_t, std::int16_t> ints[] = {
-      {144, 4},  {146, 0}, {148, 2}, {150, 7}, {152, 0}, {154, 1}, {156, 7}, {158, 0},
-      {160, 32}, {162, 7}, {164, 0}, {166, 7}, {168, 0}, {170, 4}, {172, 7}, {174, 32}};
+  const std::pair<std::size_t, std::int16_t> ints[] = {{144, 4}, {146, 0}, {148, 2},  {150, 7}, {152, 0}, {154, 1},
+                                                       {156, 7}, {158, 0}, {160, 32}, {162, 7}, {164, 0}, {166, 7},
+                                                       {168, 0}, {170, 4}, {172, 7},  {174, 32}};
   for (const auto& [off, v] : ints) EXPECT_EQ(c.StyleInt(off), v) << off;
 
   ProgramConfig d = c;

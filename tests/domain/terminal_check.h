@@ -50,8 +50,8 @@ inline std::string CellsNotShown(const VtermScreen& vt, const CallersView& view,
       if (!ok) {
         ++count;
         wrong << "row " << row << ", column " << col << ": want code " << int(c.ch) << " attr " << int(attr)
-              << ", got U+" << std::hex << int(t.ch) << std::dec << " fg " << fg << " bg " << bg << " blink "
-              << t.blink << "\n";
+              << ", got U+" << std::hex << int(t.ch) << std::dec << " fg " << fg << " bg " << bg << " blink " << t.blink
+              << "\n";
       }
     }
   }

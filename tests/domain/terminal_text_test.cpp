@@ -32,8 +32,8 @@ const char* ModeName(TerminalColors colors) {
 // Bright red on black follows blinking yellow on blue: blink goes off with SGR 25; the blanks on green
 // stay, the black ones after them do not; code page 437 glyphs come as UTF-8.
 TEST(TerminalText, SendsAttributesWhereTheyChangeAndEndsEveryLineWithSgr0) {
-  const CallersView view = ComputeCallersView(
-      "@1F@ab@1F@c@9E@d@0C@e@20@  \r\n@07@\x01\xDB\x00x\r\n\r\n"s, ProgramConfig::Defaults());
+  const CallersView view =
+      ComputeCallersView("@1F@ab@1F@c@9E@d@0C@e@20@  \r\n@07@\x01\xDB\x00x\r\n\r\n"s, ProgramConfig::Defaults());
   ASSERT_EQ(view.rows, 3);
   struct Case {
     TerminalColors colors;
@@ -110,7 +110,8 @@ TEST_P(TerminalTextOf, ShowsTheCallersViewOnAnIndependentTerminal) {
     std::size_t sequences = 0;
     for (std::size_t at = line.find('\x1b'); at != std::string::npos; at = line.find('\x1b', at + 1)) ++sequences;
     int last = 80;
-    while (last > 0 && codepage::ToUnicode(view.At(row, last).ch) == U' ' && (view.BoardAttr(row, last) & 0x70) == 0) --last;
+    while (last > 0 && codepage::ToUnicode(view.At(row, last).ch) == U' ' && (view.BoardAttr(row, last) & 0x70) == 0)
+      --last;
     std::size_t changes = last > 0 ? 1 : 0;
     for (int col = 2; col <= last; ++col) changes += view.BoardAttr(row, col) != view.BoardAttr(row, col - 1);
     EXPECT_EQ(sequences, changes + 1) << "row " << row;
@@ -118,9 +119,8 @@ TEST_P(TerminalTextOf, ShowsTheCallersViewOnAnIndependentTerminal) {
   EXPECT_EQ(start, text.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, TerminalTextOf, ::testing::ValuesIn(ShownCases()), [](const auto& info) {
-  return info.param.form.name + ModeName(info.param.colors);
-});
+INSTANTIATE_TEST_SUITE_P(Forms, TerminalTextOf, ::testing::ValuesIn(ShownCases()),
+                         [](const auto& info) { return info.param.form.name + ModeName(info.param.colors); });
 #endif
 
 }  // namespace

@@ -34,11 +34,12 @@ TEST(WebPage, NeedsNothingFromOutside) {
 }
 
 TEST(WebPage, TitleAndGlyphsAreEscapedUnicode) {
-  const std::string html = ExportBulletin(ExportFormat::kWebPage, test::ExportForms().front().form,
-                                          ProgramConfig::Defaults(), "").bytes;
+  const std::string html =
+      ExportBulletin(ExportFormat::kWebPage, test::ExportForms().front().form, ProgramConfig::Defaults(), "").bytes;
   EXPECT_NE(html.find("<title>NEWS - News &amp; notes &lt;today&gt;</title>"), std::string::npos);
 
-  const CallersView view = ComputeCallersView("@1F@<&>" + test::Glyph(201) + test::Glyph(1) + "\r\n", ProgramConfig::Defaults());
+  const CallersView view =
+      ComputeCallersView("@1F@<&>" + test::Glyph(201) + test::Glyph(1) + "\r\n", ProgramConfig::Defaults());
   const std::string page = WebPage(view, "A\x82");
   EXPECT_NE(page.find("<title>A\u00e9</title>"), std::string::npos);
   EXPECT_NE(page.find(">&lt;</i><i class=a1F>&amp;</i><i class=a1F>&gt;</i><i class=a1F>\u2554</i>"

@@ -104,9 +104,7 @@ std::string Welcome(const std::string& path) {
 
 class CommandLineE2e : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(Binary().empty()) << "QUIRNO_BINARY is not set";
-  }
+  void SetUp() override { ASSERT_FALSE(Binary().empty()) << "QUIRNO_BINARY is not set"; }
   test::TempDir dir;
 };
 
@@ -302,7 +300,8 @@ TEST_F(CommandLineE2e, ExportAndShowReportUsageErrorsAndMissingForms) {
   };
   const Case cases[] = {
       {{"export", "--format", "gif", "NEWS"}, 2, "quirno: --format: ans, pcb, pip, msg, htm, png or all, not gif"},
-      {{"export", "--format", "ans", "--output", "-", "NEWS", "WELCOME"}, 2,
+      {{"export", "--format", "ans", "--output", "-", "NEWS", "WELCOME"},
+       2,
        "quirno: --output names the file of one NAME only"},
       {{"show", "--color=rainbow", "NEWS"}, 2, "quirno: --color: auto, always or never, not rainbow"},
       {{"export", "--format", "png", "--output", "-", "NEWS"}, 1, "quirno: NEWS.FRM: no such file or directory"},

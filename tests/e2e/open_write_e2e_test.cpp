@@ -52,13 +52,10 @@ BulletinForm Welcome() {
 std::string WelcomeBbs() {
   auto n = [](int count, int code) { return std::string(static_cast<std::size_t>(count), static_cast<char>(code)); };
   const std::string crlf = "\r\n";
-  return "@CLS@@NOSTOP@@1E@" + n(1, 201) + n(77, 205) + n(1, 187) + crlf +
-         n(1, 186) + "@1B@" + n(34, ' ') + "@1F@ Welcome @1B@" + n(34, ' ') + "@1E@" + n(1, 186) + crlf +
-         n(1, 200) + n(77, 205) + n(1, 188) + crlf +
-         "@07@Line one" + crlf +
-         "  Line two" + crlf +
-         "@08@" + n(33, 196) + "@0E@ Press a key @08@" + n(33, 196) + "@07@" + crlf +
-         "@PAUSE@" + crlf;
+  return "@CLS@@NOSTOP@@1E@" + n(1, 201) + n(77, 205) + n(1, 187) + crlf + n(1, 186) + "@1B@" + n(34, ' ') +
+         "@1F@ Welcome @1B@" + n(34, ' ') + "@1E@" + n(1, 186) + crlf + n(1, 200) + n(77, 205) + n(1, 188) + crlf +
+         "@07@Line one" + crlf + "  Line two" + crlf + "@08@" + n(33, 196) + "@0E@ Press a key @08@" + n(33, 196) +
+         "@07@" + crlf + "@PAUSE@" + crlf;
 }
 
 TEST(OpenWriteE2E, OpenedFormFileIsWrittenAsItsBulletin) {

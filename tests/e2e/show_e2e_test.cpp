@@ -119,8 +119,8 @@ TEST_P(ShowOnPty, TheTerminalShowsTheCallersView) {
 INSTANTIATE_TEST_SUITE_P(Forms, ShowOnPty,
                          testing::Values(ShowCase{"AllForegrounds", ""}, ShowCase{"AllForegrounds", "truecolor"},
                                          ShowCase{"BlinkAndBrightBackgrounds", ""},
-                                         ShowCase{"BlinkAndBrightBackgrounds", "24bit"},
-                                         ShowCase{"LinesThatWrap", ""}, ShowCase{"FiftyLines", "truecolor"}),
+                                         ShowCase{"BlinkAndBrightBackgrounds", "24bit"}, ShowCase{"LinesThatWrap", ""},
+                                         ShowCase{"FiftyLines", "truecolor"}),
                          [](const auto& info) {
                            return info.param.form + (info.param.colorTerm.empty() ? "Sixteen" : "TrueColor");
                          });

@@ -32,7 +32,8 @@ struct Screenshot {
   int width = 0, height = 0;
   std::vector<png_byte> rgb;
   vga::Rgb At(int x, int y) const {
-    const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
+    const std::size_t i =
+        3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
   }
 };
@@ -83,15 +84,14 @@ TEST_P(WebPageInChromium, EveryCellShowsTheCallersViewsColours) {
     // Headless windows below about 150 pixels show less than their height: the
     // window is never made smaller than 256, and only the grid is looked at.
     const int height = std::max(16 * view.rows, 256);
-    const std::string command = "timeout 120 " + chromium +
-                                " --headless --disable-gpu --no-first-run --disable-background-networking"
-                                " --disable-component-update --disable-sync --hide-scrollbars"
-                                " --force-color-profile=srgb" +
-                                std::string(geteuid() == 0 ? " --no-sandbox" : "") + " --user-data-dir=" +
-                                (dir.path() / "profile").string() + " --screenshot=" + (dir.path() / "shot.png").string() +
-                                " --window-size=640," + std::to_string(height) + " file://" +
-                                (dir.path() / "NEWS.HTM").string() + " >" + (dir.path() / "chromium.log").string() +
-                                " 2>&1";
+    const std::string command =
+        "timeout 120 " + chromium +
+        " --headless --disable-gpu --no-first-run --disable-background-networking"
+        " --disable-component-update --disable-sync --hide-scrollbars"
+        " --force-color-profile=srgb" +
+        std::string(geteuid() == 0 ? " --no-sandbox" : "") + " --user-data-dir=" + (dir.path() / "profile").string() +
+        " --screenshot=" + (dir.path() / "shot.png").string() + " --window-size=640," + std::to_string(height) +
+        " file://" + (dir.path() / "NEWS.HTM").string() + " >" + (dir.path() / "chromium.log").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << dir.Read("chromium.log");
     const Screenshot shot = ReadPng(dir.Read("shot.png"));
     ASSERT_EQ(shot.width, 640) << dir.Read("chromium.log");
@@ -138,9 +138,9 @@ std::string RunChromium(const test::TempDir& dir, const std::string& what, int w
                               " --headless --disable-gpu --no-first-run --disable-background-networking"
                               " --disable-component-update --disable-sync --hide-scrollbars"
                               " --force-color-profile=srgb" +
-                              std::string(geteuid() == 0 ? " --no-sandbox" : "") + " --user-data-dir=" +
-                              (dir.path() / "profile").string() + " " + what + " --window-size=" +
-                              std::to_string(width) + "," + std::to_string(height) + " file://" +
+                              std::string(geteuid() == 0 ? " --no-sandbox" : "") +
+                              " --user-data-dir=" + (dir.path() / "profile").string() + " " + what +
+                              " --window-size=" + std::to_string(width) + "," + std::to_string(height) + " file://" +
                               (dir.path() / page).string() + " >" + (dir.path() / "chromium.log").string() + " 2>&1";
   return std::system(command.c_str()) == 0 ? "" : command + "\n" + dir.Read("chromium.log");
 }
@@ -205,8 +205,9 @@ TEST_P(WebPageWidthInChromium, TheGridFillsTheWindowsWidth) {
 
     // The same page with a script that paints the page below the grid green
     // when nothing is wider than the window, red when it scrolls sideways.
-    const std::string probe = "<script>const e=document.documentElement;document.body.style.background="
-                              "e.scrollWidth>e.clientWidth?'#f00':'#0f0'</script>";
+    const std::string probe =
+        "<script>const e=document.documentElement;document.body.style.background="
+        "e.scrollWidth>e.clientWidth?'#f00':'#0f0'</script>";
     dir.Write("PROBE.HTM", page.substr(0, page.rfind("</body>")) + probe + "</body></html>\n");
     ASSERT_EQ(RunChromium(dir, "--screenshot=" + (dir.path() / "probe.png").string(), width, height, "PROBE.HTM"), "");
     const Screenshot probed = ReadPng(dir.Read("probe.png"));

@@ -143,7 +143,8 @@ struct WrapCase {
 
 inline const std::string A70 = Rep('a', 70), A75 = Rep('a', 75), A76 = Rep('a', 76), A77 = Rep('a', 77);
 
-inline const std::string kSentence = "This is a long sentence that should wrap at the right margin when it runs past the edge.";
+inline const std::string kSentence =
+    "This is a long sentence that should wrap at the right margin when it runs past the edge.";
 
 inline std::vector<std::string> With(std::vector<std::string> lines, const std::string& last) {
   lines.push_back(last);
@@ -166,59 +167,39 @@ inline const WrapCase kWrapCases[] = {
      3,
      15},
     // The blank after the cursor becomes the break: the cursor stays in front of it, in its word.
-    {"TypingMidWordKeepsTheWordTogether", {Rep('a', 74) + " bb"}, "{Ins}{Right*74}xyz", {Rep('a', 74) + "xyz ", "bb"}, 1, 78},
-    {"BlankAfterPunctuationAtTheMargin", {Rep('a', 72) + " word."}, "{End} Next", {Rep('a', 72) + " ", "word. Next"}, 2, 11},
+    {"TypingMidWordKeepsTheWordTogether",
+     {Rep('a', 74) + " bb"},
+     "{Ins}{Right*74}xyz",
+     {Rep('a', 74) + "xyz ", "bb"},
+     1,
+     78},
+    {"BlankAfterPunctuationAtTheMargin",
+     {Rep('a', 72) + " word."},
+     "{End} Next",
+     {Rep('a', 72) + " ", "word. Next"},
+     2,
+     11},
     // Line 50 has no line below: it takes what fits and refuses the rest, one signal each.
-    {"TypingAtColumn1OfLine50TakesWhatFits",
-     With(Numbered(49), "Map: xyz"),
-     "{Down*49}{Ins}" + kSentence,
-     With(Numbered(49), kSentence.substr(0, 69) + "Map: xyz"),
-     50,
-     70,
-     19},
+    {"TypingAtColumn1OfLine50TakesWhatFits", With(Numbered(49), "Map: xyz"), "{Down*49}{Ins}" + kSentence,
+     With(Numbered(49), kSentence.substr(0, 69) + "Map: xyz"), 50, 70, 19},
     {"TypingAtColumn78InsideAWordMovesTheWord", {A70 + " bcdefg"}, "{End}h", {A70 + " ", "bcdefgh"}, 2, 8},
     {"BlankAtColumn78LeavesFullLineAndEmptyNext", {A77}, "{End} ", {A77 + " ", ""}, 2, 1},
     {"TypingGoesOnAfterBlankAtColumn78", {A77}, "{End} b", {A77 + " ", "b"}, 2, 2},
     {"WordLongerThan78BreaksAfterColumn78", {}, Rep('x', 80), {Rep('x', 78), "xx"}, 2, 3},
     {"HyphenIsABreak", {A70 + "-bcdef"}, "{End}gh", {A70 + "-", "bcdefgh"}, 2, 8},
-    {"InsertPushesLastWordOntoSoftNextLine",
-     {A70 + " bbbb ccc"},
-     "{Ins}xyz",
-     {"xyz" + A70 + " ", "bbbb ccc"},
-     1,
-     4},
+    {"InsertPushesLastWordOntoSoftNextLine", {A70 + " bbbb ccc"}, "{Ins}xyz", {"xyz" + A70 + " ", "bbbb ccc"}, 1, 4},
     {"DeleteAtStartOfSoftLinePullsWordsUp",
      {A76 + " " + Rep('b', 70) + " cc dddd ee"},
      "{Down}{Del}",
      {A76 + " ", Rep('b', 69) + " cc dddd ", "ee"},
      2,
      1},
-    {"SoftLineEndingInSemicolonIsFilled",
-     {A77 + ";bbb ccc"},
-     "{Del*5}",
-     {Rep('a', 72) + "; bbb ", "ccc"},
-     1,
-     1},
-    {"SoftLineEndingInColonIsNeverFilled",
-     {A77 + ":bbb ccc"},
-     "{Del*5}",
-     {Rep('a', 72) + ":", "bbb ccc"},
-     1,
-     1},
-    {"SoftLineEndingInUnderscoreIsNeverFilled",
-     {A77 + "_bbb ccc"},
-     "{Del*5}",
-     {Rep('a', 72) + "_", "bbb ccc"},
-     1,
-     1},
+    {"SoftLineEndingInSemicolonIsFilled", {A77 + ";bbb ccc"}, "{Del*5}", {Rep('a', 72) + "; bbb ", "ccc"}, 1, 1},
+    {"SoftLineEndingInColonIsNeverFilled", {A77 + ":bbb ccc"}, "{Del*5}", {Rep('a', 72) + ":", "bbb ccc"}, 1, 1},
+    {"SoftLineEndingInUnderscoreIsNeverFilled", {A77 + "_bbb ccc"}, "{Del*5}", {Rep('a', 72) + "_", "bbb ccc"}, 1, 1},
     {"HardReturnLineIsNeverFilled", {"short line", "next words"}, "{Del}", {"hort line", "next words"}, 1, 1},
     {"BackspaceAtColumn1JoinsWithPreviousLine", {"hello", "world"}, "{Down}{BS}", {"helloworld"}, 1, 6},
-    {"BackspaceAtColumn1RemovesEmptyPreviousLine",
-     {"hello", "", "world"},
-     "{Down*2}{BS}",
-     {"hello", "world"},
-     2,
-     1},
+    {"BackspaceAtColumn1RemovesEmptyPreviousLine", {"hello", "", "world"}, "{Down*2}{BS}", {"hello", "world"}, 2, 1},
     {"BackspaceOnLine1Column1Beeps", {"hello"}, "{BS}", {"hello"}, 1, 1, 1},
     {"BackspaceJoinOfSoftLinesRewraps",
      {A76 + " " + Rep('b', 70) + " cc dddd ee"},
@@ -274,8 +255,7 @@ inline void ExpectOutcome(const Outcome& o, const WrapCase& c) {
   EXPECT_EQ(o.row, c.row);
   EXPECT_EQ(o.col, c.col);
   EXPECT_EQ(o.errorSignals, c.errorSignals);
-  for (int i = o.count + 1; i <= kLines; ++i)
-    EXPECT_EQ(o.all[static_cast<std::size_t>(i)], "") << "line " << i;
+  for (int i = o.count + 1; i <= kLines; ++i) EXPECT_EQ(o.all[static_cast<std::size_t>(i)], "") << "line " << i;
 }
 
 // Undo and redo: the keys of each case end with the undo.
@@ -283,7 +263,7 @@ inline void ExpectOutcome(const Outcome& o, const WrapCase& c) {
 struct UndoCase {
   const char* name;
   std::vector<std::string> before;
-  std::string keys;  // the edits, then the undo
+  std::string keys;                // the edits, then the undo
   std::vector<std::string> after;  // once undone
   int row, col;
   int errorSignals = 0;

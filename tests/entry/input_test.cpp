@@ -1,5 +1,4 @@
 #include "entry/input.h"
-#include "platform/input_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless_console.h"
+#include "platform/input_parser.h"
 #include "platform/keys.h"
 #include "support/test_support.h"
 
@@ -140,7 +140,12 @@ TEST_P(EditFieldTable, EditsAndExits) {
   Feed(con, c.keys);
   std::string value = c.before;
   int exitCode = -1;
-  exitCode = Edit(tk, value, {.row = 5, .col = 10, .width = c.width, .letterCase = static_cast<LetterCase>(c.caseMode), .exits = ExitKeys::FromMask(static_cast<std::uint16_t>(c.mask))});
+  exitCode = Edit(tk, value,
+                  {.row = 5,
+                   .col = 10,
+                   .width = c.width,
+                   .letterCase = static_cast<LetterCase>(c.caseMode),
+                   .exits = ExitKeys::FromMask(static_cast<std::uint16_t>(c.mask))});
   EXPECT_EQ(value, c.after);
   EXPECT_EQ(exitCode, c.exitCode);
   EXPECT_EQ(con.bells, c.bells);
@@ -154,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditFieldTable, ::testing::ValuesIn(kFieldCases)
 TEST_F(InputTest, F1ShowsTheFieldsKeysAndTheEditGoesOn) {
   con.Push(Ext(Scan::F1));
   std::string value = "AB";
-  EXPECT_FALSE(test::RunUntilIdle([&] { Edit(tk, value, {.row = 5, .col = 10, .width = 4, .help = &kTextFieldHelp}); }));
+  EXPECT_FALSE(
+      test::RunUntilIdle([&] { Edit(tk, value, {.row = 5, .col = 10, .width = 4, .help = &kTextFieldHelp}); }));
   bool shown = false;
   for (int r = 1; r <= 25; ++r) shown |= con.RowText(r).find("Alt+D  clear") != std::string::npos;
   EXPECT_TRUE(shown);
@@ -187,14 +193,14 @@ struct TypedCase {
 void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
 
 const TypedCase kTypedCases[] = {
-    {"AccentedLetter", "\xc3\xa9", "\x82", 0},           // é
-    {"LightShade", "\xe2\x96\x91", "\xb0", 0},          // ░
-    {"FullBlock", "\xe2\x96\x88", "\xdb", 0},           // █
-    {"Smiley", "\xe2\x98\xba", "\x01", 0},              // ☺, code 1
-    {"Heart", "\xe2\x99\xa5", "\x03", 0},               // ♥, code 3
-    {"Pilcrow", "\xc2\xb6", "\x14", 0},                  // ¶, code 20
-    {"NoteIsRefused", "\xe2\x99\xaa", " ", 1},           // ♪ is code 13: not Enter, and no CR in the file
-    {"EuroIsRefused", "\xe2\x82\xac", " ", 1},           // code page 437 has no €
+    {"AccentedLetter", "\xc3\xa9", "\x82", 0},  // é
+    {"LightShade", "\xe2\x96\x91", "\xb0", 0},  // ░
+    {"FullBlock", "\xe2\x96\x88", "\xdb", 0},   // █
+    {"Smiley", "\xe2\x98\xba", "\x01", 0},      // ☺, code 1
+    {"Heart", "\xe2\x99\xa5", "\x03", 0},       // ♥, code 3
+    {"Pilcrow", "\xc2\xb6", "\x14", 0},         // ¶, code 20
+    {"NoteIsRefused", "\xe2\x99\xaa", " ", 1},  // ♪ is code 13: not Enter, and no CR in the file
+    {"EuroIsRefused", "\xe2\x82\xac", " ", 1},  // code page 437 has no €
 };
 
 class TypedCharacters : public InputTest, public ::testing::WithParamInterface<TypedCase> {};
@@ -214,11 +220,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedCharacters, ::testing::ValuesIn(kTypedCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, APasteFillsTheFieldUpToItsWidthAndStopsAtALineEnd) {
-  con.PushPaste("ab\xb0" "cdefgh");
+  con.PushPaste(
+      "ab\xb0"
+      "cdefgh");
   con.Push(kEnter);
   std::string value;
   EXPECT_EQ(Edit(tk, value, {.row = 5, .col = 10, .width = 4}), 5);
-  EXPECT_EQ(value, "ab\xb0" "c");
+  EXPECT_EQ(value,
+            "ab\xb0"
+            "c");
   EXPECT_EQ(con.bells, 0);
 
   con.PushPaste("xy\rz", 2);  // two characters code page 437 lacks were dropped: one bell
@@ -279,8 +289,7 @@ TEST_F(InputTest, FieldShowsCursorWhileEditingAndRedrawsWhenLeft) {
   con.Type("AB");
   std::string value = "xyz";
   int exitCode = 0;
-  EXPECT_FALSE(
-      test::RunUntilIdle([&] { exitCode = Edit(tk, value, {.row = 5, .col = 10, .width = 4}); }));
+  EXPECT_FALSE(test::RunUntilIdle([&] { exitCode = Edit(tk, value, {.row = 5, .col = 10, .width = 4}); }));
   EXPECT_EQ(con.Text(5, 9, 6), ".ABz .");
   for (int c = 10; c <= 13; ++c) EXPECT_EQ(con.Get(5, c).attr, 0x40);
   EXPECT_EQ(con.Get(5, 14).attr, 0x17);
@@ -293,8 +302,7 @@ TEST_F(InputTest, FieldShowsCursorWhileEditingAndRedrawsWhenLeft) {
   // Insert mode shows a full block.
   con.Push(Ext(Scan::Ins));
   value = "xyz";
-  EXPECT_FALSE(
-      test::RunUntilIdle([&] { exitCode = Edit(tk, value, {.row = 5, .col = 10, .width = 4}); }));
+  EXPECT_FALSE(test::RunUntilIdle([&] { exitCode = Edit(tk, value, {.row = 5, .col = 10, .width = 4}); }));
   EXPECT_EQ(con.CursorStart(), 0);
   EXPECT_EQ(con.CursorEnd(), 15);
   EXPECT_EQ(con.CursorCol(), 10);
@@ -339,15 +347,7 @@ const NumberCase kNumberCases[] = {
     {"WidthTwoNoRoomThenBackspace", 2, N(16), {"3", kBs, "3", kEnter}, N(13), 5},
     {"WidthOneDigitReplaces", 1, N(5), {"7", "2", kEnter}, N(2), 5},
     {"TypedFromTheRight", 3, N(0), {"1", "2", "3", "4", kEnter}, N(123), 5},
-    {"EnterAboveMaximumBeepsThenDownLeaves",
-     3,
-     N(0),
-     {"25", kEnter, Ext(Scan::Down)},
-     N(25),
-     3,
-     N(0),
-     N(20),
-     1},
+    {"EnterAboveMaximumBeepsThenDownLeaves", 3, N(0), {"25", kEnter, Ext(Scan::Down)}, N(25), 3, N(0), N(20), 1},
     {"EnterBelowMinimumBeeps", 3, N(5), {kEnter, kBs, "9", kEnter}, N(9), 5, N(6), N(20), 1},
     {"EscapeIsNotRangeChecked", 3, N(50), {kEsc}, N(50), 7, N(0), N(20)},
     {"MinusOnFive", 3, N(5), {"-", kEnter}, N(-5), 5},
@@ -378,7 +378,9 @@ TEST_P(EditNumberTable, EditsAndExits) {
   Feed(con, c.keys);
   FixedPoint value = c.before;
   int exitCode = -1;
-  const FixedPoint result = EditNum(tk, value, exitCode, {.row = 5, .col = 10, .width = c.width, .decimals = c.decimals, .minimum = c.minimum, .maximum = c.maximum});
+  const FixedPoint result = EditNum(
+      tk, value, exitCode,
+      {.row = 5, .col = 10, .width = c.width, .decimals = c.decimals, .minimum = c.minimum, .maximum = c.maximum});
   EXPECT_EQ(value, c.after);
   EXPECT_EQ(result, c.after);
   EXPECT_EQ(exitCode, c.exitCode);

@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorKeysTest, ::testing::ValuesIn(kWrapCases)
 
 class EditorUndoTest : public EditorTest, public ::testing::WithParamInterface<UndoCase> {};
 
-TEST_P(EditorUndoTest, PutsBackTheTextAndTheCursor) { ExpectUndone(Edit(GetParam().before, GetParam().keys), GetParam()); }
+TEST_P(EditorUndoTest, PutsBackTheTextAndTheCursor) {
+  ExpectUndone(Edit(GetParam().before, GetParam().keys), GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Editor, EditorUndoTest, ::testing::ValuesIn(kUndoCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -162,8 +164,8 @@ TEST_F(EditorTest, TheHistoryGoesOnWhenTheSameTextIsEditedAgain) {
 // --- marks, cut, copy and paste
 
 TEST_F(EditorTest, CopyCutAndPasteAStreamAcrossThreeLines) {
-  const Outcome o = Edit({"first line", "second line", "third line", "fourth"},
-                         "{Right*6}{+Down*2}{^Ins}{+Del}{Down}{End}{^V}");
+  const Outcome o =
+      Edit({"first line", "second line", "third line", "fourth"}, "{Right*6}{+Down*2}{^Ins}{+Del}{Down}{End}{^V}");
   EXPECT_EQ(o.lines, (std::vector<std::string>{"first line", "fourthline", "second line", "third "}));
   EXPECT_EQ(std::pair(o.row, o.col), std::pair(4, 7));
   ASSERT_EQ(con.clipboard.size(), 2u);  // the copy and the cut, to the terminal's clipboard as UTF-8
@@ -174,7 +176,8 @@ TEST_F(EditorTest, CopyCutAndPasteAStreamAcrossThreeLines) {
 
 TEST_F(EditorTest, TheClipboardIsCodePage437AndUtf8ForTheTerminal) {
   const Outcome o = Edit({"caf\x82 \x03"}, "{+End}{AltW}{End}{+Ins}");
-  EXPECT_EQ(o.lines, std::vector<std::string>{"caf\x82 \x03" "caf\x82 \x03"});
+  EXPECT_EQ(o.lines, std::vector<std::string>{"caf\x82 \x03"
+                                              "caf\x82 \x03"});
   ASSERT_EQ(con.clipboard.size(), 1u);
   EXPECT_EQ(con.clipboard[0], "caf\xc3\xa9 \xe2\x99\xa5");
 }
@@ -239,7 +242,8 @@ TEST(EditorMark, IsReverseVideoOnAMonochromeDisplay) {
   Script(con, "{+Right}");
   std::vector<std::string> body = Body({"ab"});
   EXPECT_FALSE(test::RunUntilIdle([&] {
-    EditText(tk, {.window = {1, 1, 24, 80}, .wrapWidth = 78, .look = {.style = 1}, .exitKeys = {kF10}, .keepScreen = true},
+    EditText(tk,
+             {.window = {1, 1, 24, 80}, .wrapWidth = 78, .look = {.style = 1}, .exitKeys = {kF10}, .keepScreen = true},
              body);
   }));
   EXPECT_EQ(con.Get(2, 2).attr, 0x70);
@@ -635,8 +639,7 @@ TEST_F(EditorTest, WindowAlwaysShowsTheText) {
     Start(t);
     std::mt19937 rng(seed);
     std::vector<std::string> before;
-    for (int i = 0; i < 30; ++i)
-      before.push_back(i % 4 == 3 ? "" : Rep('w', 20 + (i * 13) % 50) + " word end");
+    for (int i = 0; i < 30; ++i) before.push_back(i % 4 == 3 ? "" : Rep('w', 20 + (i * 13) % 50) + " word end");
     for (int k = 0; k < 400; ++k) {
       const std::size_t pick = rng() % std::size(alphabet);
       // Letters far more often than editing keys, so lines fill up and wrap.
@@ -653,8 +656,7 @@ TEST_F(EditorTest, WindowAlwaysShowsTheText) {
     for (int r = 2; r <= 23; ++r) {
       const int i = top + r - 2;
       std::string expect = i >= 1 && i <= x.lineCount ? body[static_cast<std::size_t>(i)] : "";
-      expect = static_cast<int>(expect.size()) >= offset ? expect.substr(static_cast<std::size_t>(offset - 1))
-                                                         : "";
+      expect = static_cast<int>(expect.size()) >= offset ? expect.substr(static_cast<std::size_t>(offset - 1)) : "";
       expect.resize(78, ' ');
       std::string shown = c.Text(r, 2, 78);
       for (char& ch : shown) {
@@ -731,8 +733,7 @@ struct Line50Case {
 
 const Line50Case kLine50Cases[] = {
     // The 78th character goes in and the cursor stays after it: the characters after it are refused.
-    {"OverwritePastColumn78IsRefused", Rep('c', 70), "{^End}{End}" + Rep('x', 10), Rep('c', 70) + Rep('x', 8), 79,
-     3},
+    {"OverwritePastColumn78IsRefused", Rep('c', 70), "{^End}{End}" + Rep('x', 10), Rep('c', 70) + Rep('x', 8), 79, 3},
     {"OverwriteAfterAFullLineIsRefused", Rep('c', 78), "{^End}{End}x", Rep('c', 78), 79, 1},
     {"InsertAtTheEndOfAFullLineIsRefused", Rep('c', 77), "{^End}{End}{Ins}xy", Rep('c', 77), 78, 2},
     {"TabPastColumn78LeavesTheCursorOnTheLine", "abc", "{^End}{End}{Tab*10}x", "abc", 81, 2},
@@ -773,19 +774,19 @@ struct TypedCase {
 };
 
 const TypedCase kTypedCases[] = {
-    {"AccentedLetter", "\xc3\xa9", "x\x82y"},              // é
-    {"LightShade", "\xe2\x96\x91", "x\xb0y"},              // ░
-    {"FullBlock", "\xe2\x96\x88", "x\xdby"},               // █
-    {"Smiley", "\xe2\x98\xba", "x\x01y"},                  // ☺
-    {"Heart", "\xe2\x99\xa5", "x\x03y"},                   // ♥
-    {"PilcrowIsNotCtrlT", "\xc2\xb6", "x\x14y"},           // ¶, code 20
+    {"AccentedLetter", "\xc3\xa9", "x\x82y"},     // é
+    {"LightShade", "\xe2\x96\x91", "x\xb0y"},     // ░
+    {"FullBlock", "\xe2\x96\x88", "x\xdby"},      // █
+    {"Smiley", "\xe2\x98\xba", "x\x01y"},         // ☺
+    {"Heart", "\xe2\x99\xa5", "x\x03y"},          // ♥
+    {"PilcrowIsNotCtrlT", "\xc2\xb6", "x\x14y"},  // ¶, code 20
     // The symbols of codes a caller's terminal acts on are refused, never taken as their keys.
-    {"NoteIsNotEnter", "\xe2\x99\xaa", "xy", 1},            // ♪, code 13
-    {"LeftArrowIsNotEscape", "\xe2\x86\x90", "xy", 1},      // ←, code 27: the edit goes on
+    {"NoteIsNotEnter", "\xe2\x99\xaa", "xy", 1},               // ♪, code 13
+    {"LeftArrowIsNotEscape", "\xe2\x86\x90", "xy", 1},         // ←, code 27: the edit goes on
     {"InverseBulletIsNotBackspace", "\xe2\x97\x98", "xy", 1},  // ◘, code 8
-    {"CircleIsNotTab", "\xe2\x97\x8b", "xy", 1},            // ○, code 9
-    {"Alpha", "\xce\xb1", "x\xe0y"},                       // α, code 224
-    {"EuroIsRefused", "\xe2\x82\xac", "xy", 1},            // not in code page 437
+    {"CircleIsNotTab", "\xe2\x97\x8b", "xy", 1},               // ○, code 9
+    {"Alpha", "\xce\xb1", "x\xe0y"},                           // α, code 224
+    {"EuroIsRefused", "\xe2\x82\xac", "xy", 1},                // not in code page 437
 };
 
 void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
@@ -821,8 +822,16 @@ struct PasteCase {
 };
 
 const PasteCase kPasteCases[] = {
-    {"LineEndsSplitTheLine", {"one two", "last"}, "{Right*4}", "A\rB\rC ", 0, "",
-     {"one A", "B", "C two", "last"}, 3, 3, 0},
+    {"LineEndsSplitTheLine",
+     {"one two", "last"},
+     "{Right*4}",
+     "A\rB\rC ",
+     0,
+     "",
+     {"one A", "B", "C two", "last"},
+     3,
+     3,
+     0},
     {"IntoAnEmptyBody", {}, "", "one\rtwo", 0, "", {"one", "two"}, 2, 4, 0},
     {"TabGoesToTheNextStop", {"ab"}, "{Right}", "\tx", 0, "", {"a" + Rep(' ', 7) + "xb"}, 1, 10, 0},
     {"WordWrapApplies", {}, "", A70 + " bbbbbbbbbbbb", 0, "", {A70 + " ", "bbbbbbbbbbbb"}, 2, 13, 0},
@@ -902,8 +911,9 @@ TEST(EditorPaste, ThreeLinesIntoTheMiddleAreOneEditShownOnce) {
   };
   std::vector<std::string> body = Body(before);
   const EditorResult r = EditText(tk, options, body);
-  const std::vector<std::string> after = {"first line", "second line", "third ONE", "TWO",
-                                          "THREE " + Rep('w', 60) + " line of ", "the body", "fourth", "fifth"};
+  const std::vector<std::string> after = {
+      "first line", "second line", "third ONE", "TWO", "THREE " + Rep('w', 60) + " line of ",
+      "the body",   "fourth",      "fifth"};
   ASSERT_EQ(r.lineCount, 8);
   EXPECT_EQ(std::vector<std::string>(body.begin() + 1, body.begin() + 9), after);
   EXPECT_EQ(con.Text(24, 3, 14), "\xb4Row 5 Col 68\xc3");
@@ -935,8 +945,9 @@ TEST_F(EditorTest, CharacterMapTypesTheChosenCharacterAndShiftF2TypesItAgain) {
   EXPECT_EQ(o.col, 4);
   EXPECT_EQ(o.errorSignals, 0);
   EXPECT_EQ(result.exitKey, kF10);  // the Escape closed the map, not the edit
-  EXPECT_EQ(con.Text(2, 2, 5), "a\xb1\xb1"
-                               "b\xff");
+  EXPECT_EQ(con.Text(2, 2, 5),
+            "a\xb1\xb1"
+            "b\xff");
   EXPECT_EQ(tk.LastCharacter(), 0xb1);
 }
 
@@ -968,7 +979,8 @@ TEST_F(EditorTest, F1InTheCharacterMapExplainsItAndTheMapStays) {
     EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
   }
   const Outcome o = Edit({"ab"}, "{F2}{F1}{Esc}{Right}\r");  // the help closes, the map goes on
-  EXPECT_EQ(o.lines, std::vector<std::string>{"\xb1" "b"});
+  EXPECT_EQ(o.lines, std::vector<std::string>{"\xb1"
+                                              "b"});
 }
 
 // --- the mouse wheel
@@ -983,10 +995,10 @@ TEST_F(EditorTest, WheelScrollsTheTextByThreeLinesUnderTheCursor) {
       {"{WheelDown}", 4, "L4"},
       {"{WheelDown*2}", 7, "L7"},
       {"{WheelDown*2}{WheelUp}", 4, "L4"},
-      {"{Down*5}{WheelDown}", 9, "L4"},          // the cursor keeps its row
-      {"{WheelDown}{WheelUp*2}", 1, "L1"},       // nothing above line 1, and no signal
-      {"{WheelDown*10}", 31, "L29"},             // the view stops with the last page full ...
-      {"{WheelDown*20}", 50, "L29"},             // ... and the cursor at the last line in use
+      {"{Down*5}{WheelDown}", 9, "L4"},     // the cursor keeps its row
+      {"{WheelDown}{WheelUp*2}", 1, "L1"},  // nothing above line 1, and no signal
+      {"{WheelDown*10}", 31, "L29"},        // the view stops with the last page full ...
+      {"{WheelDown*20}", 50, "L29"},        // ... and the cursor at the last line in use
   };
   for (const Step& s : steps) {
     con.sounds.clear();

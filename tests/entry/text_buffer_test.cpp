@@ -105,11 +105,11 @@ TEST(EditHistory, RandomEditsUndoneAndRedoneInFull) {
   start[3] = A70 + " bbbb cccc dd";
   start[10] = A76 + " " + Rep('e', 60) + " ff gg";
   using Snapshot = std::pair<std::vector<std::string>, int>;
-  const TextEdit edits[] = {&TextBuffer::Enter, &TextBuffer::Backspace, &TextBuffer::Tab, &TextBuffer::Delete,
-                            &TextBuffer::OpenLine, &TextBuffer::DeleteLine, &TextBuffer::DeleteWord,
-                            &TextBuffer::ToggleInsert, &TextBuffer::Up, &TextBuffer::Down, &TextBuffer::Left,
-                            &TextBuffer::Right, &TextBuffer::WordLeft, &TextBuffer::WordRight,
-                            &TextBuffer::Home, &TextBuffer::End};
+  const TextEdit edits[] = {
+      &TextBuffer::Enter,    &TextBuffer::Backspace,  &TextBuffer::Tab,        &TextBuffer::Delete,
+      &TextBuffer::OpenLine, &TextBuffer::DeleteLine, &TextBuffer::DeleteWord, &TextBuffer::ToggleInsert,
+      &TextBuffer::Up,       &TextBuffer::Down,       &TextBuffer::Left,       &TextBuffer::Right,
+      &TextBuffer::WordLeft, &TextBuffer::WordRight,  &TextBuffer::Home,       &TextBuffer::End};
   for (unsigned seed = 1; seed <= 8; ++seed) {
     std::mt19937 rng(seed);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "output/screen_form_view.h"
 #include "domain/screen_images.h"
+#include "output/screen_form_view.h"
 #include "platform/headless_console.h"
 #include "support/test_support.h"
 #include "toolkit/toolkit.h"
@@ -34,9 +34,7 @@ using Cells = std::vector<Cell>;
 Cells BuildLayout(std::initializer_list<Label> labels, std::initializer_list<int> rules,
                   std::initializer_list<Accent> accents) {
   Cells cells(2000, Cell{' ', kNormal});
-  auto at = [&](int row, int col) -> Cell& {
-    return cells[static_cast<std::size_t>((row - 1) * 80 + col - 1)];
-  };
+  auto at = [&](int row, int col) -> Cell& { return cells[static_cast<std::size_t>((row - 1) * 80 + col - 1)]; };
   for (const Accent& a : accents) {
     for (int c = a.firstCol; c <= a.lastCol; ++c) at(a.row, c).attr = kAccent;
   }
@@ -56,22 +54,44 @@ Cells HeaderFooterLayout() {
       {
           {1, 1, "Header:"},
           {5, 1, "Header Text:"},
-          {7, 1, "Box Color"}, {7, 26, "Text Color"}, {7, 49, "Fill Color"},
-          {8, 1, "Box Background"}, {8, 26, "Text Background"}, {8, 49, "Fill Background"},
-          {9, 1, "Box Type"}, {9, 26, "Text Position"}, {9, 49, "Fill Character"},
-          {7, 19, ":"}, {7, 42, ":"}, {7, 65, ":"},
-          {8, 19, ":"}, {8, 42, ":"}, {8, 65, ":"},
-          {9, 19, ":"}, {9, 42, ":"}, {9, 65, ":"},
+          {7, 1, "Box Color"},
+          {7, 26, "Text Color"},
+          {7, 49, "Fill Color"},
+          {8, 1, "Box Background"},
+          {8, 26, "Text Background"},
+          {8, 49, "Fill Background"},
+          {9, 1, "Box Type"},
+          {9, 26, "Text Position"},
+          {9, 49, "Fill Character"},
+          {7, 19, ":"},
+          {7, 42, ":"},
+          {7, 65, ":"},
+          {8, 19, ":"},
+          {8, 42, ":"},
+          {8, 65, ":"},
+          {9, 19, ":"},
+          {9, 42, ":"},
+          {9, 65, ":"},
           {11, 1, "Footer:"},
           {13, 1, "Footer Text:"},
-          {15, 1, "Text Color"}, {15, 26, "Fill Color"}, {15, 49, "Fill Character"},
-          {15, 19, ":"}, {15, 42, ":"}, {15, 65, ":"},
-          {16, 1, "Text Background"}, {16, 26, "Fill Background"},
-          {16, 19, ":"}, {16, 42, ":"},
+          {15, 1, "Text Color"},
+          {15, 26, "Fill Color"},
+          {15, 49, "Fill Character"},
+          {15, 19, ":"},
+          {15, 42, ":"},
+          {15, 65, ":"},
+          {16, 1, "Text Background"},
+          {16, 26, "Fill Background"},
+          {16, 19, ":"},
+          {16, 42, ":"},
           {18, 1, "Text:"},
-          {20, 1, "Text Background"}, {20, 26, "Text Color"},
-          {20, 19, ":"}, {20, 42, ":"},
-          {22, 1, "Clear Start Screen:"}, {22, 26, "Allow Pausing"}, {22, 42, ":"},
+          {20, 1, "Text Background"},
+          {20, 26, "Text Color"},
+          {20, 19, ":"},
+          {20, 42, ":"},
+          {22, 1, "Clear Start Screen:"},
+          {22, 26, "Allow Pausing"},
+          {22, 42, ":"},
           {22, 49, "Abortable Screen:"},
       },
       {10, 17, 21, 23}, {{14, 1, 63}});
@@ -80,8 +100,8 @@ Cells HeaderFooterLayout() {
 Cells BbsDataLayout() {
   // Rows 2 to 21; row 15 has no left label and row 16 has the "User Codes:" heading there.
   static constexpr std::array<std::string_view, 20> kLeft = {
-      "VER",    "BBS",    "SYSOP", "NODE",  "TIME", "DATE", "TMSG", "TUSER", "TFILE", "TCALLS",
-      "PREVON", "LASTCALL", "NODE###", "",  "",     "USER", "FIRST", "PHONE", "FROM", "CPU"};
+      "VER",    "BBS",      "SYSOP",   "NODE", "TIME", "DATE", "TMSG",  "TUSER", "TFILE", "TCALLS",
+      "PREVON", "LASTCALL", "NODE###", "",     "",     "USER", "FIRST", "PHONE", "FROM",  "CPU"};
   static constexpr std::array<std::string_view, 20> kRight = {
       "BDATE", "CALLS", "MEMO",    "SEC",   "SINCE", "TIMEON", "LEFT",   "LASTON", "UPK",   "UPS",
       "DOWNK", "DOWNS", "LASTNEW", "MAXDL", "MAXDK", "CONF",   "MLEVEL", "EXDATE", "MEMO1", "MEMO2"};
@@ -198,18 +218,23 @@ TEST_P(StoredImages, EveryCutBlockIsRejected) {
   EXPECT_EQ(console.Cells(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Images, StoredImages,
-    testing::Values(
-        StoredImage{"HeaderFooterForm", HeaderFooterForm, 478, &HeaderFooterLayout,
-                    {1, 1, 80, 25, 0, 2, 185, 1, 0, 0, 'H', 'e', 'a', 'd', 'e', 'r', ':', 0, 255, 32, 0, 58,
-                     32},
-                    {1, 26, 0, 176, 255, 176, 255, 176, 210, 180, 80}},
-        StoredImage{"BbsDataForm", BbsDataForm, 516, &BbsDataLayout,
-                    {1, 1, 80, 25, 0, 2, 217, 1, 0, 0, 'S', 'y', 's', 't', 'e', 'm', ' ', 'C', 'o', 'd', 'e',
-                     's', ':', 0, 27, 32, 'U'},
-                    {1, 32, 0, 180, 13, 176, 27, 180, 11, 176, 27, 180, 2}}),
-    [](const testing::TestParamInfo<StoredImage>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Images, StoredImages,
+                         testing::Values(StoredImage{"HeaderFooterForm",
+                                                     HeaderFooterForm,
+                                                     478,
+                                                     &HeaderFooterLayout,
+                                                     {1,   1,   80,  25,  0,   2, 185, 1,  0, 0,  'H', 'e',
+                                                      'a', 'd', 'e', 'r', ':', 0, 255, 32, 0, 58, 32},
+                                                     {1, 26, 0, 176, 255, 176, 255, 176, 210, 180, 80}},
+                                         StoredImage{
+                                             "BbsDataForm",
+                                             BbsDataForm,
+                                             516,
+                                             &BbsDataLayout,
+                                             {1,   1,   80,  25,  0,   2,   217, 1,   0,   0, 'S', 'y', 's', 't',
+                                              'e', 'm', ' ', 'C', 'o', 'd', 'e', 's', ':', 0, 27,  32,  'U'},
+                                             {1, 32, 0, 180, 13, 176, 27, 180, 11, 176, 27, 180, 2}}),
+                         [](const testing::TestParamInfo<StoredImage>& info) { return std::string(info.param.name); });
 
 TEST(ScreenStream, DecodesEveryMethod) {
   struct Case {
@@ -222,8 +247,7 @@ TEST(ScreenStream, DecodesEveryMethod) {
       {"method 1 of literals only", Stream(1, {1, 2, 127, 0, 65}), {1, 2, 127, 0, 65}},
       {"method 1 runs", Stream(1, {128 + 48, 3, 9, 128 + 0, 2}), {48, 48, 48, 9, 0, 0}},
       {"method 1 count 0", Stream(1, {128 + 5, 0, 6}), {6}},
-      {"method 2, E1 = 0: E0 n v is a run", Stream(2, {0, 0, 'a', 0, 3, 'b', 'c'}),
-       {'a', 'b', 'b', 'b', 'c'}},
+      {"method 2, E1 = 0: E0 n v is a run", Stream(2, {0, 0, 'a', 0, 3, 'b', 'c'}), {'a', 'b', 'b', 'b', 'c'}},
       {"method 2, E1 = 0: count 0 gives nothing", Stream(2, {0, 0, 'a', 0, 0, 'x', 'c'}), {'a', 'c'}},
       {"method 2, E1 != 0: E0 E1 n v is a run", Stream(3, {9, 8, 9, 8, 2, 'z', 'y'}), {'z', 'z', 'y'}},
       {"method 2, E1 != 0: a lone E0 is a value", Stream(2, {9, 8, 'a', 9, 'b', 9}), {'a', 9, 'b', 9}},
@@ -277,8 +301,7 @@ TEST(ScreenFormDecode, RejectsStreamsOfTheWrongLength) {
 
 TEST(ScreenFormShow, PlacesTheImageAndDropsCellsOffTheGrid) {
   // 3 x 2 image, default position row 5, column 10.
-  const Bytes f =
-      Form({5, 10, 3, 2, 0}, Stream(0, {'a', 'b', 'c', 'd', 'e', 'f'}), Stream(1, {128 + 0x4F, 6}));
+  const Bytes f = Form({5, 10, 3, 2, 0}, Stream(0, {'a', 'b', 'c', 'd', 'e', 'f'}), Stream(1, {128 + 0x4F, 6}));
   HeadlessConsole console;
   Toolkit tk(console);
   const auto blank = console.Cells();

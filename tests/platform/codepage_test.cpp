@@ -55,15 +55,15 @@ TEST(Codepage, DecodeUtf8) {
       {"\xe2\x96\x91", S::kOk, U'\u2591', 3},
       {"\xf0\x9f\x98\x80", S::kOk, U'\U0001F600', 4},
       {"\xf4\x8f\xbf\xbf", S::kOk, U'\U0010FFFF', 4},
-      {"\xc2\x9b", S::kOk, 0x9B, 2},          // a C1 control is a character; the callers judge it
-      {"\xe2\x96", S::kIncomplete, 0, 0},     // the rest may be on its way
+      {"\xc2\x9b", S::kOk, 0x9B, 2},       // a C1 control is a character; the callers judge it
+      {"\xe2\x96", S::kIncomplete, 0, 0},  // the rest may be on its way
       {"\xf0", S::kIncomplete, 0, 0},
-      {"\xe2\x41\x91", S::kInvalid, 0, 0},   // a lead byte without its continuation
-      {"\x80", S::kInvalid, 0, 0},             // a continuation byte alone
-      {"\xc0\xaf", S::kInvalid, 0, 0},        // overlong forms
+      {"\xe2\x41\x91", S::kInvalid, 0, 0},  // a lead byte without its continuation
+      {"\x80", S::kInvalid, 0, 0},          // a continuation byte alone
+      {"\xc0\xaf", S::kInvalid, 0, 0},      // overlong forms
       {"\xe0\x80\xaf", S::kInvalid, 0, 0},
       {"\xf0\x80\x80\xaf", S::kInvalid, 0, 0},
-      {"\xed\xa0\x80", S::kInvalid, 0, 0},   // a surrogate
+      {"\xed\xa0\x80", S::kInvalid, 0, 0},      // a surrogate
       {"\xf4\x90\x80\x80", S::kInvalid, 0, 0},  // beyond U+10FFFF
       {"\xf5\x80\x80\x80", S::kInvalid, 0, 0},
   };
@@ -89,8 +89,12 @@ TEST(Codepage, TerminalSafeText) {
       {"caf\xc3\xa9 \xe2\x98\xba \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x98\xba \xf0\x9f\x98\x80"},
       {"\x1b]52;c;SGk=\a", "?]52;c;SGk=?"},
       {"tab\tnl\ncr\rdel\x7f", "tab?nl?cr?del?"},
-      {"raw C1 \x9b" "2J \x85", "raw C1 ?2J ?"},
-      {"C1 in UTF-8 \xc2\x9b" "2J \xc2\x80\xc2\x9f", "C1 in UTF-8 ?2J ??"},
+      {"raw C1 \x9b"
+       "2J \x85",
+       "raw C1 ?2J ?"},
+      {"C1 in UTF-8 \xc2\x9b"
+       "2J \xc2\x80\xc2\x9f",
+       "C1 in UTF-8 ?2J ??"},
       {"\xc2\xa0 no-break space", "\xc2\xa0 no-break space"},
       {"cut \xe2\x98", "cut ??"},
       {"overlong \xc0\xaf \xe0\x80\xaf", "overlong ?? ???"},

@@ -76,7 +76,7 @@ TEST(FileSystemPaths, PatternsMatchAsDosMatchedThem) {
       {"News.Frm", "*.frm", true},     {"NEWS", "*.FRM", false},
       {"NEWS.FR", "*.FRM", false},     {"NEWS.FRMX", "*.FRM", false},
       {"A.B.FRM", "*.FRM", true},      {"LONGERNAME.FRM", "*.FRM", true},
-      {"LONG.FRMX", "*.FRM", false},       {"NEWS.FRM", "N?WS.*", true},
+      {"LONG.FRMX", "*.FRM", false},   {"NEWS.FRM", "N?WS.*", true},
       {"NEWS.FRM", "NEWS?.FRM", true}, {"NEWS.FRM", "*.*", true},
       {"NEWS.FRM", "*", false},        {"NEWS", "*", true},
       {"NOTES.FRM", "N*S.FRM", true},  {"NEWS.FRM", "NEWS.FRM", true},

@@ -91,20 +91,14 @@ const KeyCase kKeyCases[] = {
     {"letters carry PC scan codes", "Ff1 ", {{33, 'F', 0}, {33, 'f', 0}, {2, '1', 0}, {57, ' ', 0}}},
     {"Enter, Tab, Escape-free controls", "\r\t", {keys::kEnter, keys::kTab}},
     {"both backspace bytes", std::string("\x7f\x08", 2), {keys::kBackspace, keys::kBackspace}},
-    {"Ctrl+letters",
-     "\x01\x0e\x19\x0a",
-     {keys::Ctrl('A'), keys::Ctrl('N'), keys::Ctrl('Y'), keys::Ctrl('J')}},
+    {"Ctrl+letters", "\x01\x0e\x19\x0a", {keys::Ctrl('A'), keys::Ctrl('N'), keys::Ctrl('Y'), keys::Ctrl('J')}},
     // xterm / tmux cursor and editing keys
-    {"arrows, CSI form",
-     "\x1b[A\x1b[B\x1b[C\x1b[D",
-     {keys::Ext(72), keys::Ext(80), keys::Ext(77), keys::Ext(75)}},
+    {"arrows, CSI form", "\x1b[A\x1b[B\x1b[C\x1b[D", {keys::Ext(72), keys::Ext(80), keys::Ext(77), keys::Ext(75)}},
     {"arrows, SS3 form", "\x1bOA\x1bOD", {keys::Ext(72), keys::Ext(75)}},
     {"Home/End three ways",
      "\x1b[H\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
      {keys::Ext(71), keys::Ext(79), keys::Ext(71), keys::Ext(79), keys::Ext(71), keys::Ext(79)}},
-    {"Ins Del PgUp PgDn",
-     "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
-     {keys::Ext(82), keys::Ext(83), keys::Ext(73), keys::Ext(81)}},
+    {"Ins Del PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {keys::Ext(82), keys::Ext(83), keys::Ext(73), keys::Ext(81)}},
     {"Ctrl+arrows (xterm)",
      "\x1b[1;5D\x1b[1;5C\x1b[1;5A\x1b[1;5B",
      {keys::Ext(115, kC), keys::Ext(116, kC), keys::Ext(141, kC), keys::Ext(145, kC)}},
@@ -147,7 +141,9 @@ const KeyCase kKeyCases[] = {
     {"Shift+Ins, Shift+Del, Ctrl+Ins",
      "\x1b[2;2~\x1b[3;2~\x1b[2;5~",
      {keys::Ext(82, kS), keys::Ext(83, kS), keys::Ext(146, kC)}},
-    {"rxvt Shift+Ins, Shift+Del, Ctrl+Ins", "\x1b[2$\x1b[3$\x1b[2^", {keys::Ext(82, kS), keys::Ext(83, kS), keys::Ext(146, kC)}},
+    {"rxvt Shift+Ins, Shift+Del, Ctrl+Ins",
+     "\x1b[2$\x1b[3$\x1b[2^",
+     {keys::Ext(82, kS), keys::Ext(83, kS), keys::Ext(146, kC)}},
     {"Alt+U, Alt+E, Alt+W, Alt+Backspace as ESC BS",
      "\x1bu\x1b"
      "e\x1bw\x1b\x08",
@@ -338,8 +334,7 @@ TEST(InputParser, BracketedPasteIsOneEvent) {
       {"every line end is one CR", start + "a\r\nb\rc\nd\n\ne" + end, "paste(a<13>b<13>c<13>d<13><13>e/0)"},
       {"tabs kept, other controls dropped", start + "a\tb\x01\x7f\x03\x1a" + "c" + end, "paste(a<9>bc/0)"},
       {"code page 437 from UTF-8, the rest counted",
-       start + "\xc3\xa9\xe2\x96\x91\xe2\x98\xba\xe2\x82\xac\xf0\x9f\x98\x80\xff" + end,
-       "paste(<130><176><1>/3)"},
+       start + "\xc3\xa9\xe2\x96\x91\xe2\x98\xba\xe2\x82\xac\xf0\x9f\x98\x80\xff" + end, "paste(<130><176><1>/3)"},
       // • ♪ ○ ← are the PC's glyphs of BEL, CR, TAB and ESC: look-alikes, or dropped and counted.
       {"glyphs of the codes a terminal acts on", start + "\xe2\x80\xa2\xe2\x99\xaa\xe2\x97\x8b\xe2\x86\x90" + end,
        "paste(<249><14><17>/1)"},
@@ -408,8 +403,7 @@ TEST(InputParser, WheelNotches) {
 TEST(InputParser, FuzzRandomBytes) {
   std::mt19937 rng(20240611);
   // Bias towards bytes that start and continue sequences, where the interesting paths are.
-  const std::string alphabet =
-      std::string("\x1b[O;<~Mm0123456789ABCDHFPZab\x7f\r\xc3\xa9\xe2\x96\x80\xff", 36);
+  const std::string alphabet = std::string("\x1b[O;<~Mm0123456789ABCDHFPZab\x7f\r\xc3\xa9\xe2\x96\x80\xff", 36);
   std::string pending;
   std::size_t total = 0;
   while (total < 200000) {

@@ -40,8 +40,8 @@ class RepFilter {
         continue;
       }
       if (c >= 0x40 && c <= 0x7e) {  // the final byte
-        const bool ignored = c == 'b' && (support_ == RepSupport::kNone ||
-                                          (support_ == RepSupport::kAsciiOnly && !last_ascii_));
+        const bool ignored =
+            c == 'b' && (support_ == RepSupport::kNone || (support_ == RepSupport::kAsciiOnly && !last_ascii_));
         if (ignored) {
           seq_.clear();
         } else {

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -219,8 +219,8 @@ TEST_P(SparseForm, SavingKeepsTheHolesAndTheTailWithLittleMemory) {
   char outcome[64] = {};
   ASSERT_EQ(std::sscanf(child.text.c_str(), "%63s %ld %ld", outcome, &growthKb, &ms), 3) << child.text;
   EXPECT_STREQ(outcome, "ok") << child.text;
-  std::printf("2 GB sparse save %s: peak memory grew by %ld KB, %ld ms\n", inPlace ? "in place" : "by rename",
-              growthKb, ms);
+  std::printf("2 GB sparse save %s: peak memory grew by %ld KB, %ld ms\n", inPlace ? "in place" : "by rename", growthKb,
+              ms);
   EXPECT_LT(growthKb, 64 * 1024);
 
   const struct stat st = Stat(path);
@@ -482,10 +482,10 @@ TEST(DurableSteps, DataIsSyncedBeforeItTakesTheNameAndTheDirectoryAfter) {
   EXPECT_EQ(steps, (std::vector<std::string>{"write temporary", "sync temporary", "rename NEWS.FRM", "sync-dir CUR"}));
   steps.clear();
   ASSERT_TRUE(t.files.WriteFile("HARD.FRM", "short"));
-  EXPECT_EQ(steps, (std::vector<std::string>{"write undo", "sync undo",      // the old and new bytes
-                                              "write undo", "sync undo",      // then the header
-                                              "sync-dir CUR",                 // the undo file can be found
-                                              "write HARD.FRM", "sync HARD.FRM", "remove undo"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"write undo", "sync undo",  // the old and new bytes
+                                             "write undo", "sync undo",  // then the header
+                                             "sync-dir CUR",             // the undo file can be found
+                                             "write HARD.FRM", "sync HARD.FRM", "remove undo"}));
 }
 
 // --- readers never see a save in place half-done
@@ -530,8 +530,7 @@ TEST(StaleTempFiles, OnlyADeadProcesssOwnFilesAreRemoved) {
   const std::vector<std::string> removed = {
       "CUR/.quirno-" + dead + "-0123abcd.tmp",
       "CUR/.quirno-" + dead + "-0123abcd.undo",  // no header: its save never touched a file
-      "TMP/.quirno-" + dead + "-89abcdef.undo",
-      "TMP/quirno-" + dead + "-Ab3xYz",
+      "TMP/.quirno-" + dead + "-89abcdef.undo", "TMP/quirno-" + dead + "-Ab3xYz",
       "TMP/.quirno-" + dead + "-0123abcd.tmp",  // a bulletin's directory may be the temporary one
   };
   std::vector<std::string> kept = {

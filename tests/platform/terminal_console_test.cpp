@@ -108,8 +108,8 @@ TEST(TerminalConsole, KeysAndTheLoneEscape) {
       "F\x1b[A\x1b"
       "f\x1b[21~");
   ASSERT_TRUE(c->WaitInput(2000));
-  EXPECT_EQ(TakeKeys(*c), (std::vector<KeyPress>{
-                              {33, 'F', 0}, keys::Ext(Scan::Up), keys::Alt('f'), keys::Ext(Scan::F10)}));
+  EXPECT_EQ(TakeKeys(*c),
+            (std::vector<KeyPress>{{33, 'F', 0}, keys::Ext(Scan::Up), keys::Alt('f'), keys::Ext(Scan::F10)}));
   // A lone ESC is the Escape key once nothing follows it; the wait does not run to its end for it.
   pty.Send("\x1b");
   ASSERT_TRUE(c->WaitInput(5000));
@@ -130,8 +130,8 @@ TEST(TerminalConsole, TypedCharactersCtrlKeysAndPastes) {
     c->WaitInput(100);
     for (const KeyPress& k : TakeKeys(*c)) got.push_back(k);
   }
-  EXPECT_EQ(got, (std::vector<KeyPress>{keys::Typed(130), keys::Ext(Scan::Unmappable), keys::kEscape,
-                                        keys::Char('a')}));
+  EXPECT_EQ(got,
+            (std::vector<KeyPress>{keys::Typed(130), keys::Ext(Scan::Unmappable), keys::kEscape, keys::Char('a')}));
   // Two pastes, a key between them: each paste is one key, its text taken apart.
   pty.Send("\x1b[200~one\r\ntwo\x1b[201~x\x1b[200~\xe2\x96\x88\xf0\x9f\x98\x80\x1b[201~");
   got.clear();
@@ -391,8 +391,8 @@ TEST(TerminalConsole, ClipboardByOsc52WhereTheTerminalTakesIt) {
   const std::string base64 = "Y2Fmw6kKbGluZQ==";
   const Case cases[] = {
       {"xterm-256color", "\x1b]52;c;" + base64 + "\x07"},  // Ms
-      {"foot", "\x1b]52;c;" + base64 + "\x1b\\"},       // Ms, ended by ST
-      {"xterm-kitty", "\x1b]52;c;" + base64 + "\x07"},    // no Ms: the family
+      {"foot", "\x1b]52;c;" + base64 + "\x1b\\"},          // Ms, ended by ST
+      {"xterm-kitty", "\x1b]52;c;" + base64 + "\x07"},     // no Ms: the family
       {"vt100", ""},
       {"linux", ""},
   };
@@ -521,8 +521,7 @@ class SignalRestores : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalRestores, TheTerminal) {
   const auto [name, sig] = GetParam();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("quirno-sig-" + std::to_string(getpid()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quirno-sig-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   Pty pty;
   termios before{};
@@ -532,7 +531,8 @@ TEST_P(SignalRestores, TheTerminal) {
   std::ofstream(temp) << "partial";
   const pid_t pid = StartChild(pty, {.temp_file = temp.string(), .keys_fd = -1});
   std::string log;
-  ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'E'; }, &log));
+  ASSERT_TRUE(pty.ReadUntil(
+      vt, [&] { return vt.Cell(25, 80).ch == U'E'; }, &log));
   EXPECT_NE(log.find("\x1b[?2004h"), std::string::npos);  // bracketed paste on
   termios raw{};
   tcgetattr(pty.slave, &raw);
@@ -649,8 +649,8 @@ TEST(TerminalConsole, FileSizeLimitIsAnErrorNotTheEnd) {
     ssize_t first = write(fd, data.data(), data.size());  // the part that fits
     errno = 0;
     ssize_t second = write(fd, data.data(), data.size());
-    const std::string report = std::to_string(first) + " " + std::to_string(second) + " " +
-                               (errno == EFBIG ? "EFBIG" : std::to_string(errno));
+    const std::string report =
+        std::to_string(first) + " " + std::to_string(second) + " " + (errno == EFBIG ? "EFBIG" : std::to_string(errno));
     if (write(result[1], report.data(), report.size()) < 0) _exit(4);
     _exit(0);
   }
@@ -784,7 +784,8 @@ TEST(TerminalConsole, CtrlZSuspendsAndContinueRepaints) {
   pty.Send("\x1a");
   EXPECT_TRUE(WaitForState(job, 'T')) << ProcessState(job);
   std::string handed_back;
-  EXPECT_TRUE(pty.ReadUntil(vt, [&] { return vt.cursor_visible; }, &handed_back));
+  EXPECT_TRUE(pty.ReadUntil(
+      vt, [&] { return vt.cursor_visible; }, &handed_back));
   EXPECT_NE(handed_back.find("\x1b[?2004l"), std::string::npos);
   EXPECT_TRUE(canonical());
 

@@ -82,19 +82,17 @@ std::string Mismatches(const VtermScreen& vt, const Grid& g, ColorMode mode) {
           ok = ok && t.fg.index == AnsiOf(fg & 7) && t.bg.index == AnsiOf(bg) && t.bold == ((fg & 8) != 0);
           break;
         case ColorMode::kTrueColor:
-          ok = ok && !t.fg.indexed && t.fg.r == kVga[fg][0] && t.fg.g == kVga[fg][1] &&
-               t.fg.b == kVga[fg][2] && !t.bg.indexed && t.bg.r == kVga[bg][0] && t.bg.g == kVga[bg][1] &&
-               t.bg.b == kVga[bg][2];
+          ok = ok && !t.fg.indexed && t.fg.r == kVga[fg][0] && t.fg.g == kVga[fg][1] && t.fg.b == kVga[fg][2] &&
+               !t.bg.indexed && t.bg.r == kVga[bg][0] && t.bg.g == kVga[bg][1] && t.bg.b == kVga[bg][2];
           break;
         case ColorMode::kMonochrome:
           ok = ok && t.fg.is_default && t.bg.is_default;
           break;
       }
       if (!ok && reported++ < 5) {
-        out += "cell " + std::to_string(row) + "," + std::to_string(col) + ": want ch " +
-               std::to_string(c.ch) + " attr " + std::to_string(c.attr) + ", got U+" +
-               std::to_string(static_cast<int>(t.ch)) + " fg " + std::to_string(t.fg.index) + " bg " +
-               std::to_string(t.bg.index) + "\n";
+        out += "cell " + std::to_string(row) + "," + std::to_string(col) + ": want ch " + std::to_string(c.ch) +
+               " attr " + std::to_string(c.attr) + ", got U+" + std::to_string(static_cast<int>(t.ch)) + " fg " +
+               std::to_string(t.fg.index) + " bg " + std::to_string(t.bg.index) + "\n";
       }
     }
   }
@@ -224,7 +222,7 @@ TEST(TerminalWriter, RepProbeAnswerInPieces) {
     std::string left;
   } cases[] = {
       {"", RepAnswer::kWaiting, ""},
-      {"[2;9", RepAnswer::kWaiting, "[2;9"},  // the rest is still coming
+      {"[2;9", RepAnswer::kWaiting, "[2;9"},    // the rest is still coming
       {"[1;9R", RepAnswer::kWaiting, "[1;9R"},  // a key, not the answer
       {"[2;9R", RepAnswer::kRepeats, ""},
       {"[2;9R", RepAnswer::kRepeats, ""},  // Escape typed just before
@@ -333,7 +331,7 @@ TEST(TerminalWriter, MonochromeUsesBoldReverseUnderline) {
     std::uint8_t attr;
     bool bold, reverse, underline;
   } cases[] = {
-      {0x07, false, false, false}, {0x0f, true, false, false}, {0x70, false, true, false},
+      {0x07, false, false, false}, {0x0f, true, false, false},  {0x70, false, true, false},
       {0x01, false, false, true},  {0x30, false, false, false}, {0x13, false, false, false},
       {0x4f, true, false, false},  {0x74, false, true, false},  {0x40, false, true, false},
   };

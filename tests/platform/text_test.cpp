@@ -12,8 +12,9 @@ TEST(Text, HalfToEven) {
   const struct {
     int n, half;
   } cases[] = {
-      {0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 2}, {7, 4}, {9, 4}, {77, 38}, {79, 40},
-      {-1, 0}, {-2, -1}, {-3, -2}, {-5, -2}, {-7, -4},  // below zero as well: halves go to the even side
+      {0, 0},   {1, 0},   {2, 1},  {3, 2},   {4, 2},   {5, 2},   {7, 4},   {9, 4},
+      {77, 38}, {79, 40}, {-1, 0}, {-2, -1}, {-3, -2}, {-5, -2}, {-7, -4},  // below zero as well: halves go to the even
+                                                                            // side
   };
   for (const auto& c : cases) EXPECT_EQ(HalfToEven(c.n), c.half) << c.n;
 }
@@ -26,9 +27,9 @@ TEST(Text, Trimming) {
       {"", "", ""},
       {"NEWS    ", "NEWS", "NEWS"},
       {"  NEWS  ", "  NEWS", "NEWS"},
-      {"\0\0\0\0"s, "", "\0\0\0\0"s},             // a never-assigned field
-      {"AB \0 \0"s, "AB", "AB \0 \0"s},           // blanks and zero bytes in any order
-      {"A\0B  "s, "A\0B"s, "A\0B"s},              // inside the text they are kept
+      {"\0\0\0\0"s, "", "\0\0\0\0"s},    // a never-assigned field
+      {"AB \0 \0"s, "AB", "AB \0 \0"s},  // blanks and zero bytes in any order
+      {"A\0B  "s, "A\0B"s, "A\0B"s},     // inside the text they are kept
       {"\0 A"s, "\0 A"s, "\0 A"s},
   };
   for (const auto& c : cases) {

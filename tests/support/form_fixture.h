@@ -1,10 +1,10 @@
 // Bulletin forms read from golden files in tests/fixtures and from test directories.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "domain/bulletin_form.h"
 #include "support/test_support.h"

@@ -45,8 +45,7 @@ std::vector<std::string> TempDir::Names() const {
 }
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / name,
-                   std::ios::binary);
+  std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / name, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();

@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <termios.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -105,8 +105,7 @@ TmuxSession::TmuxSession(const std::string& working_dir, const TmuxOptions& opti
     args.push_back("-e");
     args.push_back(name + "=" + value);
   }
-  for (const char* a : {"--", "/bin/sh", "-c", "\"$0\"; echo $? > \"$1\"; exec sleep 2147483647"})
-    args.push_back(a);
+  for (const char* a : {"--", "/bin/sh", "-c", "\"$0\"; echo $? > \"$1\"; exec sleep 2147483647"}) args.push_back(a);
   args.push_back(options_.binary);
   args.push_back(status_file_);
   int status = 0;

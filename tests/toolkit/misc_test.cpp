@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/headless_console.h"
-#include "toolkit/compat/compat.h"
 #include "platform/keys.h"
 #include "support/test_support.h"
+#include "toolkit/compat/compat.h"
 
 namespace quirno {
 namespace {
@@ -139,8 +139,7 @@ TEST(ListFiles, FillsEntriesAndHonoursTheMask) {
   ::chmod((t.dir.str() + "/CUR/A.FRM").c_str(), 0444);
   // 4 September 1991, 20:55:30 local time.
   std::tm tm{};
-  tm.tm_year = 91, tm.tm_mon = 8, tm.tm_mday = 4, tm.tm_hour = 20, tm.tm_min = 55, tm.tm_sec = 30,
-  tm.tm_isdst = -1;
+  tm.tm_year = 91, tm.tm_mon = 8, tm.tm_mday = 4, tm.tm_hour = 20, tm.tm_min = 55, tm.tm_sec = 30, tm.tm_isdst = -1;
   const timeval times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
   ::utimes((t.dir.str() + "/CUR/b.frm").c_str(), times);
 

@@ -106,15 +106,14 @@ TEST_F(ScrollBarTest, SmallWindows) {
   ctx.SetRect(5, 20, 15, 30);
   std::int16_t count = 5, position = -2;
   ScrollBar(tk, ctx, 2, count, position);  // on the left border
-  EXPECT_EQ(Column(20), "^--#----v");  // 2 / (5 / 7) = 2.8
+  EXPECT_EQ(Column(20), "^--#----v");      // 2 / (5 / 7) = 2.8
 }
 
 TEST_F(ScrollBarTest, ArrowClicksStepByOne) {
   struct Case {
     int row, position, count, expected, raw;
   };
-  for (const Case c : {Case{14, 5, 20, 6, 1}, Case{14, 20, 20, 20, 1}, Case{6, 5, 20, 4, -1},
-                       Case{6, 1, 20, 1, -1}}) {
+  for (const Case c : {Case{14, 5, 20, 6, 1}, Case{14, 20, 20, 20, 1}, Case{6, 5, 20, 4, -1}, Case{6, 1, 20, 1, -1}}) {
     Press(c.row, 49);
     con.Push(MouseState{0, c.row, 49});
     EXPECT_EQ(Interact(c.count, c.position), c.expected) << c.row << " " << c.position;

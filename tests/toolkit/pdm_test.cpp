@@ -7,8 +7,8 @@
 
 #include "platform/headless_console.h"
 #include "platform/keys.h"
-#include "toolkit/compat/compat.h"
 #include "support/test_support.h"
+#include "toolkit/compat/compat.h"
 
 namespace quirno {
 namespace {
@@ -25,8 +25,8 @@ MenuTables ProgramLikeTables() {
   MenuTables t;
   const std::vector<std::vector<std::string>> texts = {
       {},
-      {"File", "Save Current File", "Open File", "Create New File", "Delete File", "-",
-       "Header/Footer Configure", "BBS Data Configure", "-", "Quit"},
+      {"File", "Save Current File", "Open File", "Create New File", "Delete File", "-", "Header/Footer Configure",
+       "BBS Data Configure", "-", "Quit"},
       {"Edit", "Header & Footer", "Bulletin Text", "File Info", "-", "View Bulletin", "Write Bulletin"},
   };
   for (std::size_t m = 1; m < texts.size(); ++m) {
@@ -136,7 +136,7 @@ TEST_F(PdmTest, BarAndFileDropDownLayout) {
 
 TEST_F(PdmTest, EditDropDownSitsUnderItsTitle) {
   EXPECT_FALSE(Run(2, 1));
-  EXPECT_EQ(Ch(5, 7), 218);  // title column 9 - 2
+  EXPECT_EQ(Ch(5, 7), 218);   // title column 9 - 2
   EXPECT_EQ(Ch(5, 25), 191);  // "Header & Footer" + 4 = 19 wide
   EXPECT_TRUE(Highlighted(kBar, 8, 13));
   EXPECT_EQ(At(kBar, 3), kBarHot);
@@ -194,11 +194,8 @@ struct HotCase {
 
 TEST_F(PdmTest, HotLettersChooseAtOnceWithOrWithoutAlt) {
   const HotCase cases[] = {
-      {1, keys::Char('q'), 9, 16, 'Q'},
-      {1, keys::Alt('Q'), 9, 16, 0},
-      {1, keys::Char('B'), 7, 48, 'B'},
-      {2, keys::Char('v'), 5, 47, 'V'},
-      {2, keys::Alt('w'), 6, 17, 0},
+      {1, keys::Char('q'), 9, 16, 'Q'}, {1, keys::Alt('Q'), 9, 16, 0}, {1, keys::Char('B'), 7, 48, 'B'},
+      {2, keys::Char('v'), 5, 47, 'V'}, {2, keys::Alt('w'), 6, 17, 0},
   };
   for (const HotCase& c : cases) {
     SCOPED_TRACE(c.item);
@@ -218,7 +215,7 @@ TEST_F(PdmTest, ErrorSignalForInvalidKeysAndDisabledItems) {
   tables.disabled[1][2] = 1;
   Keys({keys::Char('x'), keys::Char('o'), keys::Ext(Scan::Down), keys::kEnter});
   EXPECT_FALSE(Run(1, 1));
-  ASSERT_EQ(con.sounds.size(), 3u);  // x, the disabled item's O, and Enter on it
+  ASSERT_EQ(con.sounds.size(), 3u);     // x, the disabled item's O, and Enter on it
   ASSERT_EQ(con.sounds[0].size(), 2u);  // effect 11: 884 Hz, then 702 Hz
   EXPECT_EQ(con.sounds[0][0].hz, 884);
   EXPECT_EQ(con.sounds[0][1].hz, 702);
@@ -247,7 +244,9 @@ TEST_F(PdmTest, ChooseRunsOnTheEntriesAndHandsBackTheCommand) {
       {.menu = 3, .entry = 2, .text = "Paste", .hotPos = 1, .help = "Paste it", .command = 32},
   };
   const std::string exitKeys[] = {std::string("\0\x44", 2)};
-  const MenuLook look{.barRow = kBar, .helpRow = kHelp, .errorSound = 1,
+  const MenuLook look{.barRow = kBar,
+                      .helpRow = kHelp,
+                      .errorSound = 1,
                       .box = {.style = 1, .border = kAccent, .fill = kNormal, .shadow = 1},
                       .notice = {}};
   MenuChoice choice;
@@ -315,8 +314,8 @@ TEST_F(PdmTest, ExitKeysEndTheCallWithTheCurrentSelection) {
 TEST_F(PdmTest, LeftAndRightMoveBetweenMenusAndWrap) {
   con.Push(keys::Ext(Scan::Right));
   EXPECT_FALSE(Run(1, 3));
-  EXPECT_EQ(Ch(5, 7), 218);                    // Edit's box
-  EXPECT_TRUE(Highlighted(6, 8, 24));          // at its first item
+  EXPECT_EQ(Ch(5, 7), 218);                                                  // Edit's box
+  EXPECT_TRUE(Highlighted(6, 8, 24));                                        // at its first item
   EXPECT_EQ(con.Text(10, 1, 6), std::string(6, static_cast<char>(kShade)));  // File's box is gone
   EXPECT_EQ(At(kBar, 2), kNormal);
 
@@ -406,8 +405,8 @@ TEST_F(PdmTest, ClickOnAnItemBelowASeparatorChoosesIt) {
 TEST_F(PdmTest, ClickOutsideWithTheDropDownOpen) {
   con.Push(MouseState{1, 20, 60});
   EXPECT_FALSE(Run(1, 3));
-  EXPECT_EQ(Ch(5, 1), 218);             // stays open
-  EXPECT_EQ(At(8, 2), kNormal);         // without a highlight
+  EXPECT_EQ(Ch(5, 1), 218);      // stays open
+  EXPECT_EQ(At(8, 2), kNormal);  // without a highlight
   for (int r = 6; r <= 14; ++r) EXPECT_NE(At(r, 5), kHighlight) << r;
 
   con.Click(20, 60);

@@ -82,7 +82,10 @@ TEST_F(Pickers, ColourEscapeChoosesNothing) {
 }
 
 const std::vector<CodeEntry> kCodes = {
-    {"VER", "3.00P"}, {"BBS", "Kelvane BBS"}, {"USER", "TAVIN ORLAMY"}, {"UPK", "83428"},
+    {"VER", "3.00P"},
+    {"BBS", "Kelvane BBS"},
+    {"USER", "TAVIN ORLAMY"},
+    {"UPK", "83428"},
     {"PAUSE", "waits for a key at the page prompt"},
 };
 
@@ -95,8 +98,8 @@ TEST_F(Pickers, CodeTypeAheadArrowsEnterAndEscape) {
   const std::vector<Case> cases = {
       {"", {keys::kEnter}, 0},
       {"us", {keys::kEnter}, 2},
-      {"up", {keys::kEnter}, 3},             // a second letter narrows the search
-      {"ux", {keys::kEnter}, 2},             // a letter that fits nothing is refused; U stays
+      {"up", {keys::kEnter}, 3},  // a second letter narrows the search
+      {"ux", {keys::kEnter}, 2},  // a letter that fits nothing is refused; U stays
       {"p", {keys::Ext(Scan::Up), keys::kEnter}, 3},
       {"", {keys::Ext(Scan::End), keys::kEnter}, 4},
       {"b", {keys::kEscape}, std::nullopt},

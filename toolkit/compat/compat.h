@@ -57,7 +57,7 @@ void SetMouseRange(Toolkit& tk, const ScreenContext& ctx);
 
 // The menus as six tables indexed by menu number (0 unused) and entry number (0 = the title).
 struct MenuTables {
-  static constexpr int kMenus = 3;    // menus 0..2
+  static constexpr int kMenus = 3;     // menus 0..2
   static constexpr int kEntries = 11;  // entries 0..10
   std::array<std::array<std::string, kEntries>, kMenus> text{};
   std::array<std::array<std::string, kEntries>, kMenus> help{};

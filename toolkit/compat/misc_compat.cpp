@@ -18,8 +18,7 @@ constexpr std::int16_t kTableFull = -3;
 // The entries a DOS search with this attribute mask returns: read-only and
 // archive entries always, hidden, system and directory entries only when asked.
 bool MaskAdmits(const DirEntry& e, std::int16_t mask) {
-  const auto special =
-      static_cast<std::uint8_t>(dos_attr::kHidden | dos_attr::kSystem | dos_attr::kDirectory);
+  const auto special = static_cast<std::uint8_t>(dos_attr::kHidden | dos_attr::kSystem | dos_attr::kDirectory);
   return (e.attributes & special & ~static_cast<std::uint8_t>(mask)) == 0;
 }
 
@@ -64,8 +63,8 @@ std::optional<std::vector<DirEntry>> Search(Toolkit& tk, const FileSystem& fs, s
 std::int16_t CountFiles(Toolkit& tk, const FileSystem& fs, std::string_view pattern, std::int16_t attrMask) {
   const auto entries = Search(tk, fs, pattern);
   if (!entries) return -1;
-  const auto n = std::count_if(entries->begin(), entries->end(),
-                               [&](const DirEntry& e) { return MaskAdmits(e, attrMask); });
+  const auto n =
+      std::count_if(entries->begin(), entries->end(), [&](const DirEntry& e) { return MaskAdmits(e, attrMask); });
   return static_cast<std::int16_t>(std::min<std::ptrdiff_t>(n, 32767));
 }
 
@@ -86,8 +85,7 @@ std::int16_t ListFiles(Toolkit& tk, const FileSystem& fs, std::string_view patte
     PutLe(b + 4, 0, 2);
     PutLe(b + 6, e.dosDate, 2);
     PutLe(b + 8, e.size, 4);
-    for (std::size_t i = 0; i < 12; ++i)
-      b[12 + i] = i < e.name.size() ? static_cast<std::uint8_t>(e.name[i]) : ' ';
+    for (std::size_t i = 0; i < 12; ++i) b[12 + i] = i < e.name.size() ? static_cast<std::uint8_t>(e.name[i]) : ' ';
     ++written;
   }
   return static_cast<std::int16_t>(std::min<std::size_t>(written, 32767));
@@ -123,9 +121,8 @@ void SortTable(Toolkit& tk, std::span<std::uint8_t> records, std::size_t recordS
 
   const std::size_t first = static_cast<std::size_t>(lo - firstIndex);
   const std::size_t count = static_cast<std::size_t>(hi - lo + 1);
-  const std::vector<std::uint8_t> copy(
-      records.begin() + static_cast<std::ptrdiff_t>(first * recordSize),
-      records.begin() + static_cast<std::ptrdiff_t>((first + count) * recordSize));
+  const std::vector<std::uint8_t> copy(records.begin() + static_cast<std::ptrdiff_t>(first * recordSize),
+                                       records.begin() + static_cast<std::ptrdiff_t>((first + count) * recordSize));
   auto key = [&](std::size_t i) { return copy.data() + i * recordSize + keyAt; };
   // -1, 0, 1; NaN sorts after every number so the order stays strict.
   auto compare = [&](std::size_t a, std::size_t b) -> int {
@@ -154,8 +151,6 @@ void SortTable(Toolkit& tk, std::span<std::uint8_t> records, std::size_t recordS
   tk.SetLastError(0);
 }
 
-int LastCharCode(std::string_view text) {
-  return text.empty() ? -1 : static_cast<unsigned char>(text.back());
-}
+int LastCharCode(std::string_view text) { return text.empty() ? -1 : static_cast<unsigned char>(text.back()); }
 
 }  // namespace quirno

@@ -1,8 +1,8 @@
 // Build step: writes the source file of the code page 437 glyphs, taken from GNU Unifont's unifont.hex.
 //   make_vga_font UNIFONT_HEX OUTPUT_CPP
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>

@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
         "#include \"domain/export/web_font.h\"\n\n"
         "namespace quirno::web {\nnamespace {\n\nconstexpr char kDigits[] =\n";
     for (std::size_t at = 0; at < digits.size(); at += 100) text += "    \"" + digits.substr(at, 100) + "\"\n";
-    text += ";\n\n}  // namespace\n\nconst std::string_view kUnifontWoff2Base64{kDigits, sizeof kDigits - 1};\n\n"
-            "}  // namespace quirno::web\n";
+    text +=
+        ";\n\n}  // namespace\n\nconst std::string_view kUnifontWoff2Base64{kDigits, sizeof kDigits - 1};\n\n"
+        "}  // namespace quirno::web\n";
     return WriteWhole(argv[3], text) ? 0 : 1;
   }
   std::cerr << "usage: make_web_font unicodes OUTPUT_TXT | make_web_font embed FONT_WOFF2 OUTPUT_CPP\n";
