@@ -169,8 +169,14 @@ Roles Classify(std::string_view b) {
           }
           break;
         }
-        if (x == 0x9c) {  // ST as an 8-bit byte (also the end of a UTF-8 ST): the string may end here
-          role[j++] = Role::kUnsure;
+        if (x == 0x9c && j > s && static_cast<unsigned char>(b[j - 1]) == 0xc2) {  // ST in UTF-8
+          body(j++, s, Role::kInside);
+          break;
+        }
+        if (x == 0x9c) {
+          // ST as an 8-bit byte, or a UTF-8 continuation byte of the string's text: where
+          // the string ends, and so how every byte after it reads, is not sure.
+          for (; j < b.size(); ++j) role[j] = Role::kUnsure;
           break;
         }
         if (x == 0x18 || x == 0x1a) break;  // CAN and SUB break it off; other controls are its content
