@@ -63,21 +63,6 @@ TEST(StartupE2e, MainScreenThenQuitLeavesTheScreenAndASaneTerminal) {
   test::ExpectTerminalRestored(s);
 }
 
-// TERM=xterm-256color inside tmux promises rep, which tmux 3.3 ignores after a
-// character outside ASCII: the program finds that out and sends runs in full.
-TEST(StartupE2e, XtermEntryInsideTmuxStillDrawsWholeLines) {
-  test::TempDir dir;
-  test::TmuxOptions options;
-  options.term = "xterm-256color";
-  TmuxSession s(dir.str(), options);
-  ASSERT_TRUE(s.ok()) << s.error();
-  ASSERT_TRUE(s.WaitForText("Open File")) << s.ScreenText();
-  EXPECT_EQ(s.RowGlyphs(1), U"\u250C" + std::u32string(78, U'\u2500') + U"\u2510") << s.ScreenText();
-  EXPECT_EQ(s.RowGlyphs(25), std::u32string(80, U'\u2591')) << s.ScreenText();
-  s.SendKeys({"Escape", "Escape"});
-  EXPECT_TRUE(s.WaitForExit()) << s.ScreenText();
-}
-
 // The terminal's mouse reports reach the menu: a click on the Edit title opens its drop-down.
 TEST(StartupE2e, MouseClickOpensTheEditMenu) {
   test::TempDir dir;

@@ -31,8 +31,11 @@ TEST_P(KnownTerminal, ShowsTheFirstScreen) {
 }
 
 // xterm-kitty comes with kitty-terminfo, foot and foot-direct with foot-terminfo,
-// alacritty with ncurses-term.
-INSTANTIATE_TEST_SUITE_P(Types, KnownTerminal, ::testing::Values("xterm-kitty", "foot", "foot-direct", "alacritty"),
+// alacritty with ncurses-term. xterm-256color inside tmux promises rep, which
+// tmux 3.3 ignores after a character outside ASCII: the program finds that out
+// and sends runs in full.
+INSTANTIATE_TEST_SUITE_P(Types, KnownTerminal,
+                         ::testing::Values("xterm-kitty", "foot", "foot-direct", "alacritty", "xterm-256color"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name) c = c == '-' ? '_' : c;
