@@ -344,7 +344,10 @@ void TextBuffer::StepPastTyped() {
     col_ = 1;
     StepDown();
   } else {
-    AtLimit();  // line N is full: the cursor stays after the character
+    // Line N has no line below: the cursor stays on its last column, where
+    // the next character in overwrite mode replaces this one.
+    col_ = wrap_;
+    AtLimit();
   }
 }
 

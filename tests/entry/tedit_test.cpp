@@ -766,8 +766,9 @@ struct Line50Case {
 };
 
 const Line50Case kLine50Cases[] = {
-    // The 78th character goes in and the cursor stays after it: the characters after it are refused.
-    {"OverwritePastColumn78IsRefused", Rep('c', 70), "{^End}{End}" + Rep('x', 10), Rep('c', 70) + Rep('x', 8), 79, 3},
+    // The 78th character goes in and the cursor stays on it: the characters after it type over it.
+    {"OverwriteAtColumn78StaysThere", Rep('c', 70), "{^End}{End}" + Rep('x', 10), Rep('c', 70) + Rep('x', 8), 78, 3},
+    {"OverwriteAtColumn78TypesOverItAgain", Rep('q', 77), "{^End}{End}AB", Rep('q', 77) + "B", 78, 2},
     {"OverwriteAfterAFullLineIsRefused", Rep('c', 78), "{^End}{End}x", Rep('c', 78), 79, 1},
     {"InsertAtTheEndOfAFullLineIsRefused", Rep('c', 77), "{^End}{End}{Ins}xy", Rep('c', 77), 78, 2},
     {"TabPastColumn78LeavesTheCursorOnTheLine", "abc", "{^End}{End}{Tab*10}x", "abc", 81, 2},
