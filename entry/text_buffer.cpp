@@ -656,8 +656,11 @@ void TextBuffer::PullUp(int i) {
   const bool separate = !IsBreak(s.back());
   if (separate) --room;
   if (room <= 0) return;
-  const int take = PullUpLength(next, room);
+  int take = PullUpLength(next, room);
   if (take == 0) return;
+  // Words that leave only the hard return take it with them: the paragraph
+  // still ends there, and no empty line is left behind.
+  if (take == Len(next) - 1 && HasMark(next)) take = Len(next);
   const std::string part = next.substr(0, static_cast<std::size_t>(take));
   const int gap = separate && part != kMarkLine ? 1 : 0;  // a lone hard return needs no blank
   Set(i, s + (gap ? " " : "") + part);
