@@ -128,6 +128,30 @@ TEST_F(EditorTest, UndoScrollsToTheChange) {
   EXPECT_EQ(con.Text(con.CursorRow(), 2, 4), "L50\xff");
 }
 
+// Undo and redo draw again the rows they change: the window shows the text they leave.
+TEST_F(EditorTest, UndoAndRedoRedrawTheRows) {
+  struct Case {
+    const char* keys;
+    std::vector<std::string> rows;  // the text rows from the top, marks included
+  };
+  const Case cases[] = {
+      {"{Del*6}{AltU}", {"hello world\xff", "second\xff", ""}},
+      {"{Del*6}{AltU}{AltE}", {"world\xff", "second\xff", ""}},
+      {"{Down}{^Y}{AltU}", {"hello world\xff", "second\xff", ""}},
+      {"{Down}{^Y}{AltU}{AltE}", {"hello world\xff", "", ""}},
+      {"{^Y}{AltU}", {"hello world\xff", "second\xff", ""}},  // rows below the cursor's too
+      {"{^Y}{AltU}{AltE}", {"second\xff", "", ""}},
+  };
+  for (const Case& c : cases) {
+    EditUntilIdle({"hello world", "second"}, c.keys);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      std::string row = c.rows[i];
+      row.resize(78, ' ');
+      EXPECT_EQ(con.Text(2 + static_cast<int>(i), 2, 78), row) << c.keys << ", row " << 2 + i;
+    }
+  }
+}
+
 // The history lasts from one edit to the next while the text is the one the
 // editor left; on any other text it starts anew.
 TEST_F(EditorTest, TheHistoryGoesOnWhenTheSameTextIsEditedAgain) {
@@ -159,6 +183,36 @@ TEST_F(EditorTest, TheHistoryGoesOnWhenTheSameTextIsEditedAgain) {
   EXPECT_EQ(body[1], "another text");
   EXPECT_EQ(con.sounds.size(), 1u);  // nothing to undo
   EXPECT_EQ(memory.history.RedoSteps(), 0u);
+}
+
+// A text changed outside the editor is another text, though every line keeps its length.
+TEST_F(EditorTest, TheHistoryStartsAnewOnATextChangedToTheSameLengths) {
+  EditorMemory memory;
+  EditorOptions options = Options("", {kF10});
+  options.memory = &memory;
+  std::vector<std::string> body = Body({"hello", "world"});
+  Script(con, "x{F10}");
+  EditText(tk, options, body);
+  ASSERT_EQ(body[1], "xello");
+  body[1] = "jello";
+  body[2] = "wired";
+  Script(con, "{AltU}{F10}");
+  con.sounds.clear();
+  EditText(tk, options, body);
+  EXPECT_EQ(body[1], "jello");
+  EXPECT_EQ(body[2], "wired");
+  EXPECT_EQ(con.sounds.size(), 1u);  // nothing to undo
+}
+
+// The count drops to 0 when the cut takes every line's text, so the body comes back empty.
+TEST_F(EditorTest, CuttingTheWholeTextLeavesNoLineInUse) {
+  for (const char* keys : {"{+Down}{+End}{^X}", "{Down}{End}{+Up}{+Home}{^X}"}) {
+    const Outcome o = Edit({"hello", "world"}, keys);
+    EXPECT_EQ(o.count, 0) << keys;
+    EXPECT_EQ(o.lines, std::vector<std::string>{}) << keys;
+  }
+  EXPECT_EQ(Edit({"hello"}, "{+End}{^X}").count, 0);
+  EXPECT_EQ(Edit({"hello", "world"}, "{+End}{^X}").count, 2);  // the empty line 1 stays
 }
 
 // --- marks, cut, copy and paste
@@ -193,6 +247,7 @@ struct MarkCase {
 const MarkCase kMarkCases[] = {
     {"TypingReplacesTheMark", {"hello world"}, "{+^Right}X", {"Xworld"}, 1, 2},
     {"ReplacingIsOneStep", {"hello world"}, "{+^Right}XY{AltU}", {"hello world"}, 1, 7},
+    {"PastingOverAMarkIsOneStep", {"one two"}, "{+^Right}{^Ins}{End}{+Left*3}{+Ins}{AltU}", {"one two"}, 1, 5},
     {"DelRemovesTheMark", {"hello world"}, "{Right*5}{+End}{Del}", {"hello"}, 1, 6},
     {"BackspaceRemovesTheMark", {"ab", "cd"}, "{Right}{+Down}{BS}", {"ad"}, 1, 2},
     {"AMarkBackwards", {"hello world"}, "{End}{+Left*5}{^X}{Home}{+Ins}", {"worldhello "}, 1, 6},
