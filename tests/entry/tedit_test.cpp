@@ -386,6 +386,10 @@ TEST_F(EditorTest, AnEditThatWouldLoseTextPastLine50IsRefusedWhole) {
     EXPECT_EQ(o.lines, c.after);
     EXPECT_EQ(std::pair(o.row, o.col), std::pair(c.row, c.col));
     EXPECT_EQ(o.errorSignals, 1);
+    // The cursor's row shows its line as it was, without the refused character echoed on it.
+    std::string shown = con.Text(con.CursorRow(), 2, 78);
+    shown.erase(shown.find_last_not_of(std::string(" \xff", 2)) + 1);
+    EXPECT_EQ(shown, c.after[static_cast<std::size_t>(c.row - 1)]);
   }
 }
 
