@@ -169,6 +169,30 @@ std::uint8_t EditorWindow::StateAt(int line, int col) const {
       .end;
 }
 
+void EditorWindow::ShowNotice(std::string_view text) {
+  ClearNotice();
+  if (look_.style == 0) return;
+  // Clear of the longest status ("Row 99999 Col 99999", bracketed, and the
+  // border that erases a longer one) and of the fields on the right.
+  constexpr int kStatusWidth = 2 + 19 + 6;
+  const int width = static_cast<int>(text.size()) + 2;
+  int next = frame_.right - 1 - kModeFieldWidth;  // the field on its right: the mode's, or the shown width's
+  if (painter_ != nullptr && width_ >= kWidthFieldMinWidth) next -= 1 + kWidthFieldWidth;
+  const int col = next - 1 - width;  // a border column between
+  if (col < frame_.left + 2 + kStatusWidth) return;
+  tk_.PrintAt(brackets_.left + std::string(text) + brackets_.right, frame_.bottom, col,
+              painter_ != nullptr ? painter_->warning : look_.border);
+  noticeCol_ = col;
+  noticeWidth_ = width;
+}
+
+void EditorWindow::ClearNotice() {
+  if (noticeWidth_ == 0) return;
+  const char filler = brackets_.filler != 0 ? brackets_.filler : ' ';
+  tk_.PrintAt(std::string(static_cast<std::size_t>(noticeWidth_), filler), frame_.bottom, noticeCol_, look_.border);
+  noticeWidth_ = 0;
+}
+
 void EditorWindow::ShowCursor() {
   Console& con = tk_.console();
   con.SetCursorVisible(false);

@@ -62,6 +62,10 @@ class EditorWindow {
   void ShowStatus();
   void ShowWidth();
   void ShowCursor();
+  // Why an edit was refused, on the bottom line between the status and the
+  // shown width, until ClearNotice.
+  void ShowNotice(std::string_view text);
+  void ClearNotice();
   void Echo(char c);
   void Follow(const TextEffects& effects);
   void Redraw();
@@ -120,6 +124,7 @@ class EditorWindow {
   bool shownTooWide_ = false;
   std::optional<TextPos> mark_;
   const TextAttribute markAttr_;
+  int noticeCol_ = 0, noticeWidth_ = 0;  // the notice shown; width 0: none
 };
 
 }  // namespace quirno::editor_internal

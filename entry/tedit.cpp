@@ -67,7 +67,7 @@ class Editor {
   bool DispatchMarkKey(const Event& e);
   bool Move(std::uint8_t scan);
   void Type(unsigned char c);
-  void TypeAtCursor(unsigned char c);
+  bool TypeAtCursor(unsigned char c);
   void Paste();
   void InsertText(std::string_view cp437, int dropped);
   void Copy();
@@ -158,6 +158,7 @@ std::string Editor::Run() {
       window_.ShowWidth();
       window_.ShowCursor();
       const Event e = ReadEvent();
+      window_.ClearNotice();  // a refusal's reason stays until the next key
       if (Ends(e)) return e.key;
       Dispatch(e);
     }
@@ -176,6 +177,7 @@ bool Editor::Ends(const Event& e) const {
 void Editor::Update() {
   const TextEffects effects = text_.TakeEffects();
   for (int i = 0; i < effects.signals; ++i) Signal();
+  if (effects.full) window_.ShowNotice("The body is full: " + std::to_string(text_.MaxLines()) + " lines");
   window_.Follow(effects);
   window_.SetMark(Marked() ? anchor_ : std::nullopt);
   window_.Redraw();
@@ -450,24 +452,27 @@ void Editor::PickCode() {
   if (const auto i = ChooseCode(tk_, Theme{}, codes_)) Insert("@" + codes_[*i].word + "@");
 }
 
-// Text put in at the cursor as a paste is: one edit; what did not fit is dropped with one error signal.
-void Editor::Insert(std::string_view text) {
-  if (!text_.Paste(text)) Signal();
-}
+// Text put in at the cursor as a paste is: one edit, refused whole when it does not fit.
+void Editor::Insert(std::string_view text) { text_.Paste(text); }
 
-// The whole paste is one edit of the text and one update of the window; what
-// it could not take is dropped with one error signal.
+// The whole paste is one edit of the text and one update of the window;
+// characters the terminal could not give are dropped with one error signal.
 void Editor::Paste() {
   const PastedText paste = tk_.console().TakePaste();
   InsertText(paste.cp437, paste.dropped);
 }
 
-// A paste, in place of the marked text if there is one; both are one step.
+// A paste, in place of the marked text if there is one; both are one step,
+// and refused (the text does not fit), neither is made and the mark stays.
 void Editor::InsertText(std::string_view cp437, int dropped) {
-  if (Marked()) text_.Remove(*anchor_, Cursor(), true);
-  anchor_.reset();
-  const bool all = text_.Paste(cp437);
-  if (!all || dropped > 0) Signal();
+  const bool marked = Marked();
+  const std::optional<TextPos> mark = std::exchange(anchor_, std::nullopt);
+  if (marked) text_.Remove(*mark, Cursor(), true);
+  if (!text_.Paste(cp437)) {
+    if (marked) anchor_ = mark;
+  } else if (dropped > 0) {
+    Signal();
+  }
 }
 
 // A wheel notch moves the text by `lines` under the cursor as the scroll bar
@@ -487,22 +492,26 @@ void Editor::Scroll(int lines) {
 }
 
 void Editor::Type(unsigned char c) {
-  // Typing takes the place of the marked text, in overwrite mode too.
-  const bool replacing = Marked() && !text_.Insert();
-  if (Marked()) text_.Remove(*anchor_, Cursor(), true);
-  anchor_.reset();
+  // Typing takes the place of the marked text, in overwrite mode too; refused, the marked text stays.
+  const bool marked = Marked();
+  const bool replacing = marked && !text_.Insert();
+  const std::optional<TextPos> mark = std::exchange(anchor_, std::nullopt);
+  if (marked) text_.Remove(*mark, Cursor(), true);
   if (replacing) text_.ToggleInsert();
-  TypeAtCursor(c);
+  const bool typed = TypeAtCursor(c);
   if (replacing) text_.ToggleInsert();
+  if (!typed && marked) anchor_ = mark;
 }
 
-void Editor::TypeAtCursor(unsigned char c) {
-  if (!text_.StartTyping()) return;
+// False when the character was refused.
+bool Editor::TypeAtCursor(unsigned char c) {
+  if (!text_.StartTyping()) return false;
   const char ch = TextBuffer::Typed(static_cast<char>(c));
   window_.Echo(ch);
-  text_.Put(ch);
+  const bool put = text_.Put(ch);
   Update();  // the wrapped text, before the cursor moves past the character
-  text_.StepPastTyped();
+  if (put) text_.StepPastTyped();
+  return put;
 }
 
 // Ctrl+Home: unless already there, line 1 column 1 on the top row.

@@ -69,7 +69,53 @@ void TextBuffer::ForgetChanges() {
   anyDirty_ = false;
 }
 
-TextEffects TextBuffer::TakeEffects() { return std::exchange(effects_, TextEffects{}); }
+TextEffects TextBuffer::TakeEffects() {
+  keptSteps_ = std::string::npos;  // the window has followed the moves told so far
+  return std::exchange(effects_, TextEffects{});
+}
+
+// --- an edit as a whole
+
+// Typing or a paste in place of a marked text goes with the removal: refused, it brings the text back.
+void TextBuffer::Open(Kind kind, char typed) {
+  const bool replacing =
+      open_ == Kind::kReplace && (kind == Kind::kTyping || kind == Kind::kPaste || kind == Kind::kNone);
+  if (!replacing) Keep();
+  if (kind != Kind::kNone) Begin(kind, typed);
+}
+
+void TextBuffer::Close() {
+  if (rewrap_) Wrap();
+  if (!refused_) return;
+  Restore();
+  AtLimit();
+}
+
+// Assigning into the same strings keeps their memory: a copy, no allocation.
+void TextBuffer::Keep() {
+  kept_.resize(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) kept_[i].assign(lines_[i]);
+  keptUsed_ = used_;
+  keptCursor_ = {cur_, col_};
+  keptSteps_ = effects_.lineSteps.size();
+  refused_ = false;
+}
+
+void TextBuffer::Restore() {
+  for (int i = 1; i <= n_; ++i) {
+    if (L(i) != kept_[static_cast<std::size_t>(i)]) Set(i, kept_[static_cast<std::size_t>(i)]);
+  }
+  used_ = keptUsed_;
+  // Moves the window has not seen yet are forgotten; one it has seen is made good.
+  if (keptSteps_ == std::string::npos) {
+    if (cur_ != keptCursor_.line) Step(keptCursor_.line - cur_);
+  } else {
+    effects_.lineSteps.resize(std::min(keptSteps_, effects_.lineSteps.size()));
+  }
+  cur_ = keptCursor_.line;
+  col_ = keptCursor_.col;
+  rewrap_ = pendingDelete_ = refused_ = false;
+}
 
 // --- the lines; every change marks the lines whose rows must be redrawn
 
@@ -83,14 +129,20 @@ void TextBuffer::Set(int i, std::string s) {
   MarkDirty(i, i);
 }
 
-// Opens line k holding s; later lines move down and line N drops out.
+// Opens line k holding s; later lines move down and line N drops out. An
+// edit that drops text so is refused; as the editor opens it is only told.
 void TextBuffer::InsertLine(int k, std::string s) {
-  const bool lost = TextLength(L(n_)) > 0;
+  if (TextLength(L(n_)) > 0) {
+    if (entryRun_) {
+      Signal();
+    } else {
+      Refuse();
+    }
+  }
   for (int j = n_; j > k; --j) L(j) = std::move(L(j - 1));
   L(k) = std::move(s);
   used_ = std::min(n_, std::max(used_ + 1, k));
   MarkDirty(k, used_);  // rows below the text stay blank
-  if (lost) Signal();   // the text of the last line is gone: never silently
 }
 
 // Removes line k; later lines move up and an empty line comes in at the end.
@@ -145,7 +197,7 @@ void TextBuffer::StepDown() {
 
 // Column 1 of the next line; line N has none, and the cursor stays where it is.
 void TextBuffer::NextLineStart() {
-  if (cur_ >= n_) return Signal();
+  if (cur_ >= n_) return AtLimit();
   col_ = 1;
   StepDown();
 }
@@ -252,20 +304,16 @@ bool TextBuffer::StartTyping() {
     used_ = 1;
     MarkDirty(1, 1);
   }
-  if (cur_ > used_) return false;
-  if (insert_ && wrap_ > 0 && cur_ == n_ && Len(L(cur_)) >= wrap_) {
-    Signal();
-    return false;
-  }
-  // Line N has no line below to wrap into: nothing goes in past the wrap width.
-  if (wrap_ > 0 && cur_ == n_ && col_ > wrap_) {
-    Signal();
-    return false;
-  }
-  return true;
+  // Line N has no line below to wrap into: nothing goes in past the wrap
+  // width, and insert mode makes no room on a full line.
+  const bool full = wrap_ > 0 && cur_ == n_ && (col_ > wrap_ || (insert_ && Len(L(cur_)) >= wrap_));
+  if (cur_ <= used_ && !full) return true;
+  if (depth_ == 0 && open_ == Kind::kReplace) Restore();  // the marked text it was to replace comes back
+  if (full) AtLimit();
+  return false;
 }
 
-void TextBuffer::Put(char c) {
+bool TextBuffer::Put(char c) {
   const Edit edit(*this, Kind::kTyping, c);
   std::string s = L(cur_);
   // On a soft line's last character insert mode still inserts; only the mark is typed over.
@@ -286,6 +334,7 @@ void TextBuffer::Put(char c) {
   typing_ = true;
   Wrap();
   typing_ = false;
+  return !refused_;
 }
 
 void TextBuffer::StepPastTyped() {
@@ -295,7 +344,10 @@ void TextBuffer::StepPastTyped() {
     col_ = 1;
     StepDown();
   } else {
-    Signal();  // line N is full: the cursor stays after the character
+    // Line N has no line below: the cursor stays on its last column, where
+    // the next character in overwrite mode replaces this one.
+    col_ = wrap_;
+    AtLimit();
   }
 }
 
@@ -308,7 +360,7 @@ void TextBuffer::Enter() {
     return StepDown();
   }
   const Edit edit(*this, Kind::kOther);
-  if (used_ >= n_) return Signal();
+  if (used_ >= n_) return AtLimit();
   if (cur_ > used_) {  // nothing to split below the text
     col_ = 1;
     return StepDown();
@@ -358,7 +410,7 @@ void TextBuffer::Tab() {
   if (insert_ && cur_ <= used_) {
     std::string s = Padded(L(cur_), col_);
     // Line N has no line below to wrap into: blanks that would push text off it are refused.
-    if (wrap_ > 0 && cur_ == n_ && Len(s) + step > wrap_) return Signal();
+    if (wrap_ > 0 && cur_ == n_ && Len(s) + step > wrap_) return AtLimit();
     s.insert(At(col_), static_cast<std::size_t>(step), ' ');
     Set(cur_, std::move(s));
   }
@@ -422,7 +474,7 @@ void TextBuffer::OpenLine() {
   const Edit edit(*this, Kind::kOther);
   if (cur_ > used_) return;  // below the text every line is empty already
   // With all lines in use the last one would drop out: refuse rather than lose it.
-  if (TextLength(L(n_)) > 0) return Signal();
+  if (TextLength(L(n_)) > 0) return AtLimit();
   InsertLine(cur_, kMarkLine);
   if (cur_ > 1 && !HasMark(L(cur_ - 1))) Set(cur_ - 1, L(cur_ - 1) + kMark);
 }
@@ -492,31 +544,21 @@ bool TextBuffer::Paste(std::string_view text) {
   const Edit edit(*this, Kind::kPaste);
   const bool insert = std::exchange(insert_, true);
   const int signals = effects_.signals;
+  const bool full = effects_.full;
   const std::size_t steps = effects_.lineSteps.size();
   const int from = cur_;
-  // The text before each character, to go back to when that one is refused or
-  // would lose text: a paste never costs what is already there. Assigning
-  // into the same strings keeps their memory, so this costs a copy, no allocation.
-  std::vector<std::string> before(lines_.size());
-  bool all = true;
+  // Any character refused (each one's refusal is for want of room) refuses
+  // the whole paste: it never goes in in part.
   for (const char c : text) {
-    for (std::size_t i = 0; i < lines_.size(); ++i) before[i].assign(lines_[i]);
-    const int used = used_, line = cur_, col = col_;
-    if (!TypeOne(c) || effects_.signals != signals) {
-      lines_.swap(before);
-      used_ = used;
-      cur_ = line;
-      col_ = col;
-      rewrap_ = false;  // the lines it changed are marked, so their rows show them put back
-      all = false;
-      break;
-    }
+    if (!TypeOne(c) || effects_.signals != signals) Refuse();
+    if (refused_) break;
   }
   insert_ = insert;
   effects_.signals = signals;
+  effects_.full = full;
   effects_.lineSteps.resize(steps);
   if (cur_ != from) effects_.lineSteps.push_back(cur_ - from);
-  return all;
+  return !refused_;
 }
 
 // --- word wrap
@@ -556,8 +598,14 @@ int TextBuffer::BreakPosition(const std::string& s) const {
 bool TextBuffer::BreakLine(int i) {
   const std::string s = L(i);
   if (i == n_) {
-    // The signal tells of text lost; a line that fits is only closed.
-    if (TextLength(s) > wrap_) Signal();
+    // No line below: an edit that would cut text off is refused; a line that fits is only closed.
+    if (TextLength(s) > wrap_) {
+      if (!entryRun_) {
+        Refuse();
+        return false;
+      }
+      Signal();  // as the editor opens: the text cut off is told
+    }
     Set(i, s.substr(0, static_cast<std::size_t>(std::min(TextLength(s), wrap_))) + kMark);
     return false;
   }
@@ -608,8 +656,11 @@ void TextBuffer::PullUp(int i) {
   const bool separate = !IsBreak(s.back());
   if (separate) --room;
   if (room <= 0) return;
-  const int take = PullUpLength(next, room);
+  int take = PullUpLength(next, room);
   if (take == 0) return;
+  // Words that leave only the hard return take it with them: the paragraph
+  // still ends there, and no empty line is left behind.
+  if (take == Len(next) - 1 && HasMark(next)) take = Len(next);
   const std::string part = next.substr(0, static_cast<std::size_t>(take));
   const int gap = separate && part != kMarkLine ? 1 : 0;  // a lone hard return needs no blank
   Set(i, s + (gap ? " " : "") + part);

@@ -74,6 +74,7 @@ struct TextEffects {
   int signals = 0;             // refusals and lost text: one error signal each
   std::vector<int> lineSteps;  // the cursor's moves by lines (+ down, - up), in order
   bool wholeWindow = false;    // every row is to be drawn again
+  bool full = false;           // an edit wanted a line past line N: refused, and the reason is to be told
 };
 
 class TextBuffer {
@@ -118,9 +119,10 @@ class TextBuffer {
   // --- edits
   // Typing a character is three steps, so the window can echo it first and
   // show the wrapped text before the cursor moves on: StartTyping (false: the
-  // key is ignored or refused), Put, StepPastTyped.
+  // key is ignored or refused), Put (false: refused, nothing changed),
+  // StepPastTyped.
   bool StartTyping();
-  void Put(char c);  // the character at the cursor, then word wrap
+  bool Put(char c);  // the character at the cursor, then word wrap
   void StepPastTyped();
   void Enter();
   void Backspace();
@@ -134,9 +136,9 @@ class TextBuffer {
   void Wrap();
   // Pasted text typed at the cursor as in insert mode (CR splits the line, a
   // tab is Tab, word wrap runs), as one edit: one move of the cursor, no
-  // error signal of its own. It stops before the first character the text
-  // refuses or that would push text out of line N; that one and the rest are
-  // dropped. False when something was dropped.
+  // error signal of its own. Text that does not fit into the N lines is
+  // refused whole (false): nothing changes, and a marked text it was to
+  // replace comes back.
   bool Paste(std::string_view text);
 
   // --- undo and redo
@@ -172,18 +174,25 @@ class TextBuffer {
   enum class Kind : std::uint8_t { kNone, kTyping, kReplace, kBackspace, kDelete, kPaste, kOther };
   // Begins an edit of a kind (kNone: goes on with the step being made); the
   // outermost of nested edits counts, and moves inside an edit end no step.
+  // The outermost one ends with the word wrap the edit asked for, and puts
+  // the text back as it found it when the edit would lose text past line N.
   class Edit {
    public:
     Edit(TextBuffer& t, Kind kind, char typed = 0) : t_(t) {
-      if (t_.depth_++ == 0 && kind != Kind::kNone) t_.Begin(kind, typed);
+      if (t_.depth_++ == 0) t_.Open(kind, typed);
     }
-    ~Edit() { --t_.depth_; }
+    ~Edit() {
+      if (t_.depth_ == 1) t_.Close();
+      --t_.depth_;
+    }
     Edit(const Edit&) = delete;
     Edit& operator=(const Edit&) = delete;
 
    private:
     TextBuffer& t_;
   };
+  void Open(Kind kind, char typed);
+  void Close();
   void Begin(Kind kind, char typed);
   void Moved() {
     if (depth_ == 0) Commit(false);
@@ -195,6 +204,15 @@ class TextBuffer {
 
   std::string& L(int i) { return lines_[static_cast<std::size_t>(i)]; }
   void Signal() { ++effects_.signals; }
+  // Refused for want of a line past line N: the signal, and the reason to be told.
+  void AtLimit() {
+    Signal();
+    effects_.full = true;
+  }
+  // The edit being made would lose text past line N: it is taken back whole when it closes.
+  void Refuse() { refused_ = true; }
+  void Keep();
+  void Restore();
   void Step(int delta) { effects_.lineSteps.push_back(delta); }
   void MarkDirty(int from, int to);
   void Set(int i, std::string s);
@@ -227,6 +245,13 @@ class TextBuffer {
   bool entryRun_ = false;
   bool typing_ = false;  // word wrap after a typed character: the cursor is after it
   TextEffects effects_;
+
+  // The text as the edit being made found it, to put back when it is refused.
+  std::vector<std::string> kept_;
+  int keptUsed_ = 0;
+  TextPos keptCursor_;
+  std::size_t keptSteps_ = 0;  // the cursor's moves already told then; npos: taken since
+  bool refused_ = false;
 
   EditHistory own_;  // when the caller keeps none
   EditHistory& history_;

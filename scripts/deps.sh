@@ -23,6 +23,7 @@ fuzz_packages=(clang libclang-rt-dev)
 # The tests also show the manual page with man, and Chromium needs its setuid
 # sandbox where it cannot make a user namespace (a chroot, many containers).
 test_packages+=(man-db chromium-sandbox)
+test_packages+=(ncurses-bin)  # tic, which compiles the terminal entries a test makes
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;

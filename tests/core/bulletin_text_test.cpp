@@ -199,18 +199,20 @@ TEST_F(BulletinTextTest, EditorShowsTheBodyUnderTheTitle) {
   EXPECT_EQ(s.console.Get(2, 2).attr, p.theme.normal);
 }
 
-TEST_F(BulletinTextTest, FullBodyComesBackWithAtMost50Lines) {
+TEST_F(BulletinTextTest, AFullBodyLosesNoLine) {
   std::vector<std::string> body;
   for (int i = 1; i <= 50; ++i) body.push_back("line " + std::to_string(i));
   Open(body);
-  // A wrap that opens a line with all 50 in use pushes line 50 out (with the error signal).
+  // A wrap that would open a line with all 50 in use is refused: the 73rd z and the two after it.
   Key(keys::Ext(Scan::Ins));
   Keys(std::string(75, 'z'));
   Key(keys::Ext(Scan::F10));
   ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
   EXPECT_EQ(p.current.LineCount(), 50);
-  EXPECT_EQ(Body(49), "line 48");
-  EXPECT_FALSE(s.console.sounds.empty());
+  EXPECT_EQ(Body(1), std::string(72, 'z') + "line 1");
+  EXPECT_EQ(Body(2), "line 2");
+  EXPECT_EQ(Body(50), "line 50");
+  EXPECT_EQ(s.console.sounds.size(), 3u);
   EXPECT_TRUE(Written());
 }
 

@@ -105,6 +105,24 @@ TEST_F(LiveColors, EachCellInTheColourCallersSeeItIn) {
   }
 }
 
+// A colour code typed on line 1 draws the lines after it again in the colour
+// they now start in, and taken away again, in the body colour.
+TEST_F(LiveColors, TheLinesAfterAnEditFollowItsColour) {
+  s.console.Push(keys::Ext(Scan::End));
+  s.console.Type("@2F@");
+  Edit({"a", "b", "c"});
+  EXPECT_EQ(Runs(s.console, kTextRow, 7), "1E:1 2F:4 07:2");
+  EXPECT_EQ(Runs(s.console, kTextRow + 1, 3), "2F:1 07:2");
+  EXPECT_EQ(Runs(s.console, kTextRow + 2, 3), "2F:1 07:2");
+  s.console.Push(keys::Ext(Scan::End));
+  s.console.Type("@2F@");
+  for (int i = 0; i < 4; ++i) s.console.Push(keys::kBackspace);
+  Edit({"a", "b", "c"});
+  EXPECT_EQ(Runs(s.console, kTextRow, 3), "1E:1 07:2");
+  EXPECT_EQ(Runs(s.console, kTextRow + 1, 3), "1E:1 07:2");
+  EXPECT_EQ(Runs(s.console, kTextRow + 2, 3), "1E:1 07:2");
+}
+
 TEST_F(LiveColors, F5SwitchesToOneColourForTheRestOfTheRun) {
   s.console.Push(keys::Ext(Scan::F5));
   Edit({"@4E@red"});
@@ -155,6 +173,22 @@ TEST_F(LiveColors, TheBottomBorderShowsTheWidthCallersSee) {
   // Line 3: 76 typed, and the sample value TAVIN ORLAMY (12) for the code (6): 82.
   EXPECT_EQ(WidthField(s.console), "\xb4shown 82\xc3\xc4");
   EXPECT_EQ(s.console.Get(24, 64).attr, kMistakeAttr);
+}
+
+// A caller's screen holds 80 columns: a line that fills it exactly is no mistake.
+TEST_F(LiveColors, OnlyALineWiderThan80ColumnsIsFlagged) {
+  struct Case {
+    int typed;  // w's before the code word, whose sample value TAVIN ORLAMY shows 12 wide
+    const char* field;
+    bool flagged;
+  };
+  const Case cases[] = {{68, "\xb4shown 80\xc3\xc4", false}, {69, "\xb4shown 81\xc3\xc4", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Edit({std::string(static_cast<std::size_t>(c.typed), 'w') + "@USER@"});
+    EXPECT_EQ(WidthField(s.console), c.field);
+    EXPECT_EQ(s.console.Get(24, 64).attr, c.flagged ? kMistakeAttr : p.theme.accent);
+  }
 }
 
 TEST_F(LiveColors, TheWidthFieldFollowsTheCursorsLine) {

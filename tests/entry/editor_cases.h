@@ -141,6 +141,13 @@ struct WrapCase {
   int errorSignals = 0;
 };
 
+// "word " n times.
+inline std::string Words(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "word ";
+  return s;
+}
+
 inline const std::string A70 = Rep('a', 70), A75 = Rep('a', 75), A76 = Rep('a', 76), A77 = Rep('a', 77);
 
 inline const std::string kSentence =
@@ -194,6 +201,8 @@ inline const WrapCase kWrapCases[] = {
      {A76 + " ", Rep('b', 69) + " cc dddd ", "ee"},
      2,
      1},
+    // The last words of a paragraph pulled up leave only its hard return: it comes up with them.
+    {"WordsPulledUpBringTheHardReturnWithThem", {}, Words(16) + "{Up}{Home}{Del*2}", {"rd " + Words(15)}, 1, 1},
     {"SoftLineEndingInSemicolonIsFilled", {A77 + ";bbb ccc"}, "{Del*5}", {Rep('a', 72) + "; bbb ", "ccc"}, 1, 1},
     {"SoftLineEndingInColonIsNeverFilled", {A77 + ":bbb ccc"}, "{Del*5}", {Rep('a', 72) + ":", "bbb ccc"}, 1, 1},
     {"SoftLineEndingInUnderscoreIsNeverFilled", {A77 + "_bbb ccc"}, "{Del*5}", {Rep('a', 72) + "_", "bbb ccc"}, 1, 1},

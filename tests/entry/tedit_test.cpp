@@ -128,6 +128,30 @@ TEST_F(EditorTest, UndoScrollsToTheChange) {
   EXPECT_EQ(con.Text(con.CursorRow(), 2, 4), "L50\xff");
 }
 
+// Undo and redo draw again the rows they change: the window shows the text they leave.
+TEST_F(EditorTest, UndoAndRedoRedrawTheRows) {
+  struct Case {
+    const char* keys;
+    std::vector<std::string> rows;  // the text rows from the top, marks included
+  };
+  const Case cases[] = {
+      {"{Del*6}{AltU}", {"hello world\xff", "second\xff", ""}},
+      {"{Del*6}{AltU}{AltE}", {"world\xff", "second\xff", ""}},
+      {"{Down}{^Y}{AltU}", {"hello world\xff", "second\xff", ""}},
+      {"{Down}{^Y}{AltU}{AltE}", {"hello world\xff", "", ""}},
+      {"{^Y}{AltU}", {"hello world\xff", "second\xff", ""}},  // rows below the cursor's too
+      {"{^Y}{AltU}{AltE}", {"second\xff", "", ""}},
+  };
+  for (const Case& c : cases) {
+    EditUntilIdle({"hello world", "second"}, c.keys);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      std::string row = c.rows[i];
+      row.resize(78, ' ');
+      EXPECT_EQ(con.Text(2 + static_cast<int>(i), 2, 78), row) << c.keys << ", row " << 2 + i;
+    }
+  }
+}
+
 // The history lasts from one edit to the next while the text is the one the
 // editor left; on any other text it starts anew.
 TEST_F(EditorTest, TheHistoryGoesOnWhenTheSameTextIsEditedAgain) {
@@ -159,6 +183,36 @@ TEST_F(EditorTest, TheHistoryGoesOnWhenTheSameTextIsEditedAgain) {
   EXPECT_EQ(body[1], "another text");
   EXPECT_EQ(con.sounds.size(), 1u);  // nothing to undo
   EXPECT_EQ(memory.history.RedoSteps(), 0u);
+}
+
+// A text changed outside the editor is another text, though every line keeps its length.
+TEST_F(EditorTest, TheHistoryStartsAnewOnATextChangedToTheSameLengths) {
+  EditorMemory memory;
+  EditorOptions options = Options("", {kF10});
+  options.memory = &memory;
+  std::vector<std::string> body = Body({"hello", "world"});
+  Script(con, "x{F10}");
+  EditText(tk, options, body);
+  ASSERT_EQ(body[1], "xello");
+  body[1] = "jello";
+  body[2] = "wired";
+  Script(con, "{AltU}{F10}");
+  con.sounds.clear();
+  EditText(tk, options, body);
+  EXPECT_EQ(body[1], "jello");
+  EXPECT_EQ(body[2], "wired");
+  EXPECT_EQ(con.sounds.size(), 1u);  // nothing to undo
+}
+
+// The count drops to 0 when the cut takes every line's text, so the body comes back empty.
+TEST_F(EditorTest, CuttingTheWholeTextLeavesNoLineInUse) {
+  for (const char* keys : {"{+Down}{+End}{^X}", "{Down}{End}{+Up}{+Home}{^X}"}) {
+    const Outcome o = Edit({"hello", "world"}, keys);
+    EXPECT_EQ(o.count, 0) << keys;
+    EXPECT_EQ(o.lines, std::vector<std::string>{}) << keys;
+  }
+  EXPECT_EQ(Edit({"hello"}, "{+End}{^X}").count, 0);
+  EXPECT_EQ(Edit({"hello", "world"}, "{+End}{^X}").count, 2);  // the empty line 1 stays
 }
 
 // --- marks, cut, copy and paste
@@ -193,6 +247,7 @@ struct MarkCase {
 const MarkCase kMarkCases[] = {
     {"TypingReplacesTheMark", {"hello world"}, "{+^Right}X", {"Xworld"}, 1, 2},
     {"ReplacingIsOneStep", {"hello world"}, "{+^Right}XY{AltU}", {"hello world"}, 1, 7},
+    {"PastingOverAMarkIsOneStep", {"one two"}, "{+^Right}{^Ins}{End}{+Left*3}{+Ins}{AltU}", {"one two"}, 1, 5},
     {"DelRemovesTheMark", {"hello world"}, "{Right*5}{+End}{Del}", {"hello"}, 1, 6},
     {"BackspaceRemovesTheMark", {"ab", "cd"}, "{Right}{+Down}{BS}", {"ad"}, 1, 2},
     {"AMarkBackwards", {"hello world"}, "{End}{+Left*5}{^X}{Home}{+Ins}", {"worldhello "}, 1, 6},
@@ -300,41 +355,79 @@ TEST_F(EditorTest, CtrlNWithAllLinesInUseIsRefusedRatherThanLosingLine50) {
   EXPECT_EQ(o.errorSignals, 1);
 }
 
-TEST_F(EditorTest, WrapThatPushesLine50OutSoundsTheErrorSignal) {
-  std::vector<std::string> before = Full("last words");
-  before[0] = A70 + " bbbbbbb";
-  const Outcome o = Edit(before, "{Ins}x");
-  std::vector<std::string> after{"x" + A70 + " ", "bbbbbbb"};
-  for (int i = 2; i <= 49; ++i) after.push_back("L" + std::to_string(i));
+// An edit whose word wrap would push line 50 out, or cut it, is refused
+// whole: the text and the cursor stay as they were, with one error signal.
+TEST_F(EditorTest, AnEditThatWouldLoseTextPastLine50IsRefusedWhole) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    std::string keys;
+    std::vector<std::string> after;
+    int row, col;  // the cursor, where the refused key found it
+  };
+  std::vector<std::string> longLine1 = Full("last words");
+  longLine1[0] = A70 + " bbbbbbb";
+  std::vector<std::string> into50(48, "x");
+  into50.push_back(A70 + " " + Rep('c', 75));  // wraps into line 50 on entry
+  std::vector<std::string> into50After(48, "x");
+  into50After.push_back(A70 + " bbbbbb");  // the b's before the refused one
+  into50After.push_back(Rep('c', 75));
+  std::vector<std::string> full49 = Full("last");
+  full49[48] = A75;
+  const Case cases[] = {
+      {"a character that pushes line 50 out", longLine1, "{Ins}x", longLine1, 1, 1},
+      {"a word wrapped onto a full line 50", into50, "{^End}{Up}{End}{Ins}bbbbbbb", into50After, 49, 78},
+      {"a Tab whose blanks push line 50 out", full49, "{^End}{Up}{End}{Ins}{Tab}", full49, 49, 76},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    con.sounds.clear();
+    const Outcome o = Edit(c.before, c.keys);
+    EXPECT_EQ(o.lines, c.after);
+    EXPECT_EQ(std::pair(o.row, o.col), std::pair(c.row, c.col));
+    EXPECT_EQ(o.errorSignals, 1);
+    // The cursor's row shows its line as it was, without the refused character echoed on it.
+    std::string shown = con.Text(con.CursorRow(), 2, 78);
+    shown.erase(shown.find_last_not_of(std::string(" \xff", 2)) + 1);
+    EXPECT_EQ(shown, c.after[static_cast<std::size_t>(c.row - 1)]);
+  }
+}
+
+// Refused for want of room, a paste or a character in place of a marked text
+// leaves the marked text and its mark: the cut after it takes them.
+TEST_F(EditorTest, ARefusedReplacementKeepsTheMarkedText) {
+  Script(con, "{+End}");  // "L1"
+  con.PushPaste(Rep('p', 100));
+  Outcome o = Edit(Full("L50"), "{^X}");
+  std::vector<std::string> after = Full("L50");
+  after[0] = "";
   EXPECT_EQ(o.lines, after);
+  EXPECT_EQ(con.clipboard, std::vector<std::string>{"L1"});
+  EXPECT_EQ(o.errorSignals, 1);
+
+  con.clipboard.clear();
+  con.sounds.clear();
+  o = Edit(Full(Rep('c', 78)), "{^End}{End}{+Left}x{^X}");  // the last "c"
+  EXPECT_EQ(o.lines, Full(Rep('c', 77)));
+  EXPECT_EQ(con.clipboard, std::vector<std::string>{"c"});
   EXPECT_EQ(o.errorSignals, 1);
 }
 
-TEST_F(EditorTest, WrapIntoLine50CutsItAndSoundsTheErrorSignal) {
-  std::vector<std::string> before(48, "x");
-  before.push_back(A70 + " " + Rep('c', 75));  // wraps into line 50 on entry
-  const Outcome o = Edit(before, "{^End}{Up}{End}{Ins}bbbbbbb");
-  ASSERT_EQ(o.count, 50);
-  EXPECT_EQ(o.lines[48], A70 + " ");
-  EXPECT_EQ(o.lines[49], "bbbbbbb " + Rep('c', 70));
-  EXPECT_EQ(o.row, 50);
-  EXPECT_EQ(o.col, 8);
-  EXPECT_EQ(o.errorSignals, 1);
-}
+// The bottom line, on the row of the program's help line, says why until the next key.
+TEST_F(EditorTest, ARefusalAtTheLimitSaysWhyUntilTheNextKey) {
+  const std::string notice = "\xb4The body is full: 50 lines\xc3";
+  EditUntilIdle(Full("L50"), "{Down}{^N}");
+  EXPECT_NE(con.RowText(24).find(notice), std::string::npos) << con.RowText(24);
+  EXPECT_EQ(con.Get(24, static_cast<int>(con.RowText(24).find(notice)) + 2).attr, 0x34);
 
-// A Tab at the end of line 49 moves the cursor to line 50, and the wrap that
-// follows opens a line after 49: line 50 is pushed out with the cursor on it.
-TEST_F(EditorTest, WrapThatPushesTheCursorsLineOutLeavesTheCursorOnLine50) {
-  std::vector<std::string> before = Full("last");
-  before[48] = A75;
-  const Outcome o = Edit(before, "{^End}{Up}{End}{Ins}{Tab}{^T}{End}");
-  std::vector<std::string> after = Numbered(48);
-  after.push_back(A75 + "   ");
-  after.push_back(" ");
-  EXPECT_EQ(o.lines, after);
-  EXPECT_EQ(o.row, 50);
-  EXPECT_EQ(o.col, 2);
-  EXPECT_EQ(o.errorSignals, 1);  // "last" is gone
+  HeadlessConsole next;
+  Toolkit tk2(next);
+  Start(tk2);
+  Script(next, "{Down}{^N}{Right}");
+  std::vector<std::string> body = Body(Full("L50"));
+  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk2, Options("", {kF10}), body); }));
+  EXPECT_EQ(next.RowText(24).find("full"), std::string::npos) << next.RowText(24);
+  EXPECT_EQ(next.Text(24, 20, 53), Rep('\xc4', 53));  // the border is whole again
 }
 
 // --- movement
@@ -732,8 +825,9 @@ struct Line50Case {
 };
 
 const Line50Case kLine50Cases[] = {
-    // The 78th character goes in and the cursor stays after it: the characters after it are refused.
-    {"OverwritePastColumn78IsRefused", Rep('c', 70), "{^End}{End}" + Rep('x', 10), Rep('c', 70) + Rep('x', 8), 79, 3},
+    // The 78th character goes in and the cursor stays on it: the characters after it type over it.
+    {"OverwriteAtColumn78StaysThere", Rep('c', 70), "{^End}{End}" + Rep('x', 10), Rep('c', 70) + Rep('x', 8), 78, 3},
+    {"OverwriteAtColumn78TypesOverItAgain", Rep('q', 77), "{^End}{End}AB", Rep('q', 77) + "B", 78, 2},
     {"OverwriteAfterAFullLineIsRefused", Rep('c', 78), "{^End}{End}x", Rep('c', 78), 79, 1},
     {"InsertAtTheEndOfAFullLineIsRefused", Rep('c', 77), "{^End}{End}{Ins}xy", Rep('c', 77), 78, 2},
     {"TabPastColumn78LeavesTheCursorOnTheLine", "abc", "{^End}{End}{Tab*10}x", "abc", 81, 2},
@@ -838,24 +932,18 @@ const PasteCase kPasteCases[] = {
     // The paste inserts; the keys after it overwrite again.
     {"InsertsInOverwriteModeTooAndLeavesItOn", {"hello"}, "", "XY", 0, "Z", {"XYZello"}, 1, 4, 0},
     {"DroppedCharactersGiveOneSignal", {"ab"}, "", "XY", 2, "", {"XYab"}, 1, 3, 1},
-    // Line 50 in use: the third line end is refused, and it and the rest are dropped.
-    {"WhatDoesNotFitIsDroppedWithOneSignal", Numbered(48), "{^End}{End}", "X\rY\rZ\rW\rV", 0, "",
+    // What does not fit into the 50 lines is refused whole, with one signal: the
+    // third line end would need a line 51.
+    {"WhatDoesNotFitIsRefusedWhole", Numbered(48), "{^End}{End}", "X\rY\rZ\rW\rV", 0, "", Numbered(48), 48, 4, 1},
+    // Wrapping line 1 would push line 50 out.
+    {"NeverPushesTextOutOfLine50", Full("L50"), "", Rep('p', 76) + " qq", 0, "", Full("L50"), 1, 1, 1},
+    {"NeverGoesInPartlyOnLine50", Full("L50"), "{^End}{End}",
      [] {
-       std::vector<std::string> v = Numbered(48);
-       v.back() += "X";
-       v.push_back("Y");
-       v.push_back("Z");
-       return v;
+       std::string words;  // 276 characters, nearly four lines
+       for (int i = 0; i < 21; ++i) words += "pasted words ";
+       return words + "end";
      }(),
-     50, 2, 1},
-    // Wrapping line 1 would push line 50 out: the paste stops before that character.
-    {"NeverPushesTextOutOfLine50", Full("L50"), "", Rep('p', 76) + " qq", 0, "",
-     [] {
-       std::vector<std::string> v = Full("L50");
-       v.front() = Rep('p', 76) + "L1";
-       return v;
-     }(),
-     1, 77, 1},
+     0, "", Full("L50"), 50, 4, 1},
 };
 
 void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }

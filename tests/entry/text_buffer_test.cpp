@@ -82,6 +82,67 @@ TEST_P(UndoTest, PutsBackTheTextAndTheCursorAndRedoDoesItAgain) {
 
 INSTANTIATE_TEST_SUITE_P(TextBuffer, UndoTest, ::testing::ValuesIn(kUndoCases),
                          [](const auto& info) { return std::string(info.param.name); });
+// At the 50-line limit nothing typed, wrapped or pasted costs text: after each
+// edit that adds text (insert mode) the characters that were there (blanks
+// aside) are still there in their order, in 50 lines of at most 78 columns.
+TEST(TextBuffer, AFullBodyNeverLosesText) {
+  auto text = [](const TextBuffer& t) {
+    std::string s;
+    for (int i = 1; i <= t.MaxLines(); ++i) {
+      for (const char c : t.Text(i)) {
+        if (c != ' ' && c != TextBuffer::kMark) s.push_back(c);
+      }
+    }
+    return s;
+  };
+  auto within = [](const std::string& was, const std::string& now) {  // `was` a subsequence of `now`
+    std::size_t k = 0;
+    for (const char c : now) k += k < was.size() && was[k] == c;
+    return k == was.size();
+  };
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::vector<std::string> body(kLines + 1);
+    for (int i = 1; i <= kLines; ++i) {
+      while (static_cast<int>(body[static_cast<std::size_t>(i)].size()) < 40 + pick(34)) {
+        body[static_cast<std::size_t>(i)] += Rep(static_cast<char>('a' + pick(26)), 1 + pick(9)) + " ";
+      }
+    }
+    TextBuffer t(body, {.wrapWidth = 78, .insert = true});
+    std::string was = text(t);
+    int refused = 0;
+    for (int step = 0; step < 200; ++step) {
+      const int kind = pick(12);
+      if (kind < 5) {
+        for (int k = pick(12); k >= 0; --k) {
+          if (t.StartTyping() && t.Put("xy -"[pick(4)])) t.StepPastTyped();
+        }
+      } else if (kind == 5) {
+        t.Enter();
+      } else if (kind == 6) {
+        t.Tab();
+      } else if (kind == 7) {
+        t.Paste(pick(2) ? "pasted words\rand more" : Rep('p', pick(200)));
+      } else if (kind == 8) {
+        t.OpenLine();
+      } else {
+        t.MoveTo(1 + pick(kLines), 1 + pick(80));
+      }
+      refused += t.TakeEffects().full;
+      const std::string now = text(t);
+      ASSERT_TRUE(within(was, now)) << "seed " << seed << ", step " << step;
+      was = now;
+      ASSERT_LE(t.Count(), kLines);
+      for (int i = 1; i <= kLines; ++i) {
+        const std::string& s = t.Text(i);
+        ASSERT_LE(s.size() - (!s.empty() && s.back() == TextBuffer::kMark), 78u) << "line " << i;
+      }
+    }
+    EXPECT_GT(refused, 0) << "seed " << seed;  // the limit was met
+  }
+}
+
 TEST(EditHistory, KeepsTheLast1000Steps) {
   std::vector<std::string> body(kLines + 1);
   EditHistory history;

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,13 +18,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/input_parser.h"
 #include "platform/keys.h"
 #include "platform/own_temp_files.h"
 #include "rep_terminals.h"
+#include "support/test_support.h"
 #include "support/vterm_screen.h"
 
 #ifdef QUIRNO_HAVE_VTERM
@@ -412,6 +416,55 @@ TEST(TerminalConsole, ClipboardByOsc52WhereTheTerminalTakesIt) {
     } else {
       EXPECT_NE(out.find(c.sent), std::string::npos) << c.term << ": " << out;
     }
+  }
+}
+
+// The families that take OSC 52 without saying so are prefixes of the name:
+// GNU screen under xterm is screen, which passes no OSC 52 on. Its entry is
+// made here without Ms (as older databases have it), beside an xterm one
+// without Ms that the family does cover.
+TEST(TerminalConsole, ClipboardFamiliesAreNamePrefixes) {
+  const test::TempDir dir;
+  dir.Write("entries.src",
+            "screen.xterm-256color|screen under xterm without Ms,\n\tMs@, use=xterm-256color,\n"
+            "xterm-without-ms|xterm without Ms,\n\tMs@, use=xterm-256color,\n");
+  const std::string db = dir.str() + "/terminfo", src = dir.str() + "/entries.src";
+  std::vector<char*> argv = {const_cast<char*>("tic"),      const_cast<char*>("-x"),        const_cast<char*>("-o"),
+                             const_cast<char*>(db.c_str()), const_cast<char*>(src.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawnp(&pid, "tic", nullptr, nullptr, argv.data(), environ), 0) << "tic (ncurses-bin) is needed";
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  struct TerminfoDir {
+    std::optional<std::string> old;
+    explicit TerminfoDir(const std::string& path) {
+      if (const char* v = std::getenv("TERMINFO")) old = v;
+      setenv("TERMINFO", path.c_str(), 1);
+    }
+    ~TerminfoDir() {
+      if (old) {
+        setenv("TERMINFO", old->c_str(), 1);
+      } else {
+        unsetenv("TERMINFO");
+      }
+    }
+  } terminfo(db);
+  const struct {
+    const char* term;
+    bool sent;
+  } cases[] = {{"screen.xterm-256color", false}, {"xterm-without-ms", true}};
+  for (const auto& c : cases) {
+    Pty pty;
+    TerminalOptions o;
+    o.term = c.term;
+    std::string error;
+    auto con = OpenTerminalConsoleOn(pty.slave, pty.slave, o, error);
+    ASSERT_NE(con, nullptr) << c.term << ": " << error;
+    con->WaitInput(0);
+    pty.Drain();
+    con->CopyToClipboard("text");
+    EXPECT_EQ(pty.Drain().find("\x1b]52;c;dGV4dA==\x07") != std::string::npos, c.sent) << c.term;
   }
 }
 
