@@ -11,7 +11,14 @@
 namespace quirno {
 
 void CmdHeaderFooter(Program& p) {
-  HeaderFooterScreen(p.tk, p.theme, p.current, [&p] { SaveCurrentForm(p); });
+  // Escape leaves without making any changes, as the screen says: the edits go.
+  const BulletinForm opened = p.current;
+  bool leftWithF10 = false;
+  HeaderFooterScreen(p.tk, p.theme, p.current, [&p, &leftWithF10] {
+    leftWithF10 = true;
+    SaveCurrentForm(p);
+  });
+  if (!leftWithF10) p.current = opened;
 }
 
 void CmdHeaderFooterConfigure(Program& p) {

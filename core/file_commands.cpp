@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/unsaved_work.h"
 #include "domain/form_files.h"
 #include "domain/form_list.h"
 #include "domain/record_bytes.h"
@@ -293,7 +294,14 @@ void CmdOpenFile(Program& p) {
   // Form files copied into the directory while Quirno runs are listed too.
   LoadFileList(p);
   const std::int16_t before = p.selection;
-  PickFormFile(p);
+  // Leaving the list changes nothing: the bulletin in memory is not reloaded over its changes.
+  const bool chosen = PickFormFile(p);
+  const std::int16_t picked = p.selection;
+  p.selection = before;
+  if (!chosen) return;
+  // A pick that can be read replaces the bulletin: its unsaved changes are asked about first.
+  if (IsUsableFormFileName(EntryName(p, picked)) && !ConfirmReplace(p)) return;
+  p.selection = picked;
   p.menu = 2;
   p.item = 1;
   // A pick that does not load leaves the current form, so the selection goes back to its file.

@@ -91,7 +91,10 @@ bool MakeDirectory(Program& p) {
   } else {
     SetMessage(p, {kWarningTitle, "Directory " + path, "does not exist. Create it? (Y/N)"});
   }
-  if (AskQuestion(p, question.size() <= 72 ? 2 : 3) != Answer::kYes) return false;
+  if (AskQuestion(p, question.size() <= 72 ? 2 : 3) != Answer::kYes) {
+    Warn(p, {"The directory that you have selected", "does NOT EXIST or is invalid."}, true);
+    return false;
+  }
   const FsResult made = p.fs.CreateDirectories(path);
   if (!made) {
     Warn(p, {"The directory could not be created:", FailureLine(path, made.error)}, true);
@@ -228,6 +231,7 @@ FileInfoEnd FileInfoDialog(Program& p, FileInfoMode mode) {
 }
 
 void CmdCreateNewFile(Program& p) {
+  if (!ConfirmReplace(p)) return;
   // Until the new form is named, the open bulletin waits aside as it was.
   const OpenBulletin before{p.current, p.formFile, p.onDisk};
   const std::int16_t selection = p.selection;

@@ -56,6 +56,12 @@ struct Program {
   // turns what current, formFile and onDisk say into the bulletin as a
   // hang-up should keep it.
   std::function<void(OpenBulletin&)> heldBulletin;
+  // The NAME.SAV whose changes were opened at the offer, and the form file
+  // they were opened as: it stays until they are saved or given up, so a
+  // crash meanwhile loses nothing. The .SAV files left with Escape are not
+  // offered again in this run.
+  std::string keptWork, keptWorkForm;
+  std::vector<std::string> keptWorkLeft;
 
   std::array<std::string, 9> messageLines{};  // lines 1..8
   Theme theme;

@@ -266,6 +266,7 @@ void MainLoop(Program& p) {
       continue;
     }
     DispatchCommand(p, choice.command);
+    SettleKeptWork(p);
   }
 }
 
@@ -275,7 +276,7 @@ void RunQuirno(Program& p) {
   struct EndingHook {
     Program& p;
     explicit EndingHook(Program& program) : p(program) {
-      p.console.SetEndingHook([&program] { KeepUnsavedWork(program); });
+      p.console.SetEndingHook([&program] { return KeepUnsavedWork(program); });
     }
     ~EndingHook() { p.console.SetEndingHook(nullptr); }
   } hook(p);

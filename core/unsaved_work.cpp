@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,13 +10,14 @@
 #include "core/file_commands.h"
 #include "core/file_info.h"
 #include "core/messages.h"
+#include "domain/form_files.h"
 #include "domain/record_bytes.h"
 #include "platform/text.h"
 
 namespace quirno {
 namespace {
 
-constexpr std::string_view kFormExtension = ".FRM", kKeptExtension = ".SAV";
+constexpr std::string_view kKeptExtension = ".SAV";
 constexpr std::size_t kWidestLine = 72;
 
 bool EndsWithNoCase(std::string_view s, std::string_view end) {
@@ -69,13 +71,42 @@ bool OpenKept(Program& p, const std::string& kept, const std::string& formFile, 
   p.current = form;
   p.formFile = formFile;
   p.onDisk = onDisk;
+  p.editor.history.Clear();
   LoadFileList(p);
   p.menu = 2;
   p.item = 1;
-  // The changes are in memory now, and a later hang-up keeps them again.
-  const FsResult gone = p.fs.Delete(kept);
-  if (!gone) Warn(p, {"A file could not be deleted:", Reason(gone.error)}, true);
+  // The changes are only in memory until they are saved: a crash meanwhile
+  // finds them here again.
+  p.keptWork = kept;
+  p.keptWorkForm = formFile;
   return true;
+}
+
+// The names of the current directory that end in .SAV, sorted: also those a
+// DOS listing leaves out (MY NEWS.SAV, NEWS.FRM.SAV), which forms with such
+// names leave behind.
+std::vector<std::string> KeptFileNames(const Program& p) {
+  std::vector<std::string> names;
+  const auto dir = p.fs.HostPath("");
+  if (!dir) return names;
+  for (std::string& n : p.fs.Listing(*dir).value_or(std::vector<std::string>{})) {
+    if (n.size() > kKeptExtension.size() && EndsWithNoCase(n, kKeptExtension)) names.push_back(std::move(n));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void DeleteKept(Program& p, const std::string& kept) {
+  const FsResult r = p.fs.DeleteOwnFile(kept);
+  if (!r && p.fs.OwnFile(kept)) Warn(p, {"A file could not be deleted:", Reason(r.error)}, true);
+}
+
+// Opened changes that are given up take their NAME.SAV with them.
+void GiveUpKeptWork(Program& p) {
+  if (p.keptWork.empty()) return;
+  DeleteKept(p, p.keptWork);
+  p.keptWork.clear();
+  p.keptWorkForm.clear();
 }
 
 }  // namespace
@@ -96,6 +127,29 @@ bool ConfirmQuit(Program& p) {
   SetMessage(p, {kWarningTitle, "Save changes to " + FormFileShown(b) + " before quitting? (Y/N)"});
   switch (AskQuestion(p, 2)) {
     case Answer::kYes:
+      if (!SaveCurrentForm(p)) return false;
+      GiveUpKeptWork(p);
+      return true;
+    case Answer::kNo:
+      GiveUpKeptWork(p);
+      return true;
+    case Answer::kCancel:
+      return false;
+  }
+  return false;
+}
+
+bool ConfirmReplace(Program& p) {
+  const OpenBulletin b = CurrentBulletin(p);
+  if (!HasUnsavedChanges(b)) return true;
+  SetMessage(p, {kWarningTitle, "Save changes to " + FormFileShown(b) + " first? (Y/N)"});
+  switch (AskQuestion(p, 2)) {
+    case Answer::kYes:
+      if (b.file.empty()) {
+        // A new form gets its name and its file in File Info, not here.
+        Warn(p, {"This bulletin has no file yet:", "save it with Edit - File Info first."}, true);
+        return false;
+      }
       return SaveCurrentForm(p);
     case Answer::kNo:
       return true;
@@ -105,33 +159,51 @@ bool ConfirmQuit(Program& p) {
   return false;
 }
 
-void KeepUnsavedWork(Program& p) {
+std::string KeepUnsavedWork(Program& p) {
   const OpenBulletin b = CurrentBulletin(p);
-  if (!HasUnsavedChanges(b)) return;
+  if (!HasUnsavedChanges(b)) return {};
   const std::string kept = KeptFileOf(b);
-  if (kept.empty()) return;
+  if (kept.empty()) return {};
   const auto& bytes = b.form.Bytes();
-  p.fs.WriteFile(kept, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const FsResult r =
+      p.fs.WriteOwnFile(kept, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (r) return {};
+  return "the unsaved changes could not be kept: " + FailureLine(kept, r.error);
 }
 
 void OfferKeptWork(Program& p) {
-  for (const DirEntry& e : p.fs.List("*" + std::string(kKeptExtension))) {
-    if (e.isDirectory || e.size != BulletinForm::kSize || !EndsWithNoCase(e.name, kKeptExtension)) continue;
-    const std::string stem = e.name.substr(0, e.name.size() - kKeptExtension.size());
-    if (!IsValidFileName(stem)) continue;
+  if (!p.keptWork.empty()) return;
+  for (const std::string& name : KeptFileNames(p)) {
+    if (std::find(p.keptWorkLeft.begin(), p.keptWorkLeft.end(), name) != p.keptWorkLeft.end()) continue;
+    // A file of our own making only: a link or anything else of that name is not read.
+    const std::optional<DirEntry> e = p.fs.OwnFile(name);
+    if (!e || e->name != name || e->size != BulletinForm::kSize) continue;
+    const std::string stem = name.substr(0, name.size() - kKeptExtension.size());
+    if (!IsUsableFormFileName(stem + std::string(kFormExtension))) continue;
     // The form file as the directory spells it, when it is there.
     const std::vector<DirEntry> form = p.fs.List(stem + std::string(kFormExtension));
     const bool formExists = !form.empty() && !form.front().isDirectory;
     const std::string formFile = formExists ? form.front().name : stem + std::string(kFormExtension);
-    SetMessage(p, {kWarningTitle, e.name + " holds unsaved changes to " + formFile,
-                   "from " + DateTimeText(e.dosDate, e.dosTime) + ". Open them? (Y/N)"});
-    const Answer a = AskQuestion(p, 3);
-    if (a == Answer::kYes && OpenKept(p, e.name, formFile, formExists)) return;
+    SetMessage(p, {kWarningTitle, name + " holds unsaved changes to " + formFile,
+                   "from " + DateTimeText(e->dosDate, e->dosTime) + ".  Open them? (Y/N)",
+                   "Y opens them, N deletes " + name + ", Escape keeps it for the next start."});
+    const Answer a = AskQuestion(p, 4);
+    if (a == Answer::kYes && OpenKept(p, name, formFile, formExists)) return;
     if (a == Answer::kNo) {
-      const FsResult r = p.fs.Delete(e.name);
-      if (!r) Warn(p, {"A file could not be deleted:", Reason(r.error)}, true);
+      DeleteKept(p, name);
+    } else {
+      p.keptWorkLeft.push_back(name);
     }
   }
+}
+
+void SettleKeptWork(Program& p) {
+  if (p.keptWork.empty()) return;
+  // Saved, or replaced by another bulletin (whose own question came first).
+  const bool replaced = !text::SameIgnoringCase(p.formFile, p.keptWorkForm);
+  if (!replaced && HasUnsavedChanges(p)) return;
+  GiveUpKeptWork(p);
+  OfferKeptWork(p);
 }
 
 HeldBulletin::HeldBulletin(Program& p, std::function<void(OpenBulletin&)> correct)

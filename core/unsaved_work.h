@@ -20,14 +20,25 @@ bool HasUnsavedChanges(const Program& p);
 // worked); false to stay (Escape, or a save that failed and said why).
 bool ConfirmQuit(Program& p);
 
-// The console's ending hook: the open bulletin's unsaved changes go to NAME.SAV
-// in the current directory (never over NAME.FRM). Asks nothing, shows nothing.
-void KeepUnsavedWork(Program& p);
+// Before the open bulletin is replaced: with unsaved changes asks "Save
+// changes to NEWS.FRM first? (Y/N)". True to go on (nothing to save, N, or Y
+// and the save worked); false to leave everything as it is (Escape, or a save
+// that failed and said why).
+bool ConfirmReplace(Program& p);
 
-// At start-up: each NAME.SAV that a hang-up left is offered ("Open them?"): Y
-// opens the form with those changes, still unsaved; N deletes the .SAV;
-// Escape leaves it for the next start. Stops once one is opened.
+// The console's ending hook: the open bulletin's unsaved changes go to NAME.SAV
+// in the current directory (never over NAME.FRM, never through a link). Asks
+// nothing, shows nothing; returns "" or what could not be kept.
+std::string KeepUnsavedWork(Program& p);
+
+// At start-up: each NAME.SAV that a hang-up left is offered: Y opens the form
+// with those changes, still unsaved, and keeps NAME.SAV until they are saved
+// or given up; N deletes it; Escape leaves it for the next start. Stops once
+// one is opened; nothing is offered while opened changes are still kept.
 void OfferKeptWork(Program& p);
+// After each command: once the opened changes are saved or given up, their
+// NAME.SAV goes and the next one left by a hang-up is offered.
+void SettleKeptWork(Program& p);
 
 // While it lives, a hang-up keeps the bulletin as `correct` makes it. Guards
 // nest: the inner one corrects first, so the outermost has the last word.

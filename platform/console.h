@@ -186,8 +186,11 @@ class Console {
   // The terminal console then runs this once, from its wait and outside any
   // signal handler, before it restores the terminal and ends the program as
   // the signal would; so the program can keep its unsaved work. The hook must
-  // not wait for input. Empty: such a signal ends the program at once.
-  virtual void SetEndingHook(std::function<void()> hook) { ending_hook_ = std::move(hook); }
+  // not wait for input. It returns "" or one line saying what could not be
+  // kept, which the terminal console puts on the restored terminal and on
+  // standard error. Empty: such a signal ends the program at once.
+  using EndingHook = std::function<std::string()>;
+  virtual void SetEndingHook(EndingHook hook) { ending_hook_ = std::move(hook); }
 
   // Puts text (UTF-8) on the clipboard of the user's desktop, where the
   // display can reach one; elsewhere nothing happens.
@@ -211,14 +214,16 @@ class Console {
   }
   void SetMouse(MouseState m) { mouse_ = m; }
   bool HasEndingHook() const { return static_cast<bool>(ending_hook_); }
-  // Runs the ending hook once; whatever it throws is dropped, the end goes on.
-  void RunEndingHook() noexcept {
-    std::function<void()> hook = std::move(ending_hook_);
+  // Runs the ending hook once and returns what it said; whatever it throws is
+  // said too, and the end goes on.
+  std::string RunEndingHook() noexcept {
+    EndingHook hook = std::move(ending_hook_);
     ending_hook_ = nullptr;
-    if (!hook) return;
+    if (!hook) return {};
     try {
-      hook();
+      return hook();
     } catch (...) {
+      return "the unsaved changes could not be kept: unexpected internal error";
     }
   }
   void SetShiftState(std::uint8_t s) { shift_state_ = s; }
@@ -247,7 +252,7 @@ class Console {
   bool bottom_rows_ = false;
   bool safe_to_quit_ = false;
   std::deque<PastedText> pastes_;
-  std::function<void()> ending_hook_;
+  EndingHook ending_hook_;
   std::size_t paste_keys_queued_ = 0;
   bool last_popped_paste_ = false;
 };

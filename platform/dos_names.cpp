@@ -86,6 +86,8 @@ std::optional<std::string> NameFields(std::string_view name) {
 
 namespace file_system_internal {
 
+DirEntry MakeDirEntry(std::string name, const struct stat& st) { return MakeEntry(std::move(name), st); }
+
 FsResult Unsplittable(std::string_view dosName) {
   return Failure(dosName, dosName.find('\0') != std::string_view::npos ? "invalid file name" : "invalid drive");
 }

@@ -350,6 +350,8 @@ FsResult FileSystem::InPlace(const std::string& shown, const Target& t, std::str
   if (err == EACCES || err == EPERM || err == EROFS) {
     undoDir = TempDirectory();
     err = undo.Create(undoDir, kUndoExt, 0600);
+    // The failure is the temporary directory's, not the file's.
+    if (err) return Named(shown, "its old contents cannot be kept in " + undoDir + ": " + Reason(err));
   }
   if (err) return Named(shown, err);
   std::vector<char> buf(kCopyBuffer);

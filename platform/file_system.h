@@ -108,6 +108,15 @@ class FileSystem {
   // device or a pipe there is written directly. Messages name the path as given.
   FsResult WriteHostFile(const std::string& hostPath, std::string_view content);
   FsResult Delete(std::string_view dosName);
+  // Files that Quirno alone writes (NAME.SAV). The content goes to a new
+  // private file beside the name, renamed over it: a symbolic link of that
+  // name is replaced, never written through, and a directory, device or
+  // other non-file of that name is left alone and named in the failure.
+  FsResult WriteOwnFile(std::string_view dosName, std::string_view content);
+  // Deletes such a file; anything but a regular file (a link among them) stays.
+  FsResult DeleteOwnFile(std::string_view dosName);
+  // Such a file found in any case: a regular file, not a link; nullopt else.
+  std::optional<DirEntry> OwnFile(std::string_view dosName) const;
   // Makes the directory a path names, and every missing directory above it.
   // Fails for a path that NamesDirectory could never accept (empty, ending in
   // a separator or a colon, with wildcards) and on another drive.

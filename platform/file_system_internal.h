@@ -66,6 +66,9 @@ struct Found {
 std::optional<Found> FindIn(DirectoryListings& listings, const std::string& dir, std::string_view name, Want want,
                             int* error = nullptr);
 
+// A listing's entry for a file of `st` (dos_names.cpp).
+DirEntry MakeDirEntry(std::string name, const struct stat& st);
+
 // Writing (durable_write.cpp).
 constexpr std::size_t kCopyBuffer = 1 << 16;
 

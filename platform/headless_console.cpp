@@ -41,7 +41,7 @@ bool HeadlessConsole::WaitInput(int timeout_ms) {
     return true;
   }
   if (std::holds_alternative<HangUp>(ev)) {
-    RunEndingHook();
+    endingSaid = RunEndingHook();
     throw EndedByHangUp();
   }
   SleepMs(timeout_ms < 0 ? kIdleForeverMs : timeout_ms);

@@ -59,6 +59,7 @@ class HeadlessConsole : public Console {
   std::vector<std::vector<Note>> sounds;
   int flushes = 0;
   int repaints = 0;
+  std::string endingSaid;  // what the ending hook returned at a hang-up
 
   // --- Console
   bool WaitInput(int timeout_ms) override;

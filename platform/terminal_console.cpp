@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,7 +79,7 @@ class TerminalConsole : public Console {
     writer_.Invalidate();
     Draw(false);
   }
-  void SetEndingHook(std::function<void()> hook) override {
+  void SetEndingHook(EndingHook hook) override {
     const bool on = static_cast<bool>(hook);
     Console::SetEndingHook(std::move(hook));
     tty_->DeferEnding(on);
@@ -96,6 +97,7 @@ class TerminalConsole : public Console {
   Arrival WhileTooSmall(const input::Event& e);
   [[noreturn]] void QuitFromSizeMessage();
   [[noreturn]] void EndOnSignal(int sig);
+  void SayAfterEnding(const std::string& said);
   void HandleSignals();
   void ReadInput();
 
@@ -184,7 +186,9 @@ void TerminalConsole::SleepMs(int ms) {
   Draw(false);
   const std::uint64_t until = MonotonicMs() + static_cast<std::uint64_t>(ms > 0 ? ms : 0);
   for (std::uint64_t now = MonotonicMs(); now < until; now = MonotonicMs()) {
-    poll(nullptr, 0, static_cast<int>(until - now));
+    // A hang-up meanwhile is taken at once: later ones wait for it, not for the sleep.
+    pollfd wake{tty_->wake_fd(), POLLIN, 0};
+    if (poll(&wake, wake.fd >= 0 ? 1 : 0, static_cast<int>(until - now)) > 0) HandleSignals();
   }
 }
 
@@ -288,11 +292,30 @@ void TerminalConsole::QuitFromSizeMessage() {
 // A hang-up or a termination request noted in the handler: the program keeps
 // its work, then everything goes as the handler would have done it.
 void TerminalConsole::EndOnSignal(int sig) {
-  RunEndingHook();
+  const std::string said = RunEndingHook();
   tty_->Restore(true);
+  SayAfterEnding(said);
   own_temp_files::RemoveAll();
   raise(sig);
   _exit(128 + sig);
+}
+
+// What the ending hook could not do: on the restored terminal while it is
+// there, and on standard error always (once, when that is the terminal).
+void TerminalConsole::SayAfterEnding(const std::string& said) {
+  if (said.empty()) return;
+  const std::string line = "quirno: " + said + "\n";
+  struct stat out {
+  }, err{};
+  const bool errIsTerminal = fstat(STDERR_FILENO, &err) == 0 && fstat(tty_->out_fd(), &out) == 0 &&
+                             err.st_dev == out.st_dev && err.st_ino == out.st_ino;
+  if (!output_dead_ && !errIsTerminal) tty_->Write(line);
+  for (std::size_t done = 0; done < line.size();) {
+    const ssize_t w = write(STDERR_FILENO, line.data() + done, line.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;
+    done += static_cast<std::size_t>(w);
+  }
 }
 
 void TerminalConsole::HandleSignals() {
@@ -325,10 +348,13 @@ void TerminalConsole::ReadInput() {
   if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
   input_closed_ = true;
   if (options_.hangup_ends_program) {
-    // Nobody is left to type: end as a hang-up would, terminal restored.
-    RunEndingHook();
+    // Nobody is left to type: end as a hang-up would, terminal restored. The
+    // hang-up signals that come meanwhile wait for the work to be kept.
+    tty_->HoldEnding(SIGHUP);
+    const std::string said = RunEndingHook();
     Draw(true);
     tty_->Restore();
+    SayAfterEnding(said);
     own_temp_files::RemoveAll();
     raise(SIGHUP);
     _exit(128 + SIGHUP);

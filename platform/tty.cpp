@@ -63,9 +63,14 @@ void Wake(char c) {
 // A hang-up and a termination request may wait for the program to keep its work.
 bool MayDefer(int sig) { return sig == SIGHUP || sig == SIGTERM; }
 
+// Once the program is keeping its work, any ending signal waits for it, except
+// those the program raises at itself on a fault or abort(), which cannot wait.
+bool WaitsForKeeping(int sig) { return !IsFault(sig) && sig != SIGABRT; }
+
 // Runs first when a signal ends the program; own_temp_files does the rest,
 // unless the signal is only noted here for the main loop (true).
 bool OnEnding(int sig) noexcept {
+  if (bridge.defer_ending && bridge.pending_end != 0 && WaitsForKeeping(sig)) return true;
   if (MayDefer(sig) && bridge.defer_ending && bridge.pending_end == 0) {
     const int saved_errno = errno;
     bridge.pending_end = sig;
@@ -211,6 +216,14 @@ void Tty::DeferEnding(bool on) {
 }
 
 int Tty::PendingEnd() const { return signals_ ? static_cast<int>(bridge.pending_end) : 0; }
+
+void Tty::HoldEnding(int sig) {
+  if (!signals_) return;
+  sigset_t old;
+  BlockOurSignals(old);
+  if (bridge.pending_end == 0) bridge.pending_end = sig;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
 
 void Tty::SetRestoreSequences(const std::string& normal, const std::string& on_signal) {
   restore_ = normal;

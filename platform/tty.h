@@ -38,11 +38,16 @@ class Tty {
   // does not end the program in the handler: it is noted, wake_fd() wakes with
   // kEnding, and the program ends itself once it has kept its work (it then
   // calls Restore(true), removes its own temporary files and raises
-  // PendingEnd()). A second such signal meanwhile ends it at once, as before.
-  // Only with signal handling.
+  // PendingEnd()). From then on every other ending signal but a fault waits
+  // too, so none cuts the keeping short (only SIGKILL can). Only with signal
+  // handling.
   void DeferEnding(bool on);
   // The signal noted while deferral was on; 0 for none.
   int PendingEnd() const;
+  // Notes `sig` as if it had arrived, unless one is noted already: the
+  // program ends for a reason of its own (the terminal went away) and keeps
+  // its work first, undisturbed by the signals that come meanwhile.
+  void HoldEnding(int sig);
 
   // Rows and columns of the terminal; false when the output is not a terminal.
   bool Size(int& rows, int& cols) const;

@@ -84,6 +84,41 @@ class CommandLine : public testing::Test {
   FileSystem fs;
 };
 
+// In a directory Quirno may not create files in, a form is written in place
+// and its old bytes go to the temporary directory: when that is missing, the
+// message names it, not the form.
+TEST_F(CommandLine, AMissingTemporaryDirectoryIsNamed) {
+  Form("R.FRM", Designed("R", "OUT"));
+  dir.Write("new.txt", "Hello\n");
+  stdfs::permissions(dir.path() / "R.FRM", stdfs::perms::all);
+  stdfs::permissions(dir.path(), stdfs::perms::owner_read | stdfs::perms::owner_exec | stdfs::perms::group_read |
+                                     stdfs::perms::group_exec | stdfs::perms::others_read | stdfs::perms::others_exec);
+  int pipefd[2];
+  ASSERT_EQ(pipe(pipefd), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipefd[0]);
+    // Root may write anywhere: the child becomes nobody, whom the directory refuses.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(2);
+    ::setenv("TMPDIR", "/nonexistent", 1);
+    FileSystem here(dir.str(), dir.str());
+    const Outcome o = Quirno(here, {"import", "--force", "--name", "R", "new.txt"}, {false, "", std::string(kToday)});
+    const std::string said = std::to_string(o.status) + " " + o.err;
+    _exit(write(pipefd[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 3);
+  }
+  close(pipefd[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+  close(pipefd[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  stdfs::permissions(dir.path(), stdfs::perms::owner_all);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(said, "1 quirno: R.FRM: its old contents cannot be kept in /nonexistent: no such file or directory\n");
+  EXPECT_EQ(FormOf(dir.Read("R.FRM")), Designed("R", "OUT"));
+}
+
 TEST_F(CommandLine, WriteDoesEveryFormItCanAndNamesEachProblem) {
   Form("GOOD.FRM", Designed("GOOD", "OUT"));  // the path is found in any case
   Form("nodir.frm", Designed("NODIR", "MISSING"));

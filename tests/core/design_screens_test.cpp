@@ -292,20 +292,22 @@ TEST_F(DesignScreens, PreviewColoursFollowTheAttributeRules) {
   ExpectCells(19, 1, "Test Sample", 0x00);
 }
 
-TEST_F(DesignScreens, EscapeKeepsChangesInMemoryAndWriteBulletinWritesThem) {
+// "ESC)ape to EXIT without making any changes.": the bulletin is as it was
+// when the screen opened, and a later Write Bulletin writes the old look.
+TEST_F(DesignScreens, EscapePutsTheBulletinBackAsItWasOpened) {
+  const BulletinForm opened = p().current;
   Keys({keys::Alt('D')});
   con().Type("Hello");
-  Keys({kDown, kBackspace, kBackspace, keys::Char('9'), kEscape});
+  Keys({kDown, kBackspace, kBackspace, keys::Char('9'), kDown, kEscape});
   EXPECT_TRUE(HeaderFooter());
-  EXPECT_EQ(record::TrimRight(p().current.HeaderText()), "Hello");
-  EXPECT_EQ(p().current.BoxColor(), 9);
+  EXPECT_EQ(p().current, opened);
   EXPECT_TRUE(s.dir.Names().empty());
 
   std::filesystem::create_directory(s.dir.path() / "OUT");
   EXPECT_TRUE(test::RunUntilIdle([&] { CmdWriteBulletin(p()); }));
   const std::string bbs = s.dir.Read("OUT/NEWS.BBS");
-  EXPECT_NE(bbs.find("@29@\xD5"), std::string::npos) << bbs;  // box colour 9 on 2
-  EXPECT_NE(bbs.find(" Hello "), std::string::npos) << bbs;
+  EXPECT_EQ(bbs.find(" Hello "), std::string::npos) << bbs;
+  EXPECT_NE(bbs.find(" Welcome "), std::string::npos) << bbs;
 }
 
 TEST_F(DesignScreens, CharacterCodesOutside0To255NeverLeaveTheField) {
@@ -340,8 +342,8 @@ TEST_F(DesignScreens, CharacterCodesOutside0To255NeverLeaveTheField) {
   // 255 is taken.
   Keys(9, kDown);
   Keys(3, kBackspace);
-  Keys({keys::Char('2'), keys::Char('5'), keys::Char('5'), kDown, kEscape});
-  EXPECT_TRUE(HeaderFooter());
+  Keys({keys::Char('2'), keys::Char('5'), keys::Char('5'), kDown});
+  EXPECT_FALSE(HeaderFooter());
   EXPECT_EQ(p().current.HeaderFillChar(), 255);
 }
 
@@ -356,8 +358,8 @@ TEST_F(DesignScreens, SwitchesTakeOnlyYOrN) {
   // Lower case is taken as upper case; the other bits stay.
   constexpr int kOther = 0x0100;
   p().current.SetScreenFlags(kOther | BulletinForm::kClearStartScreen | BulletinForm::kAbortableScreen);
-  Keys({kUp, keys::Char('n'), kUp, keys::Char('y'), kEscape});
-  EXPECT_TRUE(HeaderFooter());
+  Keys({kUp, keys::Char('n'), kUp, keys::Char('y'), kUp});
+  EXPECT_FALSE(HeaderFooter());
   EXPECT_EQ(p().current.ScreenFlags(), kOther | BulletinForm::kClearStartScreen | BF::kAllowPausing);
 }
 

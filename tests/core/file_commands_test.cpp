@@ -261,7 +261,7 @@ TEST_F(FileCommandsTest, ScrollBarMovesTheSelection) {
   EXPECT_EQ(s.console.Get(13, 49).ch, 178);
 }
 
-TEST_F(FileCommandsTest, OpenLoadsThePickAndEscapeReloadsItFromDisk) {
+TEST_F(FileCommandsTest, OpenLoadsThePickAndEscapeChangesNothing) {
   Forms({"A", "B", "C"});
   Open(2);
   EXPECT_EQ(p.current, MakeForm("B"));
@@ -270,11 +270,49 @@ TEST_F(FileCommandsTest, OpenLoadsThePickAndEscapeReloadsItFromDisk) {
   EXPECT_EQ(p.item, 1);
 
   p.current.SetHeaderText("edited in memory");
+  const BulletinForm edited = p.current;
+  p.menu = 1;
+  p.item = 2;
   s.console.Push(kDown);
   s.console.Push(keys::kEscape);
   ASSERT_TRUE(RunUntilIdle([&] { CmdOpenFile(p); }));
-  EXPECT_EQ(p.current, MakeForm("B"));
+  EXPECT_EQ(p.current, edited);  // not reloaded over the changes
   EXPECT_EQ(p.selection, 2);
+  EXPECT_EQ(p.menu, 1);
+  EXPECT_EQ(p.item, 2);
+  EXPECT_EQ(s.dir.Read("B.FRM"), Bytes(MakeForm("B")));
+}
+
+// Choosing a file while the bulletin has unsaved changes asks first: Y saves
+// them, N lets them go, Escape cancels the open.
+TEST_F(FileCommandsTest, OpenAsksBeforeReplacingUnsavedChanges) {
+  const struct {
+    const char* name;
+    KeyPress answer;
+    bool opened, saved;
+  } kAnswers[] = {
+      {"Y", keys::Char('y'), true, true}, {"N", keys::Char('n'), true, false}, {"Escape", keys::kEscape, false, false}};
+  for (const auto& a : kAnswers) {
+    SCOPED_TRACE(a.name);
+    Forms({"A", "B"});
+    Open(1);
+    p.current.SetHeaderText("edited in memory");
+    const BulletinForm edited = p.current;
+    s.console.Push(kDown);
+    s.console.Push(keys::kEnter);
+    s.console.Push(a.answer);
+    ASSERT_TRUE(RunUntilIdle([&] { CmdOpenFile(p); }));
+    EXPECT_EQ(p.messageLines[2], "Save changes to A.FRM first? (Y/N)");
+    EXPECT_EQ(p.current, a.opened ? MakeForm("B") : edited);
+    EXPECT_EQ(p.selection, a.opened ? 2 : 1);
+    EXPECT_EQ(s.dir.Read("A.FRM"), Bytes(a.saved ? edited : MakeForm("A")));
+    p.messageLines[2].clear();
+  }
+  // Nothing unsaved: no question.
+  p.current = p.onDisk;
+  Open(1);
+  EXPECT_EQ(p.current, MakeForm("A"));
+  EXPECT_EQ(p.messageLines[2], "");
 }
 
 TEST_F(FileCommandsTest, OpenWithNothingToLoadBeepsAndReopensTheFileMenu) {
@@ -309,7 +347,10 @@ TEST_F(FileCommandsTest, BadFormFilesNeverCrashTheLoad) {
   EXPECT_FALSE(loaded);
   EXPECT_EQ(p.current, MakeForm("KEEP"));
 
-  Open(2);  // the list is read again: GONE.FRM is no longer in it
+  s.console.Push(keys::Ext(Scan::Down));
+  s.console.Push(keys::kEnter);
+  s.console.Push(keys::Char('n'));                     // KEEP has no file to save to
+  ASSERT_TRUE(RunUntilIdle([&] { CmdOpenFile(p); }));  // the list is read again: GONE.FRM is no longer in it
   EXPECT_EQ(Bytes(p.current), std::string(100, 'Q') + std::string(4088, '\0'));
 
   Open(1);

@@ -87,6 +87,7 @@ class FileInfoTest : public ::testing::Test {
     EXPECT_TRUE(s.fs.WriteRecord(file, f.Bytes()));
     p().current = f;
     p().formFile = file;  // as Open File leaves it
+    p().onDisk = f;
     LoadFileList(p());
     return f;
   }
@@ -265,6 +266,7 @@ TEST_F(FileInfoTest, CreateNewFileCancelledKeepsTheOpenBulletin) {
     ASSERT_GT(selection, 0);
     con().bells = 0;
     p().messageLines = {};
+    Keys({keys::Char('n')});  // to "Save changes to OLD.FRM first?"
     Type(c.typed);
     Keys({c.last});
     EXPECT_TRUE(CreateNew());
@@ -273,7 +275,37 @@ TEST_F(FileInfoTest, CreateNewFileCancelledKeepsTheOpenBulletin) {
     EXPECT_EQ(p().selection, selection);
     EXPECT_EQ(FormFiles(), std::vector<std::string>{"OLD.FRM"});
     EXPECT_EQ(con().bells, 0);
-    EXPECT_EQ(Line(2), "");  // no warning
+    EXPECT_EQ(Line(2), "Save changes to OLD.FRM first? (Y/N)");  // and no warning after it
+  }
+}
+
+// With unsaved changes Create New File asks first: Y saves them, N lets them
+// go once the new form is written, Escape cancels the command.
+TEST_F(FileInfoTest, CreateNewFileAsksBeforeReplacingUnsavedChanges) {
+  const struct {
+    const char* name;
+    KeyPress answer;
+    bool created, saved;
+  } kAnswers[] = {
+      {"Y", keys::Char('y'), true, true}, {"N", keys::Char('n'), true, false}, {"Escape", keys::kEscape, false, false}};
+  for (const auto& a : kAnswers) {
+    SCOPED_TRACE(a.name);
+    const BulletinForm disk = Open("OLD.FRM", "OLD");
+    p().current.SetBodyLine(1, "Changed, not saved");
+    const BulletinForm changed = p().current;
+    Keys({a.answer});
+    if (a.created) {
+      Type("NEWS");
+      Keys({keys::Ext(Scan::Down)});
+      Type("BBS");
+      Keys({keys::Ext(Scan::F10)});
+    }
+    EXPECT_TRUE(CreateNew());
+    EXPECT_EQ(Line(2), "Save changes to OLD.FRM first? (Y/N)");
+    EXPECT_EQ(s.dir.Read("OLD.FRM"), Bytes(a.saved ? changed : disk));
+    EXPECT_EQ(s.dir.Exists("NEWS.FRM"), a.created);
+    EXPECT_EQ(p().current == changed, !a.created);
+    std::filesystem::remove(s.dir.path() / "NEWS.FRM");
   }
 }
 
@@ -404,8 +436,18 @@ TEST_F(FileInfoTest, F10OffersToCreateAMissingDirectory) {
     Keys({keys::Ext(Scan::Down), keys::Alt('D')});
     Type(c.path);
     Keys({keys::Ext(Scan::F10), c.answer});
+    if (!c.made) Keys({keys::kEnter});
+    const int bells = con().bells;
     EXPECT_TRUE(FileInfo());
-    EXPECT_EQ(Line(2), "Directory " + c.path + " does not exist. Create it? (Y/N)");
+    if (c.made) {
+      EXPECT_EQ(Line(2), "Directory " + c.path + " does not exist. Create it? (Y/N)");
+      EXPECT_EQ(con().bells, bells + 1);
+    } else {
+      // Not made: the beep and the message that the directory is not there.
+      EXPECT_EQ(Line(2), "The directory that you have selected");
+      EXPECT_EQ(Line(3), "does NOT EXIST or is invalid.");
+      EXPECT_EQ(con().bells, bells + 2);
+    }
     EXPECT_EQ(std::filesystem::is_directory(s.dir.path() / "BBS" / "NEW" / "DISP"), c.made);
     EXPECT_EQ(s.dir.Read("OLD.FRM"), Bytes(c.made ? p().current : old));
     EXPECT_EQ(record::TrimRight(p().current.BulletinPath()), c.path);  // the edit stays in memory

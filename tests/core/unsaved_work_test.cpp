@@ -3,10 +3,12 @@
 #include "core/unsaved_work.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <utime.h>
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,48 @@ TEST_F(UnsavedWorkTest, HangUpInADialogKeepsTheBulletinAsEscapeWould) {
   }
 }
 
+// NEWS.SAV is Quirno's own file: a link of that name is replaced, never
+// written through (a dangling one creates nothing), and what cannot be kept
+// is said.
+TEST_F(UnsavedWorkTest, HangUpNeverWritesThroughALinkOrIntoANonFile) {
+  test::TempDir elsewhere;
+  elsewhere.Write("target", "someone else's");
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    bool kept;
+  } kThere[] = {
+      {"a link to a file",
+       [&] { std::filesystem::create_symlink(elsewhere.path() / "target", s.dir.path() / "NEWS.SAV"); }, true},
+      {"a dangling link", [&] { std::filesystem::create_symlink(elsewhere.path() / "new", s.dir.path() / "news.sav"); },
+       true},
+      {"a directory", [&] { std::filesystem::create_directory(s.dir.path() / "NEWS.SAV"); }, false},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo((s.dir.path() / "NEWS.SAV").c_str(), 0600), 0); }, false},
+  };
+  for (const auto& there : kThere) {
+    SCOPED_TRACE(there.name);
+    s.program = std::make_unique<Program>(s.console, s.fs);
+    s.console = HeadlessConsole();
+    OpenNews();
+    const BulletinForm changed = p().current;
+    there.make();
+    RunUntilHangUp();
+    EXPECT_EQ(elsewhere.Read("target"), "someone else's");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "new"));
+    if (there.kept) {
+      const std::string name = s.dir.Exists("NEWS.SAV") ? "NEWS.SAV" : "news.sav";
+      EXPECT_FALSE(std::filesystem::is_symlink(s.dir.path() / name));
+      EXPECT_EQ(s.dir.Read(name), Bytes(changed));
+      EXPECT_EQ(s.console.endingSaid, "");
+    } else {
+      EXPECT_EQ(s.console.endingSaid.find("the unsaved changes could not be kept: NEWS.SAV: "), 0u)
+          << s.console.endingSaid;
+    }
+    std::filesystem::remove_all(s.dir.path() / "NEWS.SAV");
+    std::filesystem::remove_all(s.dir.path() / "news.sav");
+  }
+}
+
 // --- the offer at the next start
 
 class KeptWorkOffer : public UnsavedWorkTest {
@@ -225,7 +269,8 @@ class KeptWorkOffer : public UnsavedWorkTest {
   }
   void ExpectOffered() {
     EXPECT_EQ(Line(2), "NEWS.SAV holds unsaved changes to NEWS.FRM");
-    EXPECT_EQ(Line(3), "from 2024-05-01 14:32. Open them? (Y/N)");
+    EXPECT_EQ(Line(3), "from 2024-05-01 14:32.  Open them? (Y/N)");
+    EXPECT_EQ(Line(4), "Y opens them, N deletes NEWS.SAV, Escape keeps it for the next start.");
   }
   BulletinForm changed;
 };
@@ -238,13 +283,47 @@ TEST_F(KeptWorkOffer, YesOpensTheChangesStillUnsaved) {
   EXPECT_EQ(p().formFile, "NEWS.FRM");
   EXPECT_GT(p().selection, 0);
   EXPECT_TRUE(HasUnsavedChanges(p()));
-  EXPECT_FALSE(s.dir.Exists("NEWS.SAV"));
+  // Kept until they are saved: a crash now loses nothing.
+  EXPECT_EQ(s.dir.Read("NEWS.SAV"), Bytes(changed));
   EXPECT_EQ(s.dir.Read("NEWS.FRM"), Bytes(disk));
   // Still unsaved: quitting asks, and Y writes them to NEWS.FRM.
   Keys({keys::kEscape, keys::kEscape, keys::Char('y')});
   EXPECT_TRUE(Run());
   EXPECT_EQ(Line(2), "Save changes to NEWS.FRM before quitting? (Y/N)");
   EXPECT_EQ(s.dir.Read("NEWS.FRM"), Bytes(changed));
+  EXPECT_FALSE(s.dir.Exists("NEWS.SAV"));
+}
+
+// After Y, NEWS.SAV goes only with the changes: saved, or given up by N to a
+// save question. A run that ends without either offers it again.
+TEST_F(KeptWorkOffer, YesKeepsTheCopyUntilTheChangesAreSavedOrGivenUp) {
+  const struct {
+    const char* name;
+    std::vector<KeyPress> keys;
+    bool kept;
+  } kEnds[] = {
+      {"a crash", {}, true},
+      {"Save Current File", {keys::Ext(Scan::Left), keys::Char('s')}, false},
+      {"N to the quit question", {keys::kEscape, keys::kEscape, keys::Char('n')}, false},
+      {"Escape to the quit question", {keys::kEscape, keys::kEscape, keys::kEscape}, true},
+  };
+  for (const auto& end : kEnds) {
+    SCOPED_TRACE(end.name);
+    s.dir.Write("NEWS.FRM", Bytes(disk));
+    s.dir.Write("NEWS.SAV", Bytes(changed));
+    s.program = std::make_unique<Program>(s.console, s.fs);
+    s.console = HeadlessConsole();
+    Keys({keys::Char('y')});
+    for (const KeyPress& k : end.keys) s.console.Push(k);
+    Run();
+    EXPECT_EQ(s.dir.Exists("NEWS.SAV"), end.kept);
+    // The next start offers what is still there.
+    s.program = std::make_unique<Program>(s.console, s.fs);
+    s.console = HeadlessConsole();
+    Keys({keys::kEscape});
+    Run();
+    EXPECT_EQ(Line(2), end.kept ? "NEWS.SAV holds unsaved changes to NEWS.FRM" : "");
+  }
 }
 
 TEST_F(KeptWorkOffer, NoDeletesTheCopyAndEscapeKeepsItForNextTime) {
@@ -261,6 +340,69 @@ TEST_F(KeptWorkOffer, NoDeletesTheCopyAndEscapeKeepsItForNextTime) {
   EXPECT_FALSE(p().current.IsOpen());
   EXPECT_FALSE(s.dir.Exists("NEWS.SAV"));
   EXPECT_EQ(s.dir.Read("NEWS.FRM"), Bytes(disk));
+}
+
+// One at a time: after Y the next copy waits until the opened changes are
+// saved; one left with Escape is not offered again in the same run.
+TEST_F(KeptWorkOffer, TheNextCopyIsOfferedOnlyOnceTheOpenedOneIsSettled) {
+  BulletinForm sports = MakeNewForm(p().config);
+  sports.SetBulletinName("SPORTS");
+  s.dir.Write("SPORTS.FRM", Bytes(sports));
+  sports.SetBulletinDescription("Kept sports");
+  s.dir.Write("SPORTS.SAV", Bytes(sports));
+  BulletinForm weather = MakeNewForm(p().config);
+  weather.SetBulletinName("WEATHER");
+  s.dir.Write("WEATHER.FRM", Bytes(weather));
+  weather.SetBulletinDescription("Kept weather");
+  s.dir.Write("WEATHER.SAV", Bytes(weather));
+
+  Keys({keys::kEscape, keys::Char('y')});  // NEWS.SAV for the next start; SPORTS.SAV opened
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Line(2), "SPORTS.SAV holds unsaved changes to SPORTS.FRM");
+  EXPECT_EQ(p().current, sports);
+  // Save Current File: SPORTS.SAV goes, and WEATHER.SAV is offered now (NEWS.SAV is not).
+  s.program = std::make_unique<Program>(s.console, s.fs);
+  s.console = HeadlessConsole();
+  Keys({keys::kEscape, keys::Char('y'), keys::Ext(Scan::Left), keys::Char('s'), keys::Char('y')});
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(s.dir.Read("SPORTS.FRM"), Bytes(sports));
+  EXPECT_FALSE(s.dir.Exists("SPORTS.SAV"));
+  EXPECT_EQ(Line(2), "WEATHER.SAV holds unsaved changes to WEATHER.FRM");
+  EXPECT_EQ(p().current, weather);
+  EXPECT_TRUE(s.dir.Exists("NEWS.SAV"));
+}
+
+// Forms whose names DOS could not hold (listed under an alias) leave copies of
+// such names too: the next start offers them.
+TEST_F(KeptWorkOffer, CopiesOfFormsWithAliasNamesAreOffered) {
+  std::filesystem::remove(s.dir.path() / "NEWS.SAV");
+  for (const std::string form : {"MY NEWS.FRM", "NEWS.FRM.FRM"}) {
+    SCOPED_TRACE(form);
+    const std::string kept = form.substr(0, form.size() - 4) + ".SAV";
+    s.dir.Write(form, Bytes(disk));
+    // A hang-up with the form open and changed keeps it beside it...
+    s.program = std::make_unique<Program>(s.console, s.fs);
+    s.console = HeadlessConsole();
+    p().current = disk;
+    p().formFile = form;
+    p().onDisk = disk;
+    LoadFileList(p());
+    p().current.SetBulletinDescription("Changed in memory");
+    const BulletinForm changedHere = p().current;
+    Keys({keys::kEscape});
+    RunUntilHangUp();
+    EXPECT_EQ(s.dir.Read(kept), Bytes(changedHere));
+    // ...and the next start offers it.
+    s.program = std::make_unique<Program>(s.console, s.fs);
+    s.console = HeadlessConsole();
+    Keys({keys::Char('y')});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Line(2), kept + " holds unsaved changes to " + form);
+    EXPECT_EQ(p().current, changedHere);
+    EXPECT_EQ(p().formFile, form);
+    std::filesystem::remove(s.dir.path() / kept);
+    std::filesystem::remove(s.dir.path() / form);
+  }
 }
 
 TEST_F(KeptWorkOffer, OnlyAFormSizedCopyIsOffered) {

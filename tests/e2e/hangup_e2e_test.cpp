@@ -159,7 +159,7 @@ TEST(HangUpE2e, ChangesSurviveAClosedTerminalAndAreOfferedAtTheNextStart) {
     ASSERT_TRUE(next.WaitForText("NEWS.SAV holds unsaved changes to NEWS.FRM")) << next.ScreenText();
     next.Send("y");
     ASSERT_TRUE(next.WaitForText("Header & Footer")) << next.ScreenText();
-    EXPECT_FALSE(dir.Exists("NEWS.SAV"));
+    EXPECT_TRUE(dir.Exists("NEWS.SAV"));  // until they are saved
     next.Send("\x1b");
     next.Send("\x03");
     ASSERT_TRUE(next.WaitForText("Save changes to NEWS.FRM before quitting? (Y/N)")) << next.ScreenText();
@@ -167,6 +167,7 @@ TEST(HangUpE2e, ChangesSurviveAClosedTerminalAndAreOfferedAtTheNextStart) {
     const int status = next.Wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(dir.Read("NEWS.FRM"), Bytes(kept));
+    EXPECT_FALSE(dir.Exists("NEWS.SAV"));
   }
 }
 

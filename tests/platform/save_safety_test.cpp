@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
@@ -459,6 +460,25 @@ TEST(StaleUndo, ASaveKilledAfterAKilledSaveStillLeadsBackToTheFirstRecord) {
   FileSystem third(t.cur, t.root);
   EXPECT_EQ(third.RemoveStaleTempFiles().problems, std::vector<std::string>{});
   EXPECT_EQ(t.dir.Read("CUR/NEWS.FRM"), first);
+  EXPECT_EQ(t.OwnFiles(), std::vector<std::string>{});
+}
+
+// Another program that made the file longer than both the old and the new
+// bytes after the kill wrote it: the undo file never cuts it back.
+TEST(StaleUndo, AFileLongerThanItsOldAndNewBytesIsLeftAsItIs) {
+  Tree t;
+  t.dir.Write("CUR/NEWS.FRM", Record('1'));
+  fs::create_hard_link(t.cur + "/NEWS.FRM", t.cur + "/LINK.FRM");
+  KilledSaveInPlace(t, Record('2'), StopAt::kNewBytesWritten);
+  ASSERT_EQ(t.OwnFiles().size(), 1u);
+  std::ofstream(t.cur + "/NEWS.FRM", std::ios::binary | std::ios::app) << "appended by another program";
+  const std::string grown = t.dir.Read("CUR/NEWS.FRM");
+  ASSERT_EQ(grown, Record('2') + "appended by another program");
+  FileSystem next(t.cur, t.root);
+  const StaleFiles stale = next.RemoveStaleTempFiles();
+  EXPECT_EQ(stale.restored, 0);
+  EXPECT_EQ(stale.problems, std::vector<std::string>{});
+  EXPECT_EQ(t.dir.Read("CUR/NEWS.FRM"), grown);
   EXPECT_EQ(t.OwnFiles(), std::vector<std::string>{});
 }
 

@@ -481,10 +481,13 @@ TEST(TerminalConsole, UnknownTerminalTypeIsAnError) {
 }
 
 struct ChildOptions {
-  std::string temp_file;  // remembered as one of the program's own temporary files
-  int keys_fd = -1;       // each key taken is written here as "scan,ascii;"
+  std::string temp_file = {};  // remembered as one of the program's own temporary files
+  int keys_fd = -1;            // each key taken is written here as "scan,ascii;"
   bool safe_to_quit = false;
   std::string hook_file = {};  // with an ending hook that writes this file (and says whether temp_file was still there)
+  int hook_ms = 0;             // the hook takes this long, writing its file a byte at a time
+  std::string hook_says = {};  // and returns this
+  int stderr_fd = -1;          // the child's standard error, when not the test's
 };
 
 // The program's side in a child: fills the screen with Q and waits for input forever.
@@ -502,7 +505,13 @@ struct ChildOptions {
   if (!opt.hook_file.empty()) {
     c->SetEndingHook([opt] {
       const bool temp_there = !opt.temp_file.empty() && std::filesystem::exists(opt.temp_file);
-      std::ofstream(opt.hook_file) << (temp_there ? "kept, temp there" : "kept");
+      const std::string said = temp_there ? "kept, temp there" : "kept";
+      std::ofstream out(opt.hook_file);
+      for (char ch : said) {
+        out << ch << std::flush;
+        if (opt.hook_ms > 0) usleep(static_cast<useconds_t>(opt.hook_ms * 1000 / static_cast<int>(said.size())));
+      }
+      return opt.hook_says;
     });
   }
   for (int row = 1; row <= 25; ++row) {
@@ -533,6 +542,7 @@ pid_t StartChild(const Pty& pty, const ChildOptions& opt = {}) {
     close(pty.master);
     setsid();
     ioctl(pty.slave, TIOCSCTTY, 0);
+    if (opt.stderr_fd >= 0) dup2(opt.stderr_fd, STDERR_FILENO);
     RunChild(pty, opt, ready[1]);
   }
   close(ready[1]);
@@ -654,6 +664,82 @@ TEST(TerminalConsole, HangUpAndTerminateRunTheEndingHookFirst) {
     termios after{};
     ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// Once a hang-up or a termination request has started the keeping of the
+// work, every other ending signal waits for it: the hook writes its file
+// whole, and the first signal ends the program.
+TEST(TerminalConsole, SignalsDuringTheEndingHookWaitForIt) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quirno-hook-wait-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const struct {
+    int first;
+    std::vector<int> then;
+  } kCases[] = {
+      {SIGTERM, {SIGHUP}}, {SIGHUP, {SIGHUP, SIGTERM}}, {SIGHUP, {SIGINT, SIGQUIT, SIGUSR1, SIGPIPE, SIGALRM}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(strsignal(c.first));
+    Pty pty;
+    VtermScreen vt(25, 80);
+    const std::filesystem::path hook = dir / "hook";
+    std::filesystem::remove(hook);
+    const pid_t pid = StartChild(pty, {.hook_file = hook.string(), .hook_ms = 400});
+    ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'E'; }));
+    kill(pid, c.first);
+    // Inside the hook: its file has begun.
+    for (int i = 0; i < 200 && !std::filesystem::exists(hook); ++i) usleep(5000);
+    for (int sig : c.then) {
+      usleep(20000);
+      kill(pid, sig);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.first) << status;
+    std::ifstream in(hook);
+    std::string said;
+    std::getline(in, said);
+    EXPECT_EQ(said, "kept");
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// What the hook could not keep is said on standard error, and on the restored
+// terminal too when standard error goes elsewhere.
+TEST(TerminalConsole, WhatTheEndingHookCouldNotKeepIsSaid) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quirno-hook-says-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  for (const bool errToFile : {false, true}) {
+    SCOPED_TRACE(errToFile ? "stderr to a file" : "stderr on the terminal");
+    Pty pty;
+    VtermScreen vt(25, 80);
+    const std::filesystem::path err = dir / "err";
+    const int errFd = errToFile ? open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
+    const pid_t pid = StartChild(pty, {.hook_file = (dir / "hook").string(),
+                                       .hook_says = "NEWS.SAV: is a directory",
+                                       .stderr_fd = errToFile ? errFd : pty.slave});
+    if (errFd >= 0) close(errFd);
+    ASSERT_TRUE(pty.ReadUntil(vt, [&] { return vt.Cell(25, 80).ch == U'E'; }));
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string shown = pty.Drain();
+    const std::string line = "quirno: NEWS.SAV: is a directory";
+    const auto at = shown.find(line);
+    ASSERT_NE(at, std::string::npos) << shown;
+    EXPECT_EQ(shown.find(line, at + 1), std::string::npos) << "said twice on the terminal";
+    EXPECT_GT(at, shown.find("\x1b[?2004l")) << "said before the terminal was restored";
+    if (errToFile) {
+      std::ifstream in(err);
+      std::string said;
+      std::getline(in, said);
+      EXPECT_EQ(said, line);
+    }
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
