@@ -121,6 +121,11 @@ void NoteWideLines(Context& c, const std::string& file, const BulletinForm& form
   for (const WideLine& w : WideLines(form, c.config->config)) c.Note(file, WideLineNotice(w));
 }
 
+// What a form made elsewhere holds that callers' terminals act on, and what is written instead.
+void NoteControlCodes(Context& c, const std::string& file, const BulletinForm& form) {
+  for (const std::string& n : ControlCodeNotices(form)) c.Note(file, n);
+}
+
 // Write Bulletin's tests of where a form's bulletin goes: a bulletin name and
 // an existing bulletin directory, or the reason reported.
 bool HasBulletinDirectory(Context& c, const std::string& file, const BulletinForm& form) {
@@ -166,6 +171,7 @@ class WriteCommand {
       c.Fail(file, "the bulletin could not be written: " + r.error);
       return;
     }
+    NoteControlCodes(c, file, form);
     NoteWideLines(c, file, form);
   }
 
@@ -217,7 +223,13 @@ class ExportCommand {
       std::string file;
       const auto form = OpenForm(c, name, file);
       if (!form) continue;
-      for (const ExportFormat format : formats) Export(c, format, file, *form, toOutput);
+      // What the form itself asks of every file is said once, however many formats are written.
+      bool exported = false;
+      for (const ExportFormat format : formats) exported = Export(c, format, file, *form, toOutput) || exported;
+      if (exported) {
+        NoteControlCodes(c, file, *form);
+        NoteWideLines(c, file, *form);
+      }
     }
     return c.status;
   }
@@ -234,15 +246,16 @@ class ExportCommand {
     return s;
   }
 
-  void Export(Context& c, ExportFormat format, const std::string& file, const BulletinForm& form, bool toOutput) {
-    if (!toOutput && !HasBulletinDirectory(c, file, form)) return;
+  // True when the file was written.
+  bool Export(Context& c, ExportFormat format, const std::string& file, const BulletinForm& form, bool toOutput) {
+    if (!toOutput && !HasBulletinDirectory(c, file, form)) return false;
     const ProgramConfig* config = c.Configuration(file, "the sample values");
-    if (!config) return;
+    if (!config) return false;
     const Exported e = ExportBulletin(format, form, *config, c.surroundings.today);
     const FsResult r = e.ok() ? Deliver(c, format, form, e.bytes, toOutput) : FsResult::Fail(e.error);
     if (!r) {
       c.Fail(file, "the bulletin could not be exported: " + r.error);
-      return;
+      return false;
     }
     // Named as the format's file, whatever --output says: the codes are the format's.
     std::string name = ShownStored(form.BulletinName());
@@ -250,7 +263,7 @@ class ExportCommand {
     for (const std::string& line : ExportNotices(name + std::string(ExportExtension(format)), format, e)) {
       c.err << "quirno: " << Shown(line) << '\n';
     }
-    NoteWideLines(c, file, form);
+    return true;
   }
 
   // Into the bulletin's directory as the Edit menu writes it, to standard
@@ -294,6 +307,7 @@ class ShowCommand {
     if (!form) return c.status;
     const ProgramConfig* config = c.Configuration(file, "the sample values");
     if (!config) return c.status;
+    NoteControlCodes(c, file, *form);
     const bool colored = color_ == "always" || (color_ == "auto" && c.surroundings.outIsTerminal);
     const bool exact = c.surroundings.colorTerm == "truecolor" || c.surroundings.colorTerm == "24bit";
     const TerminalColors colors = !colored ? TerminalColors::kNone
@@ -401,6 +415,12 @@ class ImportCommand {
       if (start.starts_with("@CLS@") || start.starts_with("@NOPAUSE@") || start.starts_with("@STOP@") ||
           start.starts_with("@NOSTOP@")) {
         c.Note(file, "not laid out as Quirno writes display files; its text became the body");
+      }
+      // One end mark at the very end is how DOS ends a text; anything after one is said.
+      if (body.bytesAfterEndMark > 0) {
+        c.Note(file, "the text ends at byte 26 on line " + std::to_string(body.endMarkLine) + "; " +
+                         Plural(static_cast<int>(body.bytesAfterEndMark), "byte") + " after it " +
+                         (body.bytesAfterEndMark == 1 ? "was" : "were") + " not read");
       }
       if (body.linesLeftOut > 0) c.Note(file, Plural(body.linesLeftOut, "line") + " after line 50 left out");
       if (body.linesCut > 0) {

@@ -267,7 +267,6 @@ TEST(AnsiArt, SauceFieldsHoldPrintableCharactersOnly) {
 // A box drawn with any control character shows, row for row, as look-alikes.
 TEST(AnsiArt, ABoxOfAnyControlCharacterShowsAsLookAlikes) {
   for (int c = 1; c < 128; c = c == 31 ? 127 : c + 1) {
-    if (c == 26) continue;  // the display file ends at its first Ctrl-Z, on the board as in the preview
     SCOPED_TRACE("character " + std::to_string(c));
     BulletinForm form = test::BaseExportForm({"a" + test::Glyph(c) + "b"}, 0);
     form.SetBoxType(static_cast<std::int16_t>(c < 5 ? 256 + c : c));

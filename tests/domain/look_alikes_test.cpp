@@ -30,8 +30,16 @@ TEST(LookAlikes, EachGlyphShowsAsTheNearestShape) {
   struct Case {
     int glyph, shown;
   };
-  for (const Case c : {Case{5, '&'}, {13, 'd'}, {14, 227}, {19, 186}, {17, 174}, {24, '^'}, {26, '>'}, {27, '<'},
-                       {7, 249}, {127, 239}}) {
+  for (const Case c : {Case{5, '&'},
+                       {13, 'd'},
+                       {14, 227},
+                       {19, 186},
+                       {17, 174},
+                       {24, '^'},
+                       {26, '>'},
+                       {27, '<'},
+                       {7, 249},
+                       {127, 239}}) {
     EXPECT_EQ(TerminalSafe(static_cast<std::uint8_t>(c.glyph)), c.shown) << c.glyph;
   }
   EXPECT_NE(TerminalSafe(5), 6);  // the club is no spade
