@@ -27,6 +27,7 @@
 #include "domain/export/terminal_text.h"
 #include "domain/form_files.h"
 #include "domain/record_bytes.h"
+#include "output/preview.h"
 #include "platform/codepage.h"
 #include "platform/own_temp_files.h"
 #include "platform/text.h"
@@ -294,9 +295,23 @@ class ShowCommand {
                                                                   : "auto, always or never, not " + Shown(s);
             },
             ""));
-    sub_->add_option("--baud", baud_, "Print at a caller's speed, 300 to 33600 bits per second (10 a byte)")
+    // The speeds View Bulletin steps through, and no others.
+    std::string speeds;
+    for (const int bps : kCallerSpeeds) {
+      if (bps == 0) continue;
+      if (!speeds.empty()) speeds += bps == kCallerSpeeds[std::size(kCallerSpeeds) - 1] ? " or " : ", ";
+      speeds += std::to_string(bps);
+    }
+    sub_->add_option("--baud", baud_, "Print at a caller's speed: " + speeds + " bits per second (10 a byte)")
         ->type_name("BPS")
-        ->check(CLI::Range(1, 1000000));
+        ->check(CLI::Validator(
+            [speeds](const std::string& s) {
+              for (const int bps : kCallerSpeeds) {
+                if (bps != 0 && s == std::to_string(bps)) return std::string();
+              }
+              return speeds + ", not " + Shown(s);
+            },
+            ""));
     sub_->add_option("NAME", name_, "A form here: NAME or NAME.FRM, in any case")->required()->type_name("");
   }
   CLI::App* Sub() const { return sub_; }

@@ -167,9 +167,9 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target) {
   };
   auto leaveOut = [&](std::string_view word) {
     const std::string written = "@" + std::string(word) + "@";
-    if (std::find(result.leftOut.begin(), result.leftOut.end(), written) == result.leftOut.end()) {
-      result.leftOut.push_back(written);
-    }
+    // A word Wildcat! does not know shows nothing there: the board may know it, but must not act on it.
+    std::vector<std::string>& list = IsCodeWord(word) ? result.leftOut : result.nothingOnWildcat;
+    if (std::find(list.begin(), list.end(), written) == list.end()) list.push_back(written);
   };
 
   for (std::string_view line : PreviewLines(displayFile)) {

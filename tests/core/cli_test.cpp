@@ -650,6 +650,11 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
       {{"export", "--format", "png", "--output", "", "A"},
        "quirno: --output needs a file name, or - for standard output"},
       {{"show", "--color=sometimes", "A"}, "quirno: --color: auto, always or never, not sometimes"},
+      // The speeds View Bulletin steps through, as typed.
+      {{"show", "--baud", "1200x", "A"}, "quirno: --baud: 300, 1200, 2400, 9600, 14400, 28800 or 33600, not 1200x"},
+      {{"show", "--baud", "1000000", "A"}, "quirno: --baud: 300, 1200, 2400, 9600, 14400, 28800 or 33600, not 1000000"},
+      {{"show", "--baud", "1", "A"}, "quirno: --baud: 300, 1200, 2400, 9600, 14400, 28800 or 33600, not 1"},
+      {{"show", "--baud", "0", "A"}, "quirno: --baud: 300, 1200, 2400, 9600, 14400, 28800 or 33600, not 0"},
       {{"show", "A", "B"}, "quirno: The following argument was not expected: B"},
       {{"show"}, "quirno: NAME is required"},
   };

@@ -203,8 +203,8 @@ std::vector<Shown> Expected(const std::string& file, const Target& target, std::
       const std::string& name = it->second.*target.names;
       if (!name.empty()) {
         s.codes.push_back(name);
-      } else if (std::find(leftOut.begin(), leftOut.end(), "@" + t.text + "@") == leftOut.end()) {
-        leftOut.push_back("@" + t.text + "@");
+      } else if (IsCodeWord(t.text) && std::find(leftOut.begin(), leftOut.end(), "@" + t.text + "@") == leftOut.end()) {
+        leftOut.push_back("@" + t.text + "@");  // a word Wildcat! shows nothing for is no code the board lacks
       }
     }
     out.push_back(s);
@@ -354,6 +354,21 @@ TEST(BoardCodes, PcBoardsReservedColoursAreWrittenAsWhatShowsTheSame) {
 }
 
 // Synchronet reads Wildcat!'s own switches: a bulletin that must not be aborted stays so.
+// @MORE@ is PCBoard's and Synchronet's, but Wildcat! shows nothing for it: it
+// is left out for that reason, and the notice says so.
+TEST(BoardCodes, AWordWildcatShowsNothingForIsLeftOutForThatReason) {
+  for (const auto& [format, file] : {std::pair{ExportFormat::kPcBoard, "NEWS.PCB"},
+                                     {ExportFormat::kPipeCodes, "NEWS.PIP"},
+                                     {ExportFormat::kSynchronet, "NEWS.MSG"}}) {
+    const Exported e = ExportFormatOf(format).encode(
+        {test::BaseExportForm({}, 0), ProgramConfig::Defaults(), "@07@a@MORE@b@FOO@@MORE@\r\n", ""});
+    EXPECT_EQ(e.bytes.find("MORE"), std::string::npos) << file;
+    EXPECT_EQ(ExportNotices(file, format, e),
+              (std::vector<std::string>{std::string(file) + ": @MORE@ left out: Wildcat! shows nothing for it",
+                                        std::string(file) + ": @FOO@ left out: Wildcat! shows nothing for it"}));
+  }
+}
+
 TEST(BoardCodes, SynchronetKeepsTheCodesItReadsAndTheNoticeNamesOnlyCodeWords) {
   const std::string file =
       "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@@NODExxx@\r\n"
@@ -363,7 +378,7 @@ TEST(BoardCodes, SynchronetKeepsTheCodesItReadsAndTheNoticeNamesOnlyCodeWords) {
   EXPECT_EQ(ExportNotices("NEWS.MSG", ExportFormat::kSynchronet, e),
             (std::vector<std::string>{"NEWS.MSG: Synchronet has no @NODExxx@ (left out)",
                                       "NEWS.MSG: Synchronet has no @MLEVEL@ (left out)",
-                                      "NEWS.MSG: Synchronet has no @SYS#1@ (left out)"}));
+                                      "NEWS.MSG: @SYS#1@ left out: Wildcat! shows nothing for it"}));
 }
 
 }  // namespace
