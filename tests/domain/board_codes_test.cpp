@@ -140,7 +140,10 @@ std::vector<Shown> ReadSynchronet(const std::string& bytes) {
         else
           s.codes.push_back(std::string("^A?") + c);
       } else if (const std::size_t close = line.find('@', i + 1); line[i] == '@' && close != std::string::npos) {
-        s.codes.push_back(line.substr(i, close - i + 1));
+        // "->" before the closing at sign asks for the value to wrap at the screen's edge, not be cut.
+        std::string code = line.substr(i, close - i + 1);
+        if (code.ends_with("->@")) code.erase(code.size() - 3, 2);
+        s.codes.push_back(code);
         i = close;
       } else {
         s.chars.push_back({static_cast<unsigned char>(line[i]), attr});
@@ -158,8 +161,8 @@ struct Names {
 const std::map<std::string, Names> kNames = {
     {"CLS", {"@CLS@", "|CL", "@CLS@"}},
     {"NOPAUSE", {"@POFF@", "|PO", "@NOPAUSE@"}},
-    {"STOP", {"@QON@", "", "@STOP@"}},
-    {"NOSTOP", {"@QOFF@", "|AO", "@NOSTOP@"}},
+    {"STOP", {"@QON@", "", ""}},  // Synchronet's atcodes.cpp has no STOP or NOSTOP
+    {"NOSTOP", {"@QOFF@", "|AO", ""}},
     {"PAUSE", {"@MORE@", "|PA", "@PAUSE@"}},
     {"USER", {"@USER@", "|UN", "@USER@"}},
     {"SYSOP", {"", "|SN", "@SYSOP@"}},
@@ -288,7 +291,8 @@ TEST(BoardCodes, ColoursEscapesAndLeftOutCodes) {
   const std::string file = "@STOP@@NOSTOP@@VER@\r\n@MLEVEL@@VER@@STOP@\r\n";
   EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kPcBoard).leftOut, (std::vector<std::string>{"@VER@", "@MLEVEL@"}));
   EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kPipe).leftOut, (std::vector<std::string>{"@STOP@", "@MLEVEL@"}));
-  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kSynchronet).leftOut, (std::vector<std::string>{"@MLEVEL@"}));
+  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kSynchronet).leftOut,
+            (std::vector<std::string>{"@STOP@", "@NOSTOP@", "@MLEVEL@"}));
 }
 
 // What is left of a file when CR LF and the target's own Ctrl-A codes are taken out.
@@ -353,32 +357,73 @@ TEST(BoardCodes, PcBoardsReservedColoursAreWrittenAsWhatShowsTheSame) {
             std::vector<std::string>{"NEWS.PCB: PCBoard has no @FF@ (written as @X7F, not blinking)"});
 }
 
-// Synchronet reads Wildcat!'s own switches: a bulletin that must not be aborted stays so.
-// @MORE@ is PCBoard's and Synchronet's, but Wildcat! shows nothing for it: it
-// is left out for that reason, and the notice says so.
-TEST(BoardCodes, AWordWildcatShowsNothingForIsLeftOutForThatReason) {
-  for (const auto& [format, file] : {std::pair{ExportFormat::kPcBoard, "NEWS.PCB"},
-                                     {ExportFormat::kPipeCodes, "NEWS.PIP"},
-                                     {ExportFormat::kSynchronet, "NEWS.MSG"}}) {
-    const Exported e = ExportFormatOf(format).encode(
-        {test::BaseExportForm({}, 0), ProgramConfig::Defaults(), "@07@a@MORE@b@FOO@@MORE@\r\n", ""});
-    EXPECT_EQ(e.bytes.find("MORE"), std::string::npos) << file;
-    EXPECT_EQ(ExportNotices(file, format, e),
-              (std::vector<std::string>{std::string(file) + ": @MORE@ left out: Wildcat! shows nothing for it",
-                                        std::string(file) + ": @FOO@ left out: Wildcat! shows nothing for it"}));
-  }
-}
-
-TEST(BoardCodes, SynchronetKeepsTheCodesItReadsAndTheNoticeNamesOnlyCodeWords) {
+// Synchronet reads the Wildcat! codes its atcodes.cpp lists: not STOP, NOSTOP,
+// MLEVEL or NODExxx, which would show as written; a code word Wildcat! shows
+// nothing for is left out for that reason.
+TEST(BoardCodes, SynchronetGetsOnlyTheCodesItListsAndTheNoticeNamesTheRest) {
   const std::string file =
-      "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@@NODExxx@\r\n"
+      "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@@NODExxx@@LASTCALL@@MAXDL@\r\n"
       "@ <html> @@kelvane.example today@@MLEVEL@@SYS#1@\r\n";
   const Exported e = TranslateDisplayFile(file, BoardCodes::kSynchronet);
-  EXPECT_EQ(e.bytes, "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@\r\n\r\n");
+  EXPECT_EQ(e.bytes, "@CLS@@NOPAUSE@x@PAUSE@@MEMO2@@LASTCALL@@MAXDL@\r\n\r\n");
   EXPECT_EQ(ExportNotices("NEWS.MSG", ExportFormat::kSynchronet, e),
-            (std::vector<std::string>{"NEWS.MSG: Synchronet has no @NODExxx@ (left out)",
-                                      "NEWS.MSG: Synchronet has no @MLEVEL@ (left out)",
-                                      "NEWS.MSG: @SYS#1@ left out: Wildcat! shows nothing for it"}));
+            (std::vector<std::string>{
+                "NEWS.MSG: Synchronet has no @NOSTOP@ (left out)", "NEWS.MSG: Synchronet has no @STOP@ (left out)",
+                "NEWS.MSG: Synchronet has no @NODExxx@ (left out)", "NEWS.MSG: Synchronet has no @MLEVEL@ (left out)",
+                "NEWS.MSG: @SYS#1@ left out: Wildcat! shows nothing for it"}));
+}
+
+// Synchronet's @NOPAUSE@ switches pausing off and on again: a body's second
+// one (after the writer's own, pausing off) is left out and named.
+TEST(BoardCodes, SynchronetGetsNoPauseOnce) {
+  BulletinForm form = test::BaseExportForm({"one @NOPAUSE@ two", "@NOPAUSE@"}, 0);
+  const Exported e = TranslateDisplayFile(BulletinText(form), BoardCodes::kSynchronet);
+  std::size_t count = 0;
+  for (std::size_t at = e.bytes.find("@NOPAUSE@"); at != std::string::npos; at = e.bytes.find("@NOPAUSE@", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(e.bytes.rfind("@NOPAUSE@", 0), 0u);  // the writer's, at the very start
+  EXPECT_NE(std::find(e.notes.begin(), e.notes.end(),
+                      "@NOPAUSE@ written once: on Synchronet a second one switches pausing back on"),
+            e.notes.end());
+  // With pausing on, the body's first one is written.
+  form = test::BaseExportForm({"one @NOPAUSE@ two", "@NOPAUSE@"}, 2);
+  EXPECT_NE(TranslateDisplayFile(BulletinText(form), BoardCodes::kSynchronet).bytes.find("one @NOPAUSE@ two"),
+            std::string::npos);
+}
+
+// Synchronet turns "`[" and "\xA3[" into ESC [: they still show as written,
+// the colour in force set again between them.
+TEST(BoardCodes, SynchronetNeverGetsAnEscapeOutOfText) {
+  const Exported e = TranslateDisplayFile("@1E@a`[2Jb\xA3[0mc` [d\r\n", BoardCodes::kSynchronet);
+  EXPECT_EQ(e.bytes.find("`["), std::string::npos);
+  EXPECT_EQ(e.bytes.find("\xA3["), std::string::npos);
+  const std::vector<Shown> got = ReadSynchronet(e.bytes);
+  ASSERT_EQ(got.size(), 1u);
+  std::string shown;
+  for (const auto& [ch, attr] : got[0].chars) {
+    shown += static_cast<char>(ch);
+    EXPECT_EQ(attr, 0x1E);
+  }
+  EXPECT_EQ(shown, "a`[2Jb\xA3[0mc` [d");
+}
+
+// Synchronet cuts a code's value at column 79 where Wildcat! lets it wrap:
+// a value that could reach column 80 is asked to wrap ("->").
+TEST(BoardCodes, SynchronetWrapsAValueThatCouldReachColumn80) {
+  const ProgramConfig config = ProgramConfig::Defaults();  // USER is 30 wide
+  const std::string early = "@USER@ " + std::string(40, 'x') + "\r\n";
+  EXPECT_EQ(TranslateDisplayFile(early, BoardCodes::kSynchronet, config).bytes, early);
+  const std::string late = std::string(49, 'x') + "@USER@\r\n";  // columns 50-79
+  EXPECT_EQ(TranslateDisplayFile(late, BoardCodes::kSynchronet, config).bytes, late);
+  const std::string reaching = std::string(50, 'x') + "@USER@\r\n";  // columns 51-80
+  EXPECT_EQ(TranslateDisplayFile(reaching, BoardCodes::kSynchronet, config).bytes,
+            std::string(50, 'x') + "@USER->@\r\n");
+  // The columns count the sample values before it: Tavin Orlamy is 12 wide.
+  const std::string after = "@SYSOP@" + std::string(38, 'x') + "@USER@\r\n";
+  EXPECT_EQ(TranslateDisplayFile(after, BoardCodes::kSynchronet, config).bytes,
+            "@SYSOP@" + std::string(38, 'x') + "@USER->@\r\n");
 }
 
 }  // namespace
