@@ -195,7 +195,22 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target, c
     if (std::find(list.begin(), list.end(), written) == list.end()) list.push_back(written);
   };
 
-  for (std::string_view line : PreviewLines(displayFile)) {
+  // A row filled to column 80 ends by wrapping, as in the .ANS: a CR LF after
+  // it would give terminals that wrap at once an empty row more than those
+  // that hold the wrap back. The next line then shows at least one cell, so
+  // that a held-back wrap is taken before its own line end.
+  const std::vector<std::string_view> lines = PreviewLines(displayFile);
+  bool afterFullRow = false;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string_view line = lines[n];
+    const int width = ShownWidth(line, samples);
+    if (afterFullRow && width == 0) {
+      // A blank where the caller's view leaves the cell as the screen was cleared.
+      const bool plain = color.foreground == 7 && color.background == 0;
+      if (!plain) code(ColorCode(7, 0, target));
+      code(" ");
+      if (!plain) code(ColorCode(color.foreground, color.background, target));
+    }
     for (const DisplayToken& t : ScanDisplayLine(line)) {
       switch (t.kind) {
         case DisplayToken::kText:
@@ -242,7 +257,8 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target, c
           break;
       }
     }
-    code("\r\n");
+    afterFullRow = width > 0 && width % CallerCursor::kCols == 0 && n + 1 < lines.size();
+    if (!afterFullRow) code("\r\n");
     shown = 0;
   }
   result.bytes = target == BoardCodes::kPipe ? EscapeLiteralPipes(out, literalPipe) : std::move(out);
@@ -250,10 +266,10 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target, c
 }
 
 Exported PcBoardExport(const ExportSource& source) {
-  return TranslateDisplayFile(source.displayFile, BoardCodes::kPcBoard);
+  return TranslateDisplayFile(source.displayFile, BoardCodes::kPcBoard, source.config);
 }
 Exported MysticExport(const ExportSource& source) {
-  return TranslateDisplayFile(source.displayFile, BoardCodes::kPipe);
+  return TranslateDisplayFile(source.displayFile, BoardCodes::kPipe, source.config);
 }
 Exported SynchronetExport(const ExportSource& source) {
   return TranslateDisplayFile(source.displayFile, BoardCodes::kSynchronet, source.config);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <map>
 #include <string>
@@ -190,7 +191,9 @@ const Target kTargets[] = {
 std::vector<Shown> Expected(const std::string& file, const Target& target, std::vector<std::string>& leftOut) {
   std::vector<Shown> out;
   int attr = 0x07;
-  for (std::string_view line : PreviewLines(file)) {
+  const std::vector<std::string_view> lines = PreviewLines(file);
+  bool joined = false;  // the line before filled its row to column 80
+  for (const std::string_view& line : lines) {
     Shown s;
     for (const DisplayToken& t : ScanDisplayLine(line)) {
       if (t.kind == DisplayToken::kColor) attr = t.background << 4 | t.foreground;
@@ -210,7 +213,17 @@ std::vector<Shown> Expected(const std::string& file, const Target& target, std::
         leftOut.push_back("@" + t.text + "@");  // a word Wildcat! shows nothing for is no code the board lacks
       }
     }
-    out.push_back(s);
+    // A row filled to column 80 ends by wrapping: the next line follows without
+    // a line end, and shows a blank first when it shows nothing else.
+    if (joined) {
+      if (s.chars.empty()) s.chars.push_back({' ', 0x07});
+      out.back().chars.insert(out.back().chars.end(), s.chars.begin(), s.chars.end());
+      out.back().codes.insert(out.back().codes.end(), s.codes.begin(), s.codes.end());
+    } else {
+      out.push_back(s);
+    }
+    const int width = ShownWidth(line, ProgramConfig::Defaults());
+    joined = width > 0 && width % 80 == 0 && &line != &lines.back();
   }
   return out;
 }
@@ -338,6 +351,75 @@ TEST(BoardCodes, ABoxOfAnyControlCharacterReachesNoTerminalAsAControl) {
       for (const auto& cell : got[0].chars) EXPECT_EQ(cell.first, shown);
       ASSERT_EQ(got[3].chars.size(), 3u);  // the body line
       EXPECT_EQ(got[3].chars[1].first, shown);
+    }
+  }
+}
+
+// Where a terminal puts what a board file sends: the characters of each line
+// (as the target's reader gives them) and the line ends, on a terminal that
+// wraps at once after column 80 or on one that holds the wrap back until the
+// next character. Cells nothing was written to are blanks in light grey.
+struct Grid {
+  std::vector<std::array<std::pair<unsigned char, int>, 80>> rows;
+  int row = 0, col = 0;  // 0-based
+  bool pending = false;
+  void Put(std::pair<unsigned char, int> cell, bool holdsWrap) {
+    if (pending) {
+      pending = false;
+      ++row;
+      col = 0;
+    }
+    while (static_cast<int>(rows.size()) <= row) rows.emplace_back().fill({' ', 0x07});
+    rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = cell;
+    if (++col == 80) {
+      if (holdsWrap) {
+        col = 79;
+        pending = true;
+      } else {
+        ++row;
+        col = 0;
+      }
+    }
+  }
+  void LineEnd() {
+    pending = false;
+    col = 0;
+    ++row;
+  }
+};
+
+// Lines of exactly 80 and 160 columns, each before an empty line, a short one
+// and a full one, in colours: both kinds of terminal show the caller's view.
+TEST(BoardCodes, FullRowsShowTheSameOnTerminalsThatWrapAtOnceAndThoseThatHoldTheWrap) {
+  const std::string file = "@07@" + std::string(80, 'a') + "\r\n\r\n@1E@" + std::string(80, 'b') + "\r\n\r\n@2F@" +
+                           std::string(160, 'c') + "\r\nshort\r\n" + std::string(80, 'd') + "\r\n" +
+                           std::string(80, 'e') + "\r\n" + std::string(79, 'f') + "\r\n@07@end\r\n";
+  const CallersView view = ComputeCallersView(file, ProgramConfig::Defaults());
+  for (const Target& target : kTargets) {
+    for (const bool holdsWrap : {false, true}) {
+      SCOPED_TRACE(std::string(target.name) + (holdsWrap ? ", holding the wrap" : ", wrapping at once"));
+      Grid grid;
+      for (const Shown& line : target.read(TranslateDisplayFile(file, target.codes).bytes)) {
+        for (const auto& cell : line.chars) grid.Put(cell, holdsWrap);
+        grid.LineEnd();
+      }
+      EXPECT_EQ(grid.row, view.rows);  // the cursor below the last row, as the view leaves it
+      ASSERT_LE(static_cast<int>(grid.rows.size()), view.rows);
+      int wrong = 0;
+      for (int r = 1; r <= view.rows && wrong < 3; ++r) {
+        for (int c = 1; c <= 80; ++c) {
+          const auto got = static_cast<std::size_t>(r - 1) < grid.rows.size()
+                               ? grid.rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)]
+                               : std::pair<unsigned char, int>{' ', 0x07};
+          const std::pair<unsigned char, int> want{view.At(r, c).ch, view.BoardAttr(r, c)};
+          if (AsSeen(got) != AsSeen(want)) {
+            ++wrong;
+            ADD_FAILURE() << "row " << r << ", column " << c << ": want '" << want.first << "' " << want.second
+                          << ", got '" << got.first << "' " << got.second;
+            break;
+          }
+        }
+      }
     }
   }
 }
