@@ -43,6 +43,14 @@ class SampleFile {
 
 }  // namespace
 
+void AppendControlCodeNotices(const Program& p, std::vector<std::string>& lines) {
+  constexpr std::size_t kBoxLines = 8;
+  for (const std::string& n : ControlCodeNotices(p.current)) {
+    if (lines.size() == kBoxLines) break;
+    lines.push_back(n);
+  }
+}
+
 void CmdViewBulletin(Program& p) {
   // The sample goes to a private temporary file, never to a fixed name in a shared place.
   SampleFile sample(p.fs);
@@ -60,6 +68,11 @@ void CmdViewBulletin(Program& p) {
   // Its content is in memory now: deleted at once, no signal during the view can leave it behind.
   r = sample.Delete();
   const bool shown = ViewBulletin(p.tk, p.config, bytes, &p.callerSpeed);
+  // Said on the help line once the view is closed: no key is needed to go on.
+  if (const std::vector<std::string> notes = ControlCodeNotices(p.current); !notes.empty()) {
+    p.helpNotice = notes.front();
+    if (notes.size() > 1) p.helpNotice += " (and " + std::to_string(notes.size() - 1) + " more)";
+  }
   if (!shown) {
     Warn(p, {"Not enough memory to show the bulletin."}, true);
   } else if (!r) {
@@ -117,6 +130,7 @@ void CmdWriteBulletin(Program& p) {
   p.helpNotice = name + ".BBS written to " + directory + ", " + std::to_string(text.size()) + " bytes";
   // Written all the same; a box says which lines will wrap on a caller's screen.
   std::vector<std::string> lines = {"-: WRITTEN :-", name + ".BBS written to " + (directory.empty() ? "." : directory)};
+  AppendControlCodeNotices(p, lines);
   AppendWidthNotice(p, lines);
   if (lines.size() == 2) return;
   ShowMessage(p, SetMessage(p, lines));

@@ -15,5 +15,8 @@ bool RequireBulletinDirectory(Program& p);
 // The lines of the current bulletin that callers see wrap, as lines of a
 // message box appended to `lines` while it holds fewer than eight.
 void AppendWidthNotice(const Program& p, std::vector<std::string>& lines);
+// A form made elsewhere may hold a code a caller's terminal acts on: the lines
+// that say what is written in its place, while the box holds fewer than eight.
+void AppendControlCodeNotices(const Program& p, std::vector<std::string>& lines);
 
 }  // namespace quirno

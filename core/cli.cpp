@@ -27,6 +27,7 @@
 #include "domain/export/terminal_text.h"
 #include "domain/form_files.h"
 #include "domain/record_bytes.h"
+#include "output/preview.h"
 #include "platform/codepage.h"
 #include "platform/own_temp_files.h"
 #include "platform/text.h"
@@ -121,6 +122,11 @@ void NoteWideLines(Context& c, const std::string& file, const BulletinForm& form
   for (const WideLine& w : WideLines(form, c.config->config)) c.Note(file, WideLineNotice(w));
 }
 
+// What a form made elsewhere holds that callers' terminals act on, and what is written instead.
+void NoteControlCodes(Context& c, const std::string& file, const BulletinForm& form) {
+  for (const std::string& n : ControlCodeNotices(form)) c.Note(file, n);
+}
+
 // Write Bulletin's tests of where a form's bulletin goes: a bulletin name and
 // an existing bulletin directory, or the reason reported.
 bool HasBulletinDirectory(Context& c, const std::string& file, const BulletinForm& form) {
@@ -166,6 +172,7 @@ class WriteCommand {
       c.Fail(file, "the bulletin could not be written: " + r.error);
       return;
     }
+    NoteControlCodes(c, file, form);
     NoteWideLines(c, file, form);
   }
 
@@ -217,7 +224,13 @@ class ExportCommand {
       std::string file;
       const auto form = OpenForm(c, name, file);
       if (!form) continue;
-      for (const ExportFormat format : formats) Export(c, format, file, *form, toOutput);
+      // What the form itself asks of every file is said once, however many formats are written.
+      bool exported = false;
+      for (const ExportFormat format : formats) exported = Export(c, format, file, *form, toOutput) || exported;
+      if (exported) {
+        NoteControlCodes(c, file, *form);
+        NoteWideLines(c, file, *form);
+      }
     }
     return c.status;
   }
@@ -234,15 +247,16 @@ class ExportCommand {
     return s;
   }
 
-  void Export(Context& c, ExportFormat format, const std::string& file, const BulletinForm& form, bool toOutput) {
-    if (!toOutput && !HasBulletinDirectory(c, file, form)) return;
+  // True when the file was written.
+  bool Export(Context& c, ExportFormat format, const std::string& file, const BulletinForm& form, bool toOutput) {
+    if (!toOutput && !HasBulletinDirectory(c, file, form)) return false;
     const ProgramConfig* config = c.Configuration(file, "the sample values");
-    if (!config) return;
+    if (!config) return false;
     const Exported e = ExportBulletin(format, form, *config, c.surroundings.today);
     const FsResult r = e.ok() ? Deliver(c, format, form, e.bytes, toOutput) : FsResult::Fail(e.error);
     if (!r) {
       c.Fail(file, "the bulletin could not be exported: " + r.error);
-      return;
+      return false;
     }
     // Named as the format's file, whatever --output says: the codes are the format's.
     std::string name = ShownStored(form.BulletinName());
@@ -250,7 +264,7 @@ class ExportCommand {
     for (const std::string& line : ExportNotices(name + std::string(ExportExtension(format)), format, e)) {
       c.err << "quirno: " << Shown(line) << '\n';
     }
-    NoteWideLines(c, file, form);
+    return true;
   }
 
   // Into the bulletin's directory as the Edit menu writes it, to standard
@@ -281,9 +295,23 @@ class ShowCommand {
                                                                   : "auto, always or never, not " + Shown(s);
             },
             ""));
-    sub_->add_option("--baud", baud_, "Print at a caller's speed, 300 to 33600 bits per second (10 a byte)")
+    // The speeds View Bulletin steps through, and no others.
+    std::string speeds;
+    for (const int bps : kCallerSpeeds) {
+      if (bps == 0) continue;
+      if (!speeds.empty()) speeds += bps == kCallerSpeeds[std::size(kCallerSpeeds) - 1] ? " or " : ", ";
+      speeds += std::to_string(bps);
+    }
+    sub_->add_option("--baud", baud_, "Print at a caller's speed: " + speeds + " bits per second (10 a byte)")
         ->type_name("BPS")
-        ->check(CLI::Range(1, 1000000));
+        ->check(CLI::Validator(
+            [speeds](const std::string& s) {
+              for (const int bps : kCallerSpeeds) {
+                if (bps != 0 && s == std::to_string(bps)) return std::string();
+              }
+              return speeds + ", not " + Shown(s);
+            },
+            ""));
     sub_->add_option("NAME", name_, "A form here: NAME or NAME.FRM, in any case")->required()->type_name("");
   }
   CLI::App* Sub() const { return sub_; }
@@ -294,6 +322,7 @@ class ShowCommand {
     if (!form) return c.status;
     const ProgramConfig* config = c.Configuration(file, "the sample values");
     if (!config) return c.status;
+    NoteControlCodes(c, file, *form);
     const bool colored = color_ == "always" || (color_ == "auto" && c.surroundings.outIsTerminal);
     const bool exact = c.surroundings.colorTerm == "truecolor" || c.surroundings.colorTerm == "24bit";
     const TerminalColors colors = !colored ? TerminalColors::kNone
@@ -401,6 +430,12 @@ class ImportCommand {
       if (start.starts_with("@CLS@") || start.starts_with("@NOPAUSE@") || start.starts_with("@STOP@") ||
           start.starts_with("@NOSTOP@")) {
         c.Note(file, "not laid out as Quirno writes display files; its text became the body");
+      }
+      // One end mark at the very end is how DOS ends a text; anything after one is said.
+      if (body.bytesAfterEndMark > 0) {
+        c.Note(file, "the text ends at byte 26 on line " + std::to_string(body.endMarkLine) + "; " +
+                         Plural(static_cast<int>(body.bytesAfterEndMark), "byte") + " after it " +
+                         (body.bytesAfterEndMark == 1 ? "was" : "were") + " not read");
       }
       if (body.linesLeftOut > 0) c.Note(file, Plural(body.linesLeftOut, "line") + " after line 50 left out");
       if (body.linesCut > 0) {

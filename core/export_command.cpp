@@ -61,8 +61,10 @@ void CmdExportBulletin(Program& p) {
   std::vector<std::string> lines = {
       "-: EXPORTED :-", written + " written to " + (directory.empty() ? "." : directory),
       (all ? std::to_string(wanted.size()) + " files, " : std::string()) + std::to_string(bytes) + " bytes."};
+  AppendControlCodeNotices(p, lines);
   // The box holds eight lines: the notices that do not fit are counted.
   for (std::size_t i = 0; i < notices.size(); ++i) {
+    if (lines.size() >= 8) break;
     if (lines.size() == 7 && notices.size() - i > 1) {
       lines.push_back("... and " + std::to_string(notices.size() - i) + " more codes the boards lack.");
       break;

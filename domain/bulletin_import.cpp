@@ -323,7 +323,12 @@ std::optional<BulletinForm> FormFromDisplayFile(std::string_view bytes) {
 
 TextBody TextToBody(std::string_view bytes) {
   TextBody out;
-  if (const auto eof = bytes.find('\x1A'); eof != std::string_view::npos) bytes = bytes.substr(0, eof);
+  if (const auto eof = bytes.find('\x1A'); eof != std::string_view::npos) {
+    out.endMarkLine =
+        1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(eof), '\n'));
+    out.bytesAfterEndMark = bytes.size() - eof - 1;
+    bytes = bytes.substr(0, eof);
+  }
   if (bytes.find('\0') != std::string_view::npos) {
     out.error = "a binary file (it holds zero bytes), not text";
     return out;

@@ -35,6 +35,9 @@ struct TextBody {
   int escapeSequences = 0;         // terminal escape sequences dropped, each whole
   int controlCharacters = 0;       // other control characters dropped (BEL, BS, FF, a lone CR or ESC...)
   bool utf8 = false;               // the text was read as UTF-8
+  // A byte 26 ends a DOS text file: its line (1-based) and the bytes after it, not read.
+  int endMarkLine = 0;
+  std::size_t bytesAfterEndMark = 0;
 };
 
 // UTF-8 (valid, with at least one character outside ASCII, or a byte-order

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "domain/bulletin_layout.h"
+#include "domain/export/look_alikes.h"
 #include "domain/record_bytes.h"
+#include "platform/codepage.h"
 
 namespace quirno {
 namespace {
@@ -42,7 +44,48 @@ BoxPieces Box(std::int16_t type) {
   }
 }
 
+// A code a caller's terminal acts on (a bell, a cursor move, an escape, or the
+// end-of-file mark 26 that would end the display file there) is written as
+// its look-alike, so that the file shows whole. Zero bytes are a
+// never-assigned field's and stay: terminals show nothing for them.
+bool Replaced(std::uint8_t c) { return c != 0 && codepage::ActsOnTerminal(c); }
+
+std::string Sendable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (Replaced(static_cast<std::uint8_t>(c))) c = static_cast<char>(TerminalSafe(static_cast<std::uint8_t>(c)));
+  }
+  return out;
+}
+
 }  // namespace
+
+std::vector<std::string> ControlCodeNotices(const BulletinForm& f) {
+  std::vector<std::string> notices;
+  auto code = [&](std::string_view field, std::int16_t value) {
+    const auto c = static_cast<std::uint8_t>(CodeChar(value));
+    if (!Replaced(c)) return;
+    notices.push_back(std::string(field) + " " + std::to_string(value) +
+                      " is a code callers' terminals act on: written as " + std::to_string(TerminalSafe(c)));
+  };
+  auto text = [&](const std::string& where, std::string_view t) {
+    for (const char ch : t) {
+      const auto c = static_cast<std::uint8_t>(ch);
+      if (!Replaced(c)) continue;
+      notices.push_back(where + " holds code " + std::to_string(c) + ", which callers' terminals act on: written as " +
+                        std::to_string(TerminalSafe(c)));
+      return;  // one notice a line
+    }
+  };
+  if (f.BoxType() < 0 || f.BoxType() > 4) code("Box Type", f.BoxType());
+  code("Header Fill Character", f.HeaderFillChar());
+  code("Footer Fill Character", f.FooterFillChar());
+  text("the header text", record::TrimRight(f.HeaderText()));
+  const int lines = std::clamp<int>(f.LineCount(), 0, BulletinForm::kMaxLines);
+  for (int i = 1; i <= lines; ++i) text("line " + std::to_string(i), record::TrimRight(f.BodyLine(i)));
+  text("the footer text", record::TrimRight(f.FooterText()));
+  return notices;
+}
 
 std::string ColorCode(int background, int foreground) {
   auto digit = [](int v) { return (v >= 0 && v <= 15) ? "0123456789ABCDEF"[v] : '0'; };
@@ -53,7 +96,8 @@ std::string BulletinText(const BulletinForm& f) {
   using record::TrimRight;
   const std::string boxColor = ColorCode(f.BoxBackground(), f.BoxColor());
   const std::string fillColor = ColorCode(f.HeaderFillBackground(), f.HeaderFillColor());
-  const BoxPieces box = Box(f.BoxType());
+  BoxPieces box = Box(f.BoxType());
+  box = {Sendable(box.top), Sendable(box.side), Sendable(box.bottom)};
   std::string out;
 
   if (f.ClearStartScreen()) out += "@CLS@";
@@ -63,8 +107,8 @@ std::string BulletinText(const BulletinForm& f) {
   out += kCrLf;
 
   const TitleLine header = HeaderTitleLine(f);
-  out += box.side + fillColor + header.leftFill + ColorCode(f.HeaderTextBackground(), f.HeaderTextColor()) +
-         header.title + fillColor + header.rightFill + boxColor + box.side;
+  out += box.side + fillColor + Sendable(header.leftFill) + ColorCode(f.HeaderTextBackground(), f.HeaderTextColor()) +
+         Sendable(header.title) + fillColor + Sendable(header.rightFill) + boxColor + box.side;
   out += kCrLf;
   out += box.bottom;
   out += kCrLf;
@@ -72,14 +116,14 @@ std::string BulletinText(const BulletinForm& f) {
   out += ColorCode(f.BodyTextBackground(), f.BodyTextColor());
   const int lines = std::clamp<int>(f.LineCount(), 0, BulletinForm::kMaxLines);
   for (int i = 1; i <= lines; ++i) {
-    out += TrimRight(f.BodyLine(i));
+    out += Sendable(TrimRight(f.BodyLine(i)));
     out += kCrLf;
   }
 
   const TitleLine footer = FooterTitleLine(f);
   const std::string footerFill = ColorCode(f.FooterFillBackground(), f.FooterFillColor());
-  out += footerFill + footer.leftFill + ColorCode(f.FooterTextBackground(), f.FooterTextColor()) + footer.title +
-         footerFill + footer.rightFill + "@07@";
+  out += footerFill + Sendable(footer.leftFill) + ColorCode(f.FooterTextBackground(), f.FooterTextColor()) +
+         Sendable(footer.title) + footerFill + Sendable(footer.rightFill) + "@07@";
   out += kCrLf;
 
   if (f.AllowPausing()) {

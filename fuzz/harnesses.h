@@ -22,5 +22,7 @@ int FuzzInputParser(const std::uint8_t* data, std::size_t size);
 int FuzzScreenForm(const std::uint8_t* data, std::size_t size);
 // The whole program on the headless console in a scratch directory (fuzz/program_fuzz.cpp).
 int FuzzProgram(const std::uint8_t* data, std::size_t size);
+// Every export format of one form (fuzz/export_fuzz.cpp).
+int FuzzExport(const std::uint8_t* data, std::size_t size);
 
 }  // namespace quirno::fuzz

@@ -7,6 +7,7 @@ input_parser: one byte saying how the bytes arrive (low 3 bits: how many chunk
 screen_form: the two stored screen images and two small hand-made ones.
 program: [NAME.FRM: 4188 bytes][Quirno.Cfg: 690 bytes][terminal bytes]; byte
   0xFF in the terminal bytes is a pause.
+export: [the form: 4188 bytes][the configuration: 690 bytes].
 Run from anywhere; the outputs are checked in.
 """
 import os
@@ -126,6 +127,31 @@ write('program', 'create_delete', bytes(4188) + bytes(690) + b'c' + b'NEWS' + EN
 write('program', 'configure', welcome + cfg + b'b' + DOWN + DOWN + b'My BBS' + F10 + b'h' + b'Top' + F10 + b'q')
 write('program', 'mouse', welcome + cfg + sgr_click(4, 3) + sgr_click(7, 5) + PAUSE + sgr_click(6, 10) +
       sgr_click(4, 9) + sgr_click(6, 10) + PAUSE + sgr_click(10, 40, 2) + CSI + b'<2;1;1M' + ESCAPE)
+
+# --- export: [4188 bytes: the form][690 bytes: the configuration]
+def designed(form, body=None, flags=None, **ints):
+    f = bytearray(form)
+    off = offsets()
+    for name, value in ints.items():
+        f[off[name]:off[name] + 2] = struct.pack('<h', value)
+    if body is not None:
+        f[off['LineCount']:off['LineCount'] + 2] = struct.pack('<h', len(body))
+        for i, line in enumerate(body):
+            at = off['BodyLines'] + 78 * i
+            f[at:at + 78] = line.ljust(78, b' ')
+    if flags is not None:
+        f[off['ScreenFlags']:off['ScreenFlags'] + 2] = struct.pack('<h', flags)
+    return bytes(f)
+
+
+write('export', 'welcome', welcome + cfg)
+write('export', 'code_26', designed(welcome, flags=3, BoxType=26, HeaderFillChar=26, FooterFillChar=282) + cfg)
+write('export', 'controls_in_body', designed(welcome, [bytes(range(1, 32)) + b'\x7f\xff', b'`[2J \xa3[0m |12 @X1F'],
+                                             flags=7, BoxType=7) + cfg)
+write('export', 'full_rows', designed(welcome, [b'@USER@' + b'b' * 68, b'', b'@1E@' + b'c' * 60 + b'@SYSOP@',
+                                                b'@9F@blinks@F0@  @07@', b'@NOPAUSE@ twice @NOPAUSE@'],
+                                      flags=0) + cfg)
+write('export', 'zero_form', bytes(4188) + bytes(690))
 
 # --- known faults: inputs that break a harness on today's code (fuzz/known/README.md says which)
 def known(harness, name, data):

@@ -12,6 +12,7 @@
 #include "domain/screen_images.h"
 #include "entry/input.h"
 #include "output/screen_form_view.h"
+#include "platform/codepage.h"
 #include "toolkit/screen_save.h"
 
 namespace quirno {
@@ -165,15 +166,21 @@ Exit EditHeaderFooterField(Toolkit& tk, BulletinForm& f, const Field& field) {
                                   .width = field.width,
                                   .maximum = field.maximum * kFixedOne,
                                   .help = &kNumberFieldHelp};
-      FixedPoint value = FormInt(f, field.offset) * kFixedOne;
+      const FixedPoint stored = FormInt(f, field.offset) * kFixedOne;
+      FixedPoint value = stored;
       for (;;) {
         const NumberResult r = EditNumber(tk, options, value);
         value = r.value;
         exit = r.exit;
-        const bool badCode = field.charCode && (value < 0 || value > 255 * kFixedOne);
-        if (badCode && LeavesField(exit)) {
-          // A character code outside 0-255 would reach the preview and the
-          // file: refuse it as Enter does.
+        // A character code outside 0-255 would reach the preview and the
+        // file: refuse it as Enter does. So is a typed code that callers'
+        // terminals act on (26 would end the display file there), as the
+        // editor refuses it; Box Type's 0 to 4 are box styles, not codes.
+        const bool style = field.offset == BF::kBoxType && value >= 0 && value <= 4 * kFixedOne;
+        const bool actedOn = value != stored && !style && value >= 0 && value <= 255 * kFixedOne &&
+                             codepage::ActsOnTerminal(static_cast<std::uint8_t>(value / kFixedOne));
+        const bool badCode = field.charCode && (value < 0 || value > 255 * kFixedOne || actedOn);
+        if (badCode && (LeavesField(exit) || (actedOn && exit == Exit::Enter))) {
           tk.Beep();
           continue;
         }

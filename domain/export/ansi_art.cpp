@@ -37,28 +37,31 @@ class Writer {
     pen_ = Pen{};
   }
 
-  // A blank shows only its background: the rest of the pen stays as it is.
+  // A blank shows no foreground: that part of the pen stays as it is. Its
+  // blink bit shows, as a bright background in iCE viewers, so it is the cell's.
   void Cell(unsigned char ch, std::uint8_t boardAttr) {
     Pen want{boardAttr & 15, (boardAttr >> 4) & 7, (boardAttr & 0x80) != 0};
-    if (ch == ' ' && pen_) {
-      want.fg = pen_->fg;
-      want.blink = pen_->blink;
-    }
+    if (ch == ' ' && pen_) want.fg = pen_->fg;
     Select(want);
     out_ += static_cast<char>(ch);
   }
 
   // A new line scrolls in a row cleared in the current background on many
-  // terminals: it must be black, like the blanks left out at the end of a row.
+  // terminals: it must be black and not blinking, like the blanks left out at
+  // the end of a row (an iCE viewer shows a blinking blank bright).
   void LineEnd() {
-    if (pen_ && pen_->bg != 0) Select(Pen{pen_->fg, 0, pen_->blink});
+    PlainPen();
     out_ += "\r\n";
   }
 
   // The rest of the row black, where a wrap may have scrolled in a row in another colour.
   void ClearRestOfRow() {
-    if (pen_ && pen_->bg != 0) Select(Pen{pen_->fg, 0, pen_->blink});
+    PlainPen();
     out_ += "\x1b[K";
+  }
+
+  void PlainPen() {
+    if (pen_ && (pen_->bg != 0 || pen_->blink)) Select(Pen{pen_->fg, 0, false});
   }
 
   void Finish() {

@@ -9,6 +9,8 @@
 
 #include "domain/callers_view.h"
 #include "domain/export/look_alikes.h"
+#include "domain/program_config.h"
+#include "platform/text.h"
 
 namespace quirno {
 namespace {
@@ -16,6 +18,9 @@ namespace {
 // Each Wildcat! code and its equivalent on PCBoard and in Mystic's pipe codes;
 // empty where the target has none. Synchronet reads the Wildcat! codes under
 // their own names, all but the two it lacks.
+// Synchronet's are the words its atcode() lists (src/sbbs3/atcodes.cpp): it
+// has no STOP or NOSTOP, no MLEVEL, and reads NODE followed by digits only;
+// an @-code it does not list shows as written.
 struct CodeRow {
   std::string_view wildcat, pcboard, pipe;
   bool synchronet = true;
@@ -24,8 +29,8 @@ struct CodeRow {
 constexpr CodeRow kCodes[] = {
     {"CLS", "@CLS@", "|CL"},
     {"NOPAUSE", "@POFF@", "|PO"},
-    {"STOP", "@QON@", ""},
-    {"NOSTOP", "@QOFF@", "|AO"},
+    {"STOP", "@QON@", "", false},
+    {"NOSTOP", "@QOFF@", "|AO", false},
     // PCBoard's own @PAUSE@ goes on by itself after ten seconds; @MORE@ waits.
     {"PAUSE", "@MORE@", "|PA"},
     {"VER", "", "|VR"},
@@ -40,7 +45,6 @@ constexpr CodeRow kCodes[] = {
     {"TCALLS", "@NUMCALLS@", "|TC"},
     {"PREVON", "@LASTCALLERNODE@", ""},
     {"LASTCALL", "", ""},
-    // Synchronet reads @NODE@ followed by digits only.
     {"NODExxx", "", "", false},
     {"USER", "@USER@", "|UN"},
     {"FIRST", "@FIRST@", ""},
@@ -145,9 +149,21 @@ std::string EscapeLiteralPipes(const std::string& out, const std::vector<bool>& 
 }  // namespace
 
 Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target) {
+  return TranslateDisplayFile(displayFile, target, ProgramConfig::Defaults());
+}
+
+Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target, const ProgramConfig& samples) {
   Exported result;
   std::string out;
   std::vector<bool> literalPipe;  // per byte of out
+  ColorPair color{7, 0};          // the colour in force, as the caller's view sets it
+  int shown = 0;                  // the characters the line shows so far, with the sample values
+  bool pauseOff = false;          // a @NOPAUSE@ was written
+  auto note = [&](std::string text) {
+    if (std::find(result.notes.begin(), result.notes.end(), text) == result.notes.end()) {
+      result.notes.push_back(std::move(text));
+    }
+  };
   auto code = [&](std::string_view s) {
     out += s;
     literalPipe.resize(out.size(), false);
@@ -155,11 +171,18 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target) {
   auto text = [&](std::string_view s) {
     for (const char raw : s) {
       const char c = static_cast<char>(TerminalSafe(static_cast<std::uint8_t>(raw)));
+      ++shown;
       if (target == BoardCodes::kSynchronet && c == '\x01') {
         code(
             "\x01"
             "A");  // Synchronet's own way to show a Ctrl-A
         continue;
+      }
+      // Synchronet turns "`[" and "\xA3[" (u acute, then "[") into ESC [: the
+      // colour in force, set again between them, keeps them apart and shows nothing.
+      if (target == BoardCodes::kSynchronet && c == '[' && !out.empty() &&
+          (out.back() == '`' || out.back() == '\xA3')) {
+        code(ColorCode(color.foreground, color.background, target));
       }
       out += c;
       literalPipe.push_back(target == BoardCodes::kPipe && c == '|');
@@ -167,18 +190,34 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target) {
   };
   auto leaveOut = [&](std::string_view word) {
     const std::string written = "@" + std::string(word) + "@";
-    if (std::find(result.leftOut.begin(), result.leftOut.end(), written) == result.leftOut.end()) {
-      result.leftOut.push_back(written);
-    }
+    // A word Wildcat! does not know shows nothing there: the board may know it, but must not act on it.
+    std::vector<std::string>& list = IsCodeWord(word) ? result.leftOut : result.nothingOnWildcat;
+    if (std::find(list.begin(), list.end(), written) == list.end()) list.push_back(written);
   };
 
-  for (std::string_view line : PreviewLines(displayFile)) {
+  // A row filled to column 80 ends by wrapping, as in the .ANS: a CR LF after
+  // it would give terminals that wrap at once an empty row more than those
+  // that hold the wrap back. The next line then shows at least one cell, so
+  // that a held-back wrap is taken before its own line end.
+  const std::vector<std::string_view> lines = PreviewLines(displayFile);
+  bool afterFullRow = false;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string_view line = lines[n];
+    const int width = ShownWidth(line, samples);
+    if (afterFullRow && width == 0) {
+      // A blank where the caller's view leaves the cell as the screen was cleared.
+      const bool plain = color.foreground == 7 && color.background == 0;
+      if (!plain) code(ColorCode(7, 0, target));
+      code(" ");
+      if (!plain) code(ColorCode(color.foreground, color.background, target));
+    }
     for (const DisplayToken& t : ScanDisplayLine(line)) {
       switch (t.kind) {
         case DisplayToken::kText:
           text(t.text);
           break;
         case DisplayToken::kColor:
+          color = {t.foreground, t.background};
           if (target == BoardCodes::kPcBoard && t.foreground == 15 && t.background == 15) {
             const Exported::StandIn standIn{"@FF@", "@X7F, not blinking"};
             if (std::find(result.standIns.begin(), result.standIns.end(), standIn) == result.standIns.end()) {
@@ -189,28 +228,51 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target) {
           break;
         case DisplayToken::kCode:
           if (t.text.empty()) break;  // "@@" shows nothing and asks for nothing
-          if (const std::string s = Equivalent(t.text, target); !s.empty()) {
+          if (target == BoardCodes::kSynchronet && t.text == "NOPAUSE") {
+            // Wildcat!'s @NOPAUSE@ says "no page prompts"; Synchronet's switches them off and on.
+            if (pauseOff) {
+              note("@NOPAUSE@ written once: on Synchronet a second one switches pausing back on");
+            } else {
+              code("@NOPAUSE@");
+              pauseOff = true;
+            }
+            break;
+          }
+          if (std::string s = Equivalent(t.text, target); !s.empty()) {
+            const auto sample = ProgramConfig::SampleIndex(t.text);
+            // Synchronet cuts a value at column 79; Wildcat! lets it wrap. "->" asks Synchronet to wrap.
+            if (target == BoardCodes::kSynchronet && sample &&
+                shown % CallerCursor::kCols +
+                        static_cast<int>(kSampleFields[static_cast<std::size_t>(*sample)].width) >=
+                    CallerCursor::kCols) {
+              s.insert(s.size() - 1, "->");
+            }
             code(s);
           } else if (ReadsAsCodeWord(t.text)) {
             leaveOut(t.text);
           }
+          if (const auto sample = ProgramConfig::SampleIndex(t.text)) {
+            shown += static_cast<int>(text::TrimBlanksAndZeros(samples.SampleValue(*sample)).size());
+          }
           break;
       }
     }
-    code("\r\n");
+    afterFullRow = width > 0 && width % CallerCursor::kCols == 0 && n + 1 < lines.size();
+    if (!afterFullRow) code("\r\n");
+    shown = 0;
   }
   result.bytes = target == BoardCodes::kPipe ? EscapeLiteralPipes(out, literalPipe) : std::move(out);
   return result;
 }
 
 Exported PcBoardExport(const ExportSource& source) {
-  return TranslateDisplayFile(source.displayFile, BoardCodes::kPcBoard);
+  return TranslateDisplayFile(source.displayFile, BoardCodes::kPcBoard, source.config);
 }
 Exported MysticExport(const ExportSource& source) {
-  return TranslateDisplayFile(source.displayFile, BoardCodes::kPipe);
+  return TranslateDisplayFile(source.displayFile, BoardCodes::kPipe, source.config);
 }
 Exported SynchronetExport(const ExportSource& source) {
-  return TranslateDisplayFile(source.displayFile, BoardCodes::kSynchronet);
+  return TranslateDisplayFile(source.displayFile, BoardCodes::kSynchronet, source.config);
 }
 
 }  // namespace quirno

@@ -16,6 +16,11 @@ enum class BoardCodes { kPcBoard, kPipe, kSynchronet };
 // become the target's equivalents, and a code the target lacks is left out and
 // listed. The target's board fills in the system and user codes itself. A
 // glyph that a terminal acts on is written as its look-alike.
+// `samples` measure the columns: a line that fills its last row to column 80
+// ends by wrapping, without its CR LF, and a Synchronet code whose value could
+// reach column 80 is written to wrap there as on Wildcat!, not to be cut.
+Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target, const ProgramConfig& samples);
+// With the built-in sample values.
 Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target);
 
 // The encoders of the format table.

@@ -65,6 +65,10 @@ std::vector<std::string> ExportNotices(std::string_view file, ExportFormat forma
   for (const std::string& code : exported.leftOut) {
     lines.push_back(std::string(file) + ": " + board + " has no " + code + " (left out)");
   }
+  for (const std::string& code : exported.nothingOnWildcat) {
+    lines.push_back(std::string(file) + ": " + code + " left out: Wildcat! shows nothing for it");
+  }
+  for (const std::string& note : exported.notes) lines.push_back(std::string(file) + ": " + note);
   for (const Exported::StandIn& s : exported.standIns) {
     lines.push_back(std::string(file) + ": " + board + " has no " + s.code + " (written as " + s.instead + ")");
   }

@@ -47,7 +47,8 @@ Exported ExportBulletin(ExportFormat format, const BulletinForm& form, const Pro
 std::string Today();
 
 // One line for each code the board lacks, naming the file:
-// "NEWS.MSG: Synchronet has no @MEMO2@ (left out)".
+// "NEWS.MSG: Synchronet has no @MEMO2@ (left out)", or for a word Wildcat!
+// itself shows nothing for, "NEWS.MSG: @MORE@ left out: Wildcat! shows nothing for it".
 std::vector<std::string> ExportNotices(std::string_view file, ExportFormat format, const Exported& exported);
 
 }  // namespace quirno

@@ -31,6 +31,11 @@ struct Exported {
   };
   std::vector<StandIn> standIns;
   std::string error;  // empty when bytes hold the whole file
+  // Code words Wildcat! itself shows nothing for ("@MORE@"), left out as
+  // Wildcat! shows them: each once, in the order they first appear.
+  std::vector<std::string> nothingOnWildcat{};
+  // Other things said about the file, each once: "@NOPAUSE@ written once: ...".
+  std::vector<std::string> notes{};
   bool ok() const { return error.empty(); }
 };
 

@@ -20,23 +20,25 @@ struct LookAlike {
 // BS, HT, LF, VT, FF and CR move the cursor or clear the screen, SO and SI
 // switch the character set, XON and XOFF stop the caller's keyboard, CAN and
 // SUB cancel a sequence (SUB also ends a DOS file), ESC opens one.
+// Each look-alike is the nearest glyph in shape that no terminal acts on, and
+// no two glyphs share one, so that distinct glyphs stay distinct.
 inline constexpr std::array<LookAlike, 17> kLookAlikes{{
-    {0, ' '},    // blank
-    {5, 6},      // club: spade
+    {0, ' '},    // blank: a blank
+    {5, '&'},    // club: the spade (6) is a glyph of its own
     {7, 249},    // bullet: small bullet
     {8, 219},    // inverse bullet: full block
-    {9, 'o'},    // circle
-    {10, 219},   // inverse circle: full block
-    {11, 229},   // male sign: sigma
-    {12, 237},   // female sign: phi
-    {13, 'd'},   // note
-    {14, 'd'},   // two notes
-    {15, '*'},   // sun
-    {17, '<'},   // triangle left
-    {19, '!'},   // double exclamation mark
-    {24, '^'},   // arrow up
-    {26, 16},    // arrow right: triangle right
-    {27, '<'},   // arrow left
+    {9, 'o'},    // circle: small letter o
+    {10, 178},   // inverse circle: dark shade, a block with light in it
+    {11, 229},   // male sign: sigma, a circle with a stroke
+    {12, 237},   // female sign: phi, a circle with a stroke through
+    {13, 'd'},   // note: a head left of its stem
+    {14, 227},   // two notes: pi, two stems under one beam
+    {15, '*'},   // sun: asterisk
+    {17, 174},   // triangle left: left guillemet
+    {19, 186},   // double exclamation mark: double vertical line
+    {24, '^'},   // arrow up: circumflex
+    {26, '>'},   // arrow right: greater-than
+    {27, '<'},   // arrow left: less-than
     {127, 239},  // house: intersection
 }};
 

@@ -14,18 +14,20 @@
 namespace quirno {
 namespace {
 
-// The grid fills the page's width (a phone shows all 80 columns); a cell is
+// The rows fill the page's width (a phone shows all 80 columns); a cell is
 // half as wide as it is high, as the font's glyphs are. Where a browser has no
-// container units, the cells stay 8 x 16 pixels.
+// container units, the cells stay 8 x 16 pixels. Each row is a block of its
+// own and its cells run inline in it, so that selected text copies as the
+// rows, blanks and all; a run of blanks is one cell --n columns wide.
 constexpr std::string_view kStyle =
     "html{-webkit-text-size-adjust:100%;text-size-adjust:100%}\n"
     "body{margin:0;background:#000}\n"
     ".w{container-type:inline-size}\n"
-    ".v{display:grid;grid-template-columns:repeat(80,8px);grid-auto-rows:16px;width:640px;"
-    "font:16px/16px q437,monospace}\n"
-    "@supports (width:1cqw){.v{grid-template-columns:repeat(80,1fr);grid-auto-rows:2.5cqw;width:auto;"
-    "font-size:2.5cqw;line-height:2.5cqw}}\n"
-    ".v i{font-style:normal;overflow:hidden;white-space:pre;text-align:center}\n"
+    ".v{width:640px;font:16px/16px q437,monospace}\n"
+    ".v div{height:16px;overflow:hidden;white-space:pre}\n"
+    ".v i{display:inline-block;vertical-align:top;width:calc(var(--n,1)*1.25%);height:16px;overflow:hidden;"
+    "font-style:normal;text-align:center}\n"
+    "@supports (width:1cqw){.v{width:auto;font-size:2.5cqw;line-height:2.5cqw}.v div,.v i{height:2.5cqw}}\n"
     // The VGA shows blinking text for 32 frames at 70 Hz, then hides it as long.
     "@keyframes k{50%{color:transparent}}\n";
 constexpr std::string_view kBlink = "animation:k .914s step-end infinite";
@@ -66,6 +68,7 @@ std::string WebPage(const CallersView& view, std::string_view title) {
   std::array<bool, 256> used{};
   std::string grid;
   for (int row = 1; row <= view.rows; ++row) {
+    grid += "<div>";
     for (int col = 1; col <= CallerCursor::kCols;) {
       const Cell cell = view.At(row, col);
       std::uint8_t attr = view.BoardAttr(row, col);
@@ -79,13 +82,17 @@ std::string WebPage(const CallersView& view, std::string_view title) {
       }
       used[attr] = true;
       grid += "<i class=" + ClassName(attr);
-      if (span > 1) grid += " style=\"grid-column:span " + std::to_string(span) + "\"";
+      if (span > 1) grid += " style=--n:" + std::to_string(span);
       grid += '>';
-      if (!Blank(cell.ch)) AppendHtml(grid, cell.ch);
+      if (Blank(cell.ch)) {
+        grid.append(static_cast<std::size_t>(span), ' ');  // blanks that copy as blanks
+      } else {
+        AppendHtml(grid, cell.ch);
+      }
       grid += "</i>";
       col += span;
     }
-    grid += '\n';
+    grid += "</div>\n";
   }
 
   std::string out =

@@ -80,12 +80,18 @@ TEST(WideLines, QuirnoWriteAndExportNoteThemOnStandardError) {
   dir.Write("NEWS.FRM", std::string(reinterpret_cast<const char*>(form.Bytes().data()), form.Bytes().size()));
   for (const std::vector<const char*>& args :
        {std::vector<const char*>{"quirno", "write", "NEWS"},
-        std::vector<const char*>{"quirno", "export", "--format", "ans", "NEWS"}}) {
+        std::vector<const char*>{"quirno", "export", "--format", "ans", "NEWS"},
+        // Six files, but the form's lines are said once.
+        std::vector<const char*>{"quirno", "export", "--format", "all", "NEWS"}}) {
     std::ostringstream out, err;
     const int status =
         RunCommandLine(static_cast<int>(args.size()), args.data(), fs, out, err, {false, "", "20250102"});
     EXPECT_EQ(status, kExitOk) << args[1];
-    EXPECT_EQ(err.str(),
+    std::string said = err.str();
+    for (const std::string_view board : {"PCB", "PIP", "MSG"}) {  // the codes each board lacks come first
+      while (said.starts_with("quirno: NEWS." + std::string(board))) said.erase(0, said.find('\n') + 1);
+    }
+    EXPECT_EQ(said,
               "quirno: NEWS.FRM: line 5 (body line 2) is 82 columns wide with the sample values: callers see it wrap\n"
               "quirno: NEWS.FRM: line 7 (footer) is 85 columns wide with the sample values: callers see it wrap\n")
         << args[1];

@@ -288,6 +288,56 @@ TEST_F(CommandLine, ImportKeepsTerminalControlsOutOfEveryBulletin) {
   EXPECT_EQ(Run({"import", "two.txt"}).err, "quirno: two.txt: dropped 1 control character\n");
 }
 
+// A byte 26 ends a DOS text: the import stops there and says what was not read.
+TEST_F(CommandLine, ImportOfTextStopsAtAnEndMarkAndSaysSo) {
+  dir.Write("ctl.txt",
+            "Hello\x1a"
+            "World!");
+  Outcome o = Run({"import", "ctl.txt"});
+  EXPECT_EQ(o.status, kExitOk);
+  EXPECT_EQ(o.err, "quirno: ctl.txt: the text ends at byte 26 on line 1; 6 bytes after it were not read\n");
+  EXPECT_EQ(record::TrimRight(FormOf(dir.Read("CTL.FRM")).BodyLine(1)), "Hello");
+  dir.Write("end.txt", "one\ntwo\n\x1a");  // the end mark DOS puts at the very end is no news
+  EXPECT_EQ(Run({"import", "end.txt"}).err, "");
+  dir.Write("late.txt", "one\ntwo\x1a!");
+  EXPECT_EQ(Run({"import", "late.txt"}).err,
+            "quirno: late.txt: the text ends at byte 26 on line 2; 1 byte after it was not read\n");
+}
+
+// A form made elsewhere with code 26 as its box and fills: every file is whole,
+// the footer and the pause kept, and each command names what it wrote instead.
+TEST_F(CommandLine, ACodeATerminalActsOnInAFormIsWrittenAsItsLookAlikeAndNamed) {
+  BulletinForm f = Designed("SUB", "OUT");
+  f.SetBoxType(26);
+  f.SetHeaderFillChar(26);
+  f.SetFooterFillChar(282);  // its low byte is 26
+  f.SetScreenFlags(3);
+  Form("SUB.FRM", f);
+  Configured();
+  const std::string notices =
+      "quirno: SUB.FRM: Box Type 26 is a code callers' terminals act on: written as 62\n"
+      "quirno: SUB.FRM: Header Fill Character 26 is a code callers' terminals act on: written as 62\n"
+      "quirno: SUB.FRM: Footer Fill Character 282 is a code callers' terminals act on: written as 62\n";
+  Outcome o = Run({"write", "SUB"});
+  ASSERT_EQ(o.status, kExitOk) << o.err;
+  EXPECT_EQ(o.err, notices);
+  const std::string bbs = dir.Read("Out/SUB.BBS");
+  EXPECT_EQ(bbs.find('\x1a'), std::string::npos);
+  EXPECT_NE(bbs.find("@PAUSE@\r\n"), std::string::npos);
+  EXPECT_NE(bbs.find("@07@\r\n"), std::string::npos);  // the footer line
+
+  o = Run({"show", "--color=never", "SUB"});
+  EXPECT_EQ(o.err, notices);
+  EXPECT_NE(o.out.find(std::string(79, '>')), std::string::npos);
+  EXPECT_NE(o.out.find("New files:"), std::string::npos);
+  EXPECT_NE(o.out.find(" The Kelvane BBS "), std::string::npos) << o.out;
+
+  o = Run({"export", "--format", "pcb", "SUB"});
+  EXPECT_EQ(o.err, "quirno: SUB.PCB: PCBoard has no @TFILE@ (left out)\n" + notices);
+  EXPECT_GT(dir.Read("Out/SUB.PCB").size(), 300u);
+  EXPECT_NE(dir.Read("Out/SUB.PCB").find("@MORE@"), std::string::npos);
+}
+
 TEST_F(CommandLine, ImportNeverOverwritesAFormWithoutForce) {
   dir.Write("news.txt", "Fresh news\n");
   Form("news.frm", Designed("NEWS", "OUT"));
@@ -635,6 +685,11 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
       {{"export", "--format", "png", "--output", "", "A"},
        "quirno: --output needs a file name, or - for standard output"},
       {{"show", "--color=sometimes", "A"}, "quirno: --color: auto, always or never, not sometimes"},
+      // The speeds View Bulletin steps through, as typed.
+      {{"show", "--baud", "1200x", "A"}, "quirno: --baud: 300, 1200, 2400, 9600, 14400, 28800 or 33600, not 1200x"},
+      {{"show", "--baud", "1000000", "A"}, "quirno: --baud: 300, 1200, 2400, 9600, 14400, 28800 or 33600, not 1000000"},
+      {{"show", "--baud", "1", "A"}, "quirno: --baud: 300, 1200, 2400, 9600, 14400, 28800 or 33600, not 1"},
+      {{"show", "--baud", "0", "A"}, "quirno: --baud: 300, 1200, 2400, 9600, 14400, 28800 or 33600, not 0"},
       {{"show", "A", "B"}, "quirno: The following argument was not expected: B"},
       {{"show"}, "quirno: NAME is required"},
   };

@@ -347,6 +347,46 @@ TEST_F(DesignScreens, CharacterCodesOutside0To255NeverLeaveTheField) {
   EXPECT_EQ(p().current.HeaderFillChar(), 255);
 }
 
+// A typed code that callers' terminals act on is refused as the editor refuses
+// it (26 would end the display file there); Box Type's 0 is its blank style.
+TEST_F(DesignScreens, CodesATerminalActsOnAreRefusedInTheCharacterFields) {
+  struct Field {
+    int downs;
+    std::int16_t (BulletinForm::*get)() const;
+  };
+  for (const Field field :
+       {Field{3, &BulletinForm::BoxType}, {9, &BulletinForm::HeaderFillChar}, {15, &BulletinForm::FooterFillChar}}) {
+    const std::int16_t before = (p().current.*field.get)();
+    for (const std::string code : {"26", "7", "13", "27", "0"}) {
+      for (const KeyPress& leave : {kEnter, kDown}) {
+        const int bells = con().bells;
+        Keys(field.downs, kDown);
+        Keys(3, kBackspace);
+        for (const char c : code) Keys({keys::Char(c)});
+        Keys({leave});
+        if (field.downs == 3 && code == "0") {
+          Keys({kEscape});
+          EXPECT_TRUE(HeaderFooter());
+          EXPECT_EQ((p().current.*field.get)(), 0);
+          p().current = DistinctForm();
+          continue;
+        }
+        EXPECT_FALSE(HeaderFooter()) << code;  // still in the field
+        EXPECT_EQ(con().bells, bells + 1) << code;
+        Keys({kEscape});  // Escape in the refused field keeps the old code and leaves
+        EXPECT_TRUE(HeaderFooter());
+        EXPECT_EQ((p().current.*field.get)(), before) << code;
+      }
+    }
+  }
+  // A form made elsewhere that holds one keeps it while its field is only passed through.
+  p().current.SetHeaderFillChar(26);
+  Keys(10, kDown);
+  Keys({kEscape});
+  EXPECT_TRUE(HeaderFooter());
+  EXPECT_EQ(p().current.HeaderFillChar(), 26);
+}
+
 TEST_F(DesignScreens, SwitchesTakeOnlyYOrN) {
   Keys({kUp, keys::Ext(Scan::Del), kDown});  // blank: the field opens again
   EXPECT_FALSE(HeaderFooter());

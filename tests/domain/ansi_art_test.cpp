@@ -106,9 +106,9 @@ void ExpectShown(const test::VtermScreen& vt, const CallersView& view, int first
       const std::uint8_t attr = view.BoardAttr(firstRow + row - 1, col);
       const test::TermCell t = vt.Cell(row, col);
       const int fg = PcColor(t.fg, 7) | (t.bold ? 8 : 0), bg = PcColor(t.bg, 0);
-      const bool ok =
-          bg == ((attr >> 4) & 7) &&
-          (c.ch == ' ' || (t.ch == codepage::ToUnicode(c.ch) && fg == (attr & 15) && t.blink == ((attr & 0x80) != 0)));
+      // A blank shows no foreground, but its blink bit shows in iCE viewers as a bright background.
+      const bool ok = bg == ((attr >> 4) & 7) && t.blink == ((attr & 0x80) != 0) &&
+                      (c.ch == ' ' || (t.ch == codepage::ToUnicode(c.ch) && fg == (attr & 15)));
       if (!ok) {
         ++wrong;
         ADD_FAILURE() << "row " << firstRow + row - 1 << ", column " << col << ": want code " << int(c.ch) << " attr "
@@ -267,7 +267,6 @@ TEST(AnsiArt, SauceFieldsHoldPrintableCharactersOnly) {
 // A box drawn with any control character shows, row for row, as look-alikes.
 TEST(AnsiArt, ABoxOfAnyControlCharacterShowsAsLookAlikes) {
   for (int c = 1; c < 128; c = c == 31 ? 127 : c + 1) {
-    if (c == 26) continue;  // the display file ends at its first Ctrl-Z, on the board as in the preview
     SCOPED_TRACE("character " + std::to_string(c));
     BulletinForm form = test::BaseExportForm({"a" + test::Glyph(c) + "b"}, 0);
     form.SetBoxType(static_cast<std::int16_t>(c < 5 ? 256 + c : c));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <map>
 #include <string>
@@ -140,7 +141,10 @@ std::vector<Shown> ReadSynchronet(const std::string& bytes) {
         else
           s.codes.push_back(std::string("^A?") + c);
       } else if (const std::size_t close = line.find('@', i + 1); line[i] == '@' && close != std::string::npos) {
-        s.codes.push_back(line.substr(i, close - i + 1));
+        // "->" before the closing at sign asks for the value to wrap at the screen's edge, not be cut.
+        std::string code = line.substr(i, close - i + 1);
+        if (code.ends_with("->@")) code.erase(code.size() - 3, 2);
+        s.codes.push_back(code);
         i = close;
       } else {
         s.chars.push_back({static_cast<unsigned char>(line[i]), attr});
@@ -158,8 +162,8 @@ struct Names {
 const std::map<std::string, Names> kNames = {
     {"CLS", {"@CLS@", "|CL", "@CLS@"}},
     {"NOPAUSE", {"@POFF@", "|PO", "@NOPAUSE@"}},
-    {"STOP", {"@QON@", "", "@STOP@"}},
-    {"NOSTOP", {"@QOFF@", "|AO", "@NOSTOP@"}},
+    {"STOP", {"@QON@", "", ""}},  // Synchronet's atcodes.cpp has no STOP or NOSTOP
+    {"NOSTOP", {"@QOFF@", "|AO", ""}},
     {"PAUSE", {"@MORE@", "|PA", "@PAUSE@"}},
     {"USER", {"@USER@", "|UN", "@USER@"}},
     {"SYSOP", {"", "|SN", "@SYSOP@"}},
@@ -187,7 +191,9 @@ const Target kTargets[] = {
 std::vector<Shown> Expected(const std::string& file, const Target& target, std::vector<std::string>& leftOut) {
   std::vector<Shown> out;
   int attr = 0x07;
-  for (std::string_view line : PreviewLines(file)) {
+  const std::vector<std::string_view> lines = PreviewLines(file);
+  bool joined = false;  // the line before filled its row to column 80
+  for (const std::string_view& line : lines) {
     Shown s;
     for (const DisplayToken& t : ScanDisplayLine(line)) {
       if (t.kind == DisplayToken::kColor) attr = t.background << 4 | t.foreground;
@@ -203,11 +209,21 @@ std::vector<Shown> Expected(const std::string& file, const Target& target, std::
       const std::string& name = it->second.*target.names;
       if (!name.empty()) {
         s.codes.push_back(name);
-      } else if (std::find(leftOut.begin(), leftOut.end(), "@" + t.text + "@") == leftOut.end()) {
-        leftOut.push_back("@" + t.text + "@");
+      } else if (IsCodeWord(t.text) && std::find(leftOut.begin(), leftOut.end(), "@" + t.text + "@") == leftOut.end()) {
+        leftOut.push_back("@" + t.text + "@");  // a word Wildcat! shows nothing for is no code the board lacks
       }
     }
-    out.push_back(s);
+    // A row filled to column 80 ends by wrapping: the next line follows without
+    // a line end, and shows a blank first when it shows nothing else.
+    if (joined) {
+      if (s.chars.empty()) s.chars.push_back({' ', 0x07});
+      out.back().chars.insert(out.back().chars.end(), s.chars.begin(), s.chars.end());
+      out.back().codes.insert(out.back().codes.end(), s.codes.begin(), s.codes.end());
+    } else {
+      out.push_back(s);
+    }
+    const int width = ShownWidth(line, ProgramConfig::Defaults());
+    joined = width > 0 && width % 80 == 0 && &line != &lines.back();
   }
   return out;
 }
@@ -288,7 +304,8 @@ TEST(BoardCodes, ColoursEscapesAndLeftOutCodes) {
   const std::string file = "@STOP@@NOSTOP@@VER@\r\n@MLEVEL@@VER@@STOP@\r\n";
   EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kPcBoard).leftOut, (std::vector<std::string>{"@VER@", "@MLEVEL@"}));
   EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kPipe).leftOut, (std::vector<std::string>{"@STOP@", "@MLEVEL@"}));
-  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kSynchronet).leftOut, (std::vector<std::string>{"@MLEVEL@"}));
+  EXPECT_EQ(TranslateDisplayFile(file, BoardCodes::kSynchronet).leftOut,
+            (std::vector<std::string>{"@STOP@", "@NOSTOP@", "@MLEVEL@"}));
 }
 
 // What is left of a file when CR LF and the target's own Ctrl-A codes are taken out.
@@ -338,6 +355,75 @@ TEST(BoardCodes, ABoxOfAnyControlCharacterReachesNoTerminalAsAControl) {
   }
 }
 
+// Where a terminal puts what a board file sends: the characters of each line
+// (as the target's reader gives them) and the line ends, on a terminal that
+// wraps at once after column 80 or on one that holds the wrap back until the
+// next character. Cells nothing was written to are blanks in light grey.
+struct Grid {
+  std::vector<std::array<std::pair<unsigned char, int>, 80>> rows;
+  int row = 0, col = 0;  // 0-based
+  bool pending = false;
+  void Put(std::pair<unsigned char, int> cell, bool holdsWrap) {
+    if (pending) {
+      pending = false;
+      ++row;
+      col = 0;
+    }
+    while (static_cast<int>(rows.size()) <= row) rows.emplace_back().fill({' ', 0x07});
+    rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = cell;
+    if (++col == 80) {
+      if (holdsWrap) {
+        col = 79;
+        pending = true;
+      } else {
+        ++row;
+        col = 0;
+      }
+    }
+  }
+  void LineEnd() {
+    pending = false;
+    col = 0;
+    ++row;
+  }
+};
+
+// Lines of exactly 80 and 160 columns, each before an empty line, a short one
+// and a full one, in colours: both kinds of terminal show the caller's view.
+TEST(BoardCodes, FullRowsShowTheSameOnTerminalsThatWrapAtOnceAndThoseThatHoldTheWrap) {
+  const std::string file = "@07@" + std::string(80, 'a') + "\r\n\r\n@1E@" + std::string(80, 'b') + "\r\n\r\n@2F@" +
+                           std::string(160, 'c') + "\r\nshort\r\n" + std::string(80, 'd') + "\r\n" +
+                           std::string(80, 'e') + "\r\n" + std::string(79, 'f') + "\r\n@07@end\r\n";
+  const CallersView view = ComputeCallersView(file, ProgramConfig::Defaults());
+  for (const Target& target : kTargets) {
+    for (const bool holdsWrap : {false, true}) {
+      SCOPED_TRACE(std::string(target.name) + (holdsWrap ? ", holding the wrap" : ", wrapping at once"));
+      Grid grid;
+      for (const Shown& line : target.read(TranslateDisplayFile(file, target.codes).bytes)) {
+        for (const auto& cell : line.chars) grid.Put(cell, holdsWrap);
+        grid.LineEnd();
+      }
+      EXPECT_EQ(grid.row, view.rows);  // the cursor below the last row, as the view leaves it
+      ASSERT_LE(static_cast<int>(grid.rows.size()), view.rows);
+      int wrong = 0;
+      for (int r = 1; r <= view.rows && wrong < 3; ++r) {
+        for (int c = 1; c <= 80; ++c) {
+          const auto got = static_cast<std::size_t>(r - 1) < grid.rows.size()
+                               ? grid.rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)]
+                               : std::pair<unsigned char, int>{' ', 0x07};
+          const std::pair<unsigned char, int> want{view.At(r, c).ch, view.BoardAttr(r, c)};
+          if (AsSeen(got) != AsSeen(want)) {
+            ++wrong;
+            ADD_FAILURE() << "row " << r << ", column " << c << ": want '" << want.first << "' " << want.second
+                          << ", got '" << got.first << "' " << got.second;
+            break;
+          }
+        }
+      }
+    }
+  }
+}
+
 // PCBoard saves the colour at @X00 and brings it back at @XFF.
 TEST(BoardCodes, PcBoardsReservedColoursAreWrittenAsWhatShowsTheSame) {
   const Exported e = TranslateDisplayFile("@00@x@FF@y@07@z\r\n", BoardCodes::kPcBoard);
@@ -353,17 +439,73 @@ TEST(BoardCodes, PcBoardsReservedColoursAreWrittenAsWhatShowsTheSame) {
             std::vector<std::string>{"NEWS.PCB: PCBoard has no @FF@ (written as @X7F, not blinking)"});
 }
 
-// Synchronet reads Wildcat!'s own switches: a bulletin that must not be aborted stays so.
-TEST(BoardCodes, SynchronetKeepsTheCodesItReadsAndTheNoticeNamesOnlyCodeWords) {
+// Synchronet reads the Wildcat! codes its atcodes.cpp lists: not STOP, NOSTOP,
+// MLEVEL or NODExxx, which would show as written; a code word Wildcat! shows
+// nothing for is left out for that reason.
+TEST(BoardCodes, SynchronetGetsOnlyTheCodesItListsAndTheNoticeNamesTheRest) {
   const std::string file =
-      "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@@NODExxx@\r\n"
+      "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@@NODExxx@@LASTCALL@@MAXDL@\r\n"
       "@ <html> @@kelvane.example today@@MLEVEL@@SYS#1@\r\n";
   const Exported e = TranslateDisplayFile(file, BoardCodes::kSynchronet);
-  EXPECT_EQ(e.bytes, "@CLS@@NOPAUSE@@NOSTOP@x@STOP@@PAUSE@@MEMO2@\r\n\r\n");
+  EXPECT_EQ(e.bytes, "@CLS@@NOPAUSE@x@PAUSE@@MEMO2@@LASTCALL@@MAXDL@\r\n\r\n");
   EXPECT_EQ(ExportNotices("NEWS.MSG", ExportFormat::kSynchronet, e),
-            (std::vector<std::string>{"NEWS.MSG: Synchronet has no @NODExxx@ (left out)",
-                                      "NEWS.MSG: Synchronet has no @MLEVEL@ (left out)",
-                                      "NEWS.MSG: Synchronet has no @SYS#1@ (left out)"}));
+            (std::vector<std::string>{
+                "NEWS.MSG: Synchronet has no @NOSTOP@ (left out)", "NEWS.MSG: Synchronet has no @STOP@ (left out)",
+                "NEWS.MSG: Synchronet has no @NODExxx@ (left out)", "NEWS.MSG: Synchronet has no @MLEVEL@ (left out)",
+                "NEWS.MSG: @SYS#1@ left out: Wildcat! shows nothing for it"}));
+}
+
+// Synchronet's @NOPAUSE@ switches pausing off and on again: a body's second
+// one (after the writer's own, pausing off) is left out and named.
+TEST(BoardCodes, SynchronetGetsNoPauseOnce) {
+  BulletinForm form = test::BaseExportForm({"one @NOPAUSE@ two", "@NOPAUSE@"}, 0);
+  const Exported e = TranslateDisplayFile(BulletinText(form), BoardCodes::kSynchronet);
+  std::size_t count = 0;
+  for (std::size_t at = e.bytes.find("@NOPAUSE@"); at != std::string::npos; at = e.bytes.find("@NOPAUSE@", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(e.bytes.rfind("@NOPAUSE@", 0), 0u);  // the writer's, at the very start
+  EXPECT_NE(std::find(e.notes.begin(), e.notes.end(),
+                      "@NOPAUSE@ written once: on Synchronet a second one switches pausing back on"),
+            e.notes.end());
+  // With pausing on, the body's first one is written.
+  form = test::BaseExportForm({"one @NOPAUSE@ two", "@NOPAUSE@"}, 2);
+  EXPECT_NE(TranslateDisplayFile(BulletinText(form), BoardCodes::kSynchronet).bytes.find("one @NOPAUSE@ two"),
+            std::string::npos);
+}
+
+// Synchronet turns "`[" and "\xA3[" into ESC [: they still show as written,
+// the colour in force set again between them.
+TEST(BoardCodes, SynchronetNeverGetsAnEscapeOutOfText) {
+  const Exported e = TranslateDisplayFile("@1E@a`[2Jb\xA3[0mc` [d\r\n", BoardCodes::kSynchronet);
+  EXPECT_EQ(e.bytes.find("`["), std::string::npos);
+  EXPECT_EQ(e.bytes.find("\xA3["), std::string::npos);
+  const std::vector<Shown> got = ReadSynchronet(e.bytes);
+  ASSERT_EQ(got.size(), 1u);
+  std::string shown;
+  for (const auto& [ch, attr] : got[0].chars) {
+    shown += static_cast<char>(ch);
+    EXPECT_EQ(attr, 0x1E);
+  }
+  EXPECT_EQ(shown, "a`[2Jb\xA3[0mc` [d");
+}
+
+// Synchronet cuts a code's value at column 79 where Wildcat! lets it wrap:
+// a value that could reach column 80 is asked to wrap ("->").
+TEST(BoardCodes, SynchronetWrapsAValueThatCouldReachColumn80) {
+  const ProgramConfig config = ProgramConfig::Defaults();  // USER is 30 wide
+  const std::string early = "@USER@ " + std::string(40, 'x') + "\r\n";
+  EXPECT_EQ(TranslateDisplayFile(early, BoardCodes::kSynchronet, config).bytes, early);
+  const std::string late = std::string(49, 'x') + "@USER@\r\n";  // columns 50-79
+  EXPECT_EQ(TranslateDisplayFile(late, BoardCodes::kSynchronet, config).bytes, late);
+  const std::string reaching = std::string(50, 'x') + "@USER@\r\n";  // columns 51-80
+  EXPECT_EQ(TranslateDisplayFile(reaching, BoardCodes::kSynchronet, config).bytes,
+            std::string(50, 'x') + "@USER->@\r\n");
+  // The columns count the sample values before it: Tavin Orlamy is 12 wide.
+  const std::string after = "@SYSOP@" + std::string(38, 'x') + "@USER@\r\n";
+  EXPECT_EQ(TranslateDisplayFile(after, BoardCodes::kSynchronet, config).bytes,
+            "@SYSOP@" + std::string(38, 'x') + "@USER->@\r\n");
 }
 
 }  // namespace

@@ -331,14 +331,14 @@ TEST(DisplayFileImport, AnythingTheWriterWouldNotMakeIsNotItsLayout) {
   std::string lower = bytes;
   lower.replace(lower.find("@1E@"), 4, "@1e@");
   EXPECT_FALSE(FormFromDisplayFile(lower));
-  // The editor never takes a code a terminal acts on, so a body or title holding one is no form of Quirno's.
+  // The editor never takes a code a terminal acts on, and the writer writes
+  // none: a body or title holding one is no display file of Quirno's.
   for (const std::string bad : {"\x1b[2J", "\a", "a\rb"}) {
-    BulletinForm f = Base();
-    f.SetBodyLine(1, bad);
-    EXPECT_FALSE(FormFromDisplayFile(BulletinText(f)));
-    f = Base();
-    f.SetHeaderText(bad);
-    EXPECT_FALSE(FormFromDisplayFile(BulletinText(f)));
+    for (const std::string_view text : {"Line one", "Welcome"}) {
+      std::string b = bytes;
+      b.replace(b.find(text), text.size(), bad);
+      EXPECT_FALSE(FormFromDisplayFile(b)) << text;
+    }
   }
   std::string trailingBlank = bytes;
   trailingBlank.insert(trailingBlank.find("Line one") + 8, " ");  // the writer trims body lines

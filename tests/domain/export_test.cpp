@@ -41,7 +41,7 @@ TEST(ExportBulletin, EveryFormatFromTheFormAndTheSampleValues) {
       {ExportFormat::kAnsiArt, ".ANS", AnsiArt(view, {"WELCOME", "Ann Lee", "Lee's Place", "20250102"})},
       {ExportFormat::kPcBoard, ".PCB", TranslateDisplayFile(file, BoardCodes::kPcBoard).bytes},
       {ExportFormat::kPipeCodes, ".PIP", TranslateDisplayFile(file, BoardCodes::kPipe).bytes},
-      {ExportFormat::kSynchronet, ".MSG", TranslateDisplayFile(file, BoardCodes::kSynchronet).bytes},
+      {ExportFormat::kSynchronet, ".MSG", TranslateDisplayFile(file, BoardCodes::kSynchronet, config).bytes},
       {ExportFormat::kWebPage, ".HTM", WebPage(view, "WELCOME")},
       {ExportFormat::kPicture, ".PNG", Picture(view).bytes},
   };
@@ -53,7 +53,8 @@ TEST(ExportBulletin, EveryFormatFromTheFormAndTheSampleValues) {
     EXPECT_FALSE(e.bytes.empty());
     EXPECT_EQ(e.bytes, c.bytes);
   }
-  EXPECT_TRUE(ExportBulletin(ExportFormat::kSynchronet, form, config, "").leftOut.empty());  // it reads @NOSTOP@
+  // Synchronet lists no NOSTOP: left out and named.
+  EXPECT_EQ(ExportBulletin(ExportFormat::kSynchronet, form, config, "").leftOut, std::vector<std::string>{"@NOSTOP@"});
   EXPECT_TRUE(ExportBulletin(ExportFormat::kPcBoard, form, config, "").leftOut.empty());
 }
 

@@ -53,14 +53,15 @@ TEST(WebPage, EveryRowHoldsEightyColumnsAndBlinkingTextBlinks) {
     SCOPED_TRACE(f.name);
     const CallersView view = ComputeCallersView(BulletinText(f.form), config);
     const std::string html = WebPage(view, "t");
-    const std::size_t begin = html.find("<div class=\"v\">\n") + 16, end = html.find("</div>");
+    const std::size_t begin = html.find("<div class=\"v\">\n") + 16, end = html.find("</div>\n</div>\n</body>");
     const std::string grid = html.substr(begin, end - begin);
     int rows = 0;
     for (std::size_t at = 0; at < grid.size();) {
       const std::size_t eol = grid.find('\n', at);
       const std::string row = grid.substr(at, eol - at);
+      EXPECT_TRUE(row.starts_with("<div><i ") && row.ends_with("</i></div>")) << row;  // a block a row
       int columns = 0;
-      constexpr std::string_view kCell = "<i class=a", kSpan = " style=\"grid-column:span ";
+      constexpr std::string_view kCell = "<i class=a", kSpan = " style=--n:";
       for (std::size_t i = row.find(kCell); i != std::string::npos; i = row.find(kCell, i + 1)) {
         const std::size_t after = i + kCell.size() + 2;  // two hexadecimal digits of the attribute
         columns += row.compare(after, kSpan.size(), kSpan) == 0 ? std::stoi(row.substr(after + kSpan.size())) : 1;

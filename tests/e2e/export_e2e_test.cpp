@@ -107,7 +107,9 @@ TEST(ExportE2E, TheCommandLineWritesAllFormatsAndNoPictureToATerminal) {
   const std::string all = "cd " + dir.str() + " && " + binary + " export --format all NEWS 2>err.txt";
   EXPECT_EQ(std::system(all.c_str()), 0) << dir.Read("err.txt");
   for (const ExportFormatRow& row : ExportFormats()) EXPECT_TRUE(dir.Exists("BBS/NEWS" + std::string(row.extension)));
-  EXPECT_EQ(dir.Read("err.txt"), "quirno: NEWS.PCB: PCBoard has no @SYSOP@ (left out)\n");
+  EXPECT_EQ(dir.Read("err.txt"),
+            "quirno: NEWS.PCB: PCBoard has no @SYSOP@ (left out)\n"
+            "quirno: NEWS.MSG: Synchronet has no @NOSTOP@ (left out)\n");
 
   // In a pseudo-terminal: standard output and standard error both the terminal.
   int master = -1;

@@ -26,7 +26,7 @@ std::string Shown(int i) { return "Body line " + std::to_string(i) + " for TAVIN
 std::string ControlLine() {
   std::string s = "Codes ";
   for (int c = 1; c < 32; ++c) {
-    if (c != 26) s.push_back(static_cast<char>(c));  // 26 would end the file
+    s.push_back(static_cast<char>(c));  // 26 too: the file is written without it
   }
   s.push_back('\x7f');
   s.push_back('\xff');
@@ -122,7 +122,9 @@ TEST(PreviewE2E, ThirtyLineBodyInTwoScreenfuls) {
     if (r + 1 == 24) continue;
     EXPECT_EQ(after[r], menuScreen[r]) << "row " << (r + 1);
   }
-  EXPECT_NE(after[23].find("View Bulletin"), std::string::npos) << s.ScreenText();
+  // The help line says what the codes callers' terminals act on were written as.
+  EXPECT_NE(after[23].find("line 15 holds code 7, which callers' terminals act on: written as 249"), std::string::npos)
+      << s.ScreenText();
   EXPECT_EQ(tmp.Names(), std::vector<std::string>{});
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"THIRTY.FRM"});
 

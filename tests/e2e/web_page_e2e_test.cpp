@@ -16,6 +16,7 @@
 #include "domain/export/vga_palette.h"
 #include "domain/export/web_page.h"
 #include "domain/export_test_forms.h"
+#include "platform/codepage.h"
 #include "support/test_support.h"
 
 namespace quirno {
@@ -180,6 +181,46 @@ int CellsShownWrongly(const Screenshot& shot, const CallersView& view, int width
     }
   }
   return wrong;
+}
+
+// Select all and copy: the rows come out as lines, every blank kept, the
+// glyphs as the caller's view shows them.
+TEST(WebPageInChromium, SelectedTextCopiesAsTheRowsWithTheirBlanks) {
+  ASSERT_FALSE(Chromium().empty()) << "Chromium is not installed (scripts/deps.sh installs it)";
+  const BulletinForm form = test::BaseExportForm(
+      {"Hello TAVIN", "  two  blanks   and three", "", "@1E@\xc9\xcd\xbb @9F@blinks@07@ \xb0\xb1\xb2 &<>"}, 3);
+  const CallersView view = ComputeCallersView(BulletinText(form), ProgramConfig::Defaults());
+  std::string want;
+  for (int row = 1; row <= view.rows; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      const std::uint8_t ch = view.At(row, col).ch;
+      codepage::AppendUtf8(want, ch == 0 || ch == 255 ? U' ' : codepage::ToUnicode(ch));
+    }
+    if (row < view.rows) want += '\n';
+  }
+  test::TempDir dir;
+  const std::string page = WebPage(view, "NEWS");
+  // What the clipboard would get, put on the page percent-encoded for --dump-dom.
+  const std::string copy =
+      "<script>document.execCommand('selectAll');const t=getSelection().toString();"
+      "document.body.innerHTML='<p id=copied>'+encodeURIComponent(t)+'</p>'</script>";
+  dir.Write("COPY.HTM", page.substr(0, page.rfind("</body>")) + copy + "</body></html>\n");
+  ASSERT_EQ(RunChromium(dir, "--dump-dom", 1280, 800, "COPY.HTM"), "");
+  const std::string dom = dir.Read("chromium.log");
+  const std::size_t at = dom.find("id=\"copied\">");
+  ASSERT_NE(at, std::string::npos) << dom;
+  const std::string encoded = dom.substr(at + 12, dom.find('<', at) - at - 12);
+  std::string copied;
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] == '%' && i + 2 < encoded.size()) {
+      copied += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      copied += encoded[i];
+    }
+  }
+  while (!copied.empty() && copied.back() == '\n') copied.pop_back();
+  EXPECT_EQ(copied, want);
 }
 
 // A phone and a desktop: the grid fills the window's width, all 80 columns

@@ -29,6 +29,7 @@ constexpr Harness kHarnesses[] = {
     {"input_parser", fuzz::FuzzInputParser},
     {"screen_form", fuzz::FuzzScreenForm},
     {"program", fuzz::FuzzProgram},
+    {"export", fuzz::FuzzExport},
 };
 
 struct Input {
