@@ -109,6 +109,20 @@ void EditorWindow::DrawFrame(std::string_view title) {
   field.push_back(brackets_.right);
   tk_.PrintAt(field, frame_.top, frame_.left + 2, look_.border);
   tk_.PrintAt(title.substr(0, static_cast<std::size_t>(shown)), frame_.top, frame_.left + 3, titleAttr_);
+  titleEnd_ = frame_.left + 4 + shown;
+}
+
+void EditorWindow::ShowUnsaved(bool on) {
+  if (titleEnd_ == 0 || titleEnd_ + 3 > frame_.right - 1 || static_cast<int>(on) == shownUnsaved_) return;
+  shownUnsaved_ = on;
+  const char filler = brackets_.filler != 0 ? brackets_.filler : ' ';
+  if (on) {
+    tk_.PrintAt(std::string{brackets_.left}, frame_.top, titleEnd_, look_.border);
+    tk_.PrintAt("*", frame_.top, titleEnd_ + 1, titleAttr_);
+    tk_.PrintAt(std::string{brackets_.right}, frame_.top, titleEnd_ + 2, look_.border);
+  } else {
+    tk_.PrintAt(std::string(3, filler), frame_.top, titleEnd_, look_.border);
+  }
 }
 
 void EditorWindow::DrawScrollBar(int line) { quirno::DrawScrollBar(tk_, frame_, BarSide::Right, text_.Count(), line); }

@@ -232,7 +232,8 @@ TerminalConsole::Arrival TerminalConsole::Apply(input::Event& e) {
   }
   if (const auto* c = std::get_if<input::Control>(&e.what)) {
     if (*c == input::Control::kInterrupt) {
-      QueueKey(keys::kEscape);
+      // Escape, with Ctrl held: the body editor copies its mark on Ctrl+C.
+      QueueKey({keys::kEscape.scan, keys::kEscape.ascii, shift::kCtrl});
       return Arrival::kKey;
     }
     if (tty_->Suspend()) HandleSignals();  // continued: take the terminal back and repaint

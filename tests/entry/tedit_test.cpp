@@ -1073,5 +1073,116 @@ TEST_F(EditorTest, BottomLineShowsInsOrOvrBesideTheStatus) {
   EXPECT_EQ(con2.Get(24, 74).attr, 0x34);
 }
 
+// Find, replace, moving lines and Ctrl+Y's clipboard: the text and the cursor after the keys.
+struct WorkKeyCase {
+  const char* name;
+  std::vector<std::string> before;
+  std::string_view keys;
+  std::vector<std::string> after;
+  int row, col;
+};
+inline void PrintTo(const WorkKeyCase& c, std::ostream* os) { *os << c.name; }
+
+const WorkKeyCase kWorkKeyCases[] = {
+    // Find marks the match (typing replaces it) and leaves the cursor after it.
+    {"FindGoesToTheFirstMatchAfterTheCursor",
+     {"a cat", "two cats"},
+     "{Right*3}{^F}cat{Enter}",
+     {"a cat", "two cats"},
+     2,
+     8},
+    {"FindMarksTheMatch", {"a cat", "two cats"}, "{^F}cat{Enter}x", {"a x", "two cats"}, 1, 4},
+    {"FindAgainOffersTheLastTextAndGoesToTheNext",
+     {"a cat", "a cat"},
+     "{^F}cat{Enter}{^F}{Enter}",
+     {"a cat", "a cat"},
+     2,
+     6},
+    {"FindWrapsRoundTheText", {"a cat", "a dog"}, "{Down}{^F}cat{Enter}", {"a cat", "a dog"}, 1, 6},
+    {"FindIgnoresCaseForLowerCaseText", {"A CAT"}, "{^F}cat{Enter}x", {"A x"}, 1, 4},
+    {"FindWithUpperCaseMatchesTheCase", {"a cat", "a Cat"}, "{^F}Cat{Enter}x", {"a cat", "a x"}, 2, 4},
+    {"FindRunsAcrossASoftLineEnd", {Rep('a', 74) + " big dog"}, "{^F}big dog{Enter}x", {Rep('a', 74) + " x"}, 1, 77},
+    {"FindFindsCodeWords", {"Hi @USER@!"}, "{^F}@USER@{Enter}x", {"Hi x!"}, 1, 5},
+    {"EscapeLeavesFindWithNothingDone", {"a cat"}, "{^F}cat{Esc}x", {"x cat"}, 1, 2},
+    // Replace asks at each match; All is one undo step; Escape stops.
+    {"ReplaceYesNoAll", {"cat cat", "cat cat"}, "{^R}cat{Enter}dog{Enter}yna", {"dog cat", "dog dog"}, 2, 8},
+    {"ReplaceAllIsOneUndoStep",
+     {"cat cat", "cat cat"},
+     "{^R}cat{Enter}dog{Enter}y{Right}a{AltU}",
+     {"dog cat", "cat cat"},
+     1,
+     8},
+    {"ReplaceEscapeStops", {"cat cat"}, "{^R}cat{Enter}dog{Enter}y{Esc}", {"dog cat"}, 1, 8},
+    {"ReplaceStartsAtTheCursorAndGoesRound", {"cat", "cat"}, "{Down}{^R}cat{Enter}dog{Enter}yn", {"cat", "dog"}, 1, 4},
+    {"ReplaceOfferedTextGrowingIsVisitedOnce", {"cat cat"}, "{^R}cat{Enter}cats{Enter}a", {"cats cats"}, 1, 10},
+    {"ReplaceCodeWords", {"Hi @USER@"}, "{^R}@user@{Enter}@FIRST@{Enter}a", {"Hi @FIRST@"}, 1, 11},
+    // Alt+Up and Alt+Down move the line or the marked lines; a run of moves is one step.
+    {"AltDownMovesTheLine", {"one", "two", "three"}, "{AltDown}", {"two", "one", "three"}, 2, 1},
+    {"AltUpMovesTheLine", {"one", "two", "three"}, "{Down*2}{AltUp}{AltUp}", {"three", "one", "two"}, 1, 1},
+    {"AltUpOnLine1IsRefused", {"one", "two"}, "{AltUp}", {"one", "two"}, 1, 1},
+    {"AltDownMovesTheMarkedLines", {"a", "b", "c", "d"}, "{+Down}{+Right}{AltDown}", {"c", "a", "b", "d"}, 3, 2},
+    {"ARunOfMovesIsOneUndoStep", {"one", "two", "three"}, "{AltDown}{AltDown}{AltU}", {"one", "two", "three"}, 1, 1},
+    {"AMovedSoftLineKeepsItsText",
+     {Rep('a', 70) + " bbbbbbbbbbbb", "c"},
+     "{Down}{AltDown}{End}x",
+     {Rep('a', 70) + " ", "c", "bbbbbbbbbbbbx"},
+     3,
+     14},
+    // Ctrl+Y puts the line on the clipboard; Ctrl+Y's in a row gather.
+    {"CtrlYToTheClipboard", {"one", "two", "three"}, "{^Y}{Down}{^V}", {"two", "one", "three"}, 3, 1},
+    {"CtrlYsInARowGather",
+     {"one", "two", "three", "four"},
+     "{^Y}{^Y}{Down}{^V}",
+     {"three", "one", "two", "four"},
+     4,
+     1},
+    {"AKeyBetweenCtrlYsStartsAfresh", {"one", "two", "three"}, "{^Y}{Right}{^Y}{^V}", {"ttwo", "hree"}, 2, 1},
+    // Ctrl+C copies the mark; without one it is Escape.
+    {"CtrlCCopiesTheMark", {"hello world"}, "{+Right*5}{^C}{End}{^V}", {"hello worldhello"}, 1, 17},
+};
+
+class WorkKeyTest : public EditorTest, public ::testing::WithParamInterface<WorkKeyCase> {};
+
+TEST_P(WorkKeyTest, TextAndCursorAfterKeys) {
+  const WorkKeyCase& c = GetParam();
+  const Outcome o = Edit(c.before, c.keys);
+  EXPECT_EQ(o.lines, c.after);
+  EXPECT_EQ(o.row, c.row);
+  EXPECT_EQ(o.col, c.col);
+}
+INSTANTIATE_TEST_SUITE_P(Editor, WorkKeyTest, ::testing::ValuesIn(kWorkKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, PromptsAndMessagesAreOnTheRowBelowTheWindow) {
+  EditUntilIdle({"cat cat dog"}, "{^R}");
+  EXPECT_EQ(con.Text(25, 1, 10), " Replace: ");
+  HeadlessConsole con2;
+  Toolkit tk2(con2);
+  Start(tk2);
+  Script(con2, "{^R}cat{Enter}cow{Enter}");
+  std::vector<std::string> body = Body({"cat cat dog"});
+  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk2, Options("File : TEST    ", {kF10}), body); }));
+  EXPECT_EQ(con2.Text(25, 1, 40), " Replace? (Y)es (N)o (A)ll, Escape stops");
+  HeadlessConsole con3;
+  Toolkit tk3(con3);
+  Start(tk3);
+  Script(con3, "{^R}cat{Enter}cow{Enter}a");
+  body = Body({"cat cat dog"});
+  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk3, Options("File : TEST    ", {kF10}), body); }));
+  EXPECT_EQ(con3.Text(25, 1, 16), " 2 replacements.");
+  EXPECT_EQ(con3.Text(2, 2, 11), "cow cow dog");
+  Script(con3, "{^F}bird{Enter}");
+  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk3, Options("File : TEST    ", {kF10}), body); }));
+  EXPECT_EQ(con3.Text(25, 1, 26), " \"bird\" is not in the text");
+}
+
+TEST_F(EditorTest, CtrlCWithoutAMarkEndsTheEditAsEscape) {
+  Script(con, "x{^C}");
+  std::vector<std::string> body = Body({"ab"});
+  result = EditText(tk, Options("File : TEST    ", {kF10, "\x1b"}), body);
+  EXPECT_EQ(result.exitKey, "\x1b");
+  EXPECT_EQ(body[1], "xb");
+}
+
 }  // namespace
 }  // namespace quirno

@@ -123,7 +123,7 @@ TEST(TerminalConsole, TypedCharactersCtrlKeysAndPastes) {
   Pty pty;
   auto c = Open(pty);
   ASSERT_NE(c, nullptr);
-  // e acute, euro sign, Ctrl+C, Ctrl+Z (dropped: this console does not own the process), 'a'.
+  // e acute, euro sign, Ctrl+C (Escape with Ctrl held), Ctrl+Z (dropped: this console does not own the process), 'a'.
   pty.Send(std::string("\xc3\xa9\xe2\x82\xac\x03\x1a") + "a");
   std::vector<KeyPress> got;
   for (int i = 0; i < 20 && got.size() < 4; ++i) {
@@ -131,7 +131,8 @@ TEST(TerminalConsole, TypedCharactersCtrlKeysAndPastes) {
     for (const KeyPress& k : TakeKeys(*c)) got.push_back(k);
   }
   EXPECT_EQ(got,
-            (std::vector<KeyPress>{keys::Typed(130), keys::Ext(Scan::Unmappable), keys::kEscape, keys::Char('a')}));
+            (std::vector<KeyPress>{keys::Typed(130), keys::Ext(Scan::Unmappable),
+                                   KeyPress{keys::kEscape.scan, keys::kEscape.ascii, shift::kCtrl}, keys::Char('a')}));
   // Two pastes, a key between them: each paste is one key, its text taken apart.
   pty.Send("\x1b[200~one\r\ntwo\x1b[201~x\x1b[200~\xe2\x96\x88\xf0\x9f\x98\x80\x1b[201~");
   got.clear();
