@@ -61,6 +61,9 @@ class TerminalConsole : public Console {
 
   ~TerminalConsole() override {
     Draw(true);
+    // The shell's prompt goes on a fresh line below the last screen, which stays as it was.
+    if (!output_dead_)
+      tty_->Write(writer_.caps().sgr0 + ExpandCap(writer_.caps().cup, writer_.LastRow() - 1, 0) + "\r\n");
     tty_->Restore();
   }
 

@@ -300,7 +300,7 @@ struct QuitCase {
 };
 
 // With nothing unsaved, every road out quits at once, without a question.
-TEST_F(MainLoopTest, QuitLeavesTheScreenAndPutsTheCursorOnRow10) {
+TEST_F(MainLoopTest, QuitLeavesTheScreenAndPutsTheCursorOnTheLastRow) {
   const QuitCase cases[] = {
       {"File > Quit", {keys::Char('q')}, {}},
       {"Escape twice", {keys::kEscape, keys::kEscape}, {}},
@@ -315,7 +315,7 @@ TEST_F(MainLoopTest, QuitLeavesTheScreenAndPutsTheCursorOnRow10) {
     for (const MouseState& m : c.mouse) fresh.console.Push(m);
     ASSERT_TRUE(RunUntilIdle([&] { RunQuirno(fresh.p()); }));
     EXPECT_TRUE(fresh.p().quit);
-    EXPECT_EQ(fresh.console.CursorRow(), 10);
+    EXPECT_EQ(fresh.console.CursorRow(), 25);  // the terminal console goes on below it
     EXPECT_EQ(fresh.console.CursorCol(), 1);
     EXPECT_EQ(fresh.console.Text(2, 12, 8), " Quirno ");
     EXPECT_EQ(fresh.console.Text(4, 1, 14), std::string(14, kShade));  // the menu is put away

@@ -239,10 +239,12 @@ TEST(TerminalConsole, DrawsBeforeWaitingAndRestoresAtTheEnd) {
     EXPECT_EQ(vt.bells, 2);
   }
   vt.Feed(pty.Drain());
-  // The last screen stays, the cursor stands where the program left it and shows again.
-  EXPECT_EQ(vt.Cell(2, 2).ch, U'Q');
+  // The last screen stays, scrolled up by one for the line below it where the
+  // shell's prompt starts (not over the row the program left the cursor on); the cursor shows again.
+  EXPECT_EQ(vt.Cell(1, 2).ch, U'Q');
+  EXPECT_EQ(vt.Cell(2, 80).ch, U'\u2591');
   EXPECT_TRUE(vt.cursor_visible);
-  EXPECT_EQ(vt.CursorRow(), 10);
+  EXPECT_EQ(vt.CursorRow(), 25);
   EXPECT_EQ(vt.CursorCol(), 1);
   EXPECT_FALSE(vt.alt_screen);
   termios after{};
