@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -1182,6 +1183,134 @@ TEST_F(EditorTest, CtrlCWithoutAMarkEndsTheEditAsEscape) {
   result = EditText(tk, Options("File : TEST    ", {kF10, "\x1b"}), body);
   EXPECT_EQ(result.exitKey, "\x1b");
   EXPECT_EQ(body[1], "xb");
+}
+
+// F7 and Alt+I with sources of the test's own: a dictionary of a few words, two files.
+class EditorSourcesTest : public EditorTest {
+ protected:
+  std::vector<std::string> known{"the", "cat", "sat", "hat"};
+  std::vector<std::string> added;
+  std::string noDictionary;
+  SpellingSource spelling{
+      .ready = [this] { return noDictionary; },
+      .good = [this](std::string_view w) { return std::find(known.begin(), known.end(), w) != known.end(); },
+      .suggest =
+          [](std::string_view) {
+            return std::vector<std::string>{"mat", "hat"};
+          },
+      .add =
+          [this](std::string_view w) {
+            added.emplace_back(w);
+            return std::string();
+          }};
+  TextFiles files{.list =
+                      [] {
+                        return std::vector<std::string>{"A.TXT", "B.TXT"};
+                      },
+                  .read =
+                      [](std::string_view path) {
+                        InsertedText in;
+                        if (path == "a.txt") {
+                          in.cp437 = "one\rtwo\r";
+                          in.note = "2 lines.";
+                        } else {
+                          in.error = std::string(path) + ": no such file";
+                        }
+                        return in;
+                      }};
+
+  Outcome Run(const std::vector<std::string>& before, std::string_view keys, bool untilIdle = false) {
+    Script(con, keys);
+    if (!untilIdle) con.Push(keys::Ext(Scan::F10));
+    std::vector<std::string> body = Body(before);
+    EditorOptions o = Options("File : TEST    ", {kF10});
+    o.spelling = &spelling;
+    o.files = &files;
+    o.showUnsaved = true;
+    if (untilIdle) {
+      EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk, o, body); }));
+    } else {
+      result = EditText(tk, o, body);
+    }
+    Outcome out;
+    for (int i = 1; i <= result.lineCount; ++i) out.lines.push_back(body[static_cast<std::size_t>(i)]);
+    std::tie(out.row, out.col) = Status();
+    for (const auto& snd : con.sounds) out.errorSignals += snd.size() == 2 && snd[0].hz == 884;
+    return out;
+  }
+};
+
+TEST_F(EditorSourcesTest, F7SkipsCodesAndOneLetterWordsAndReplacesFromTheBox) {
+  // "on" is skipped with S, "@USER@" and "a" are never offered, "xyzzy" takes the second suggestion.
+  const Outcome o = Run({"the cat sat on @USER@ a xyzzy"}, "{F7}s{Down}{Enter}");
+  EXPECT_EQ(o.lines, std::vector<std::string>{"the cat sat on @USER@ a hat"});
+  EXPECT_EQ(o.errorSignals, 0);
+}
+
+TEST_F(EditorSourcesTest, F7MarksTheWordAndOffersTheSuggestions) {
+  Run({"the catt sat"}, "{F7}", true);
+  bool titled = false;
+  for (int r = 1; r <= 24; ++r)
+    titled = titled || con.RowText(r).find("Not in the dictionary: catt") != std::string::npos;
+  EXPECT_TRUE(titled);
+  EXPECT_EQ(con.Get(2, 6).attr, tk.Highlight());  // the word is marked
+  bool shown = false;
+  for (int r = 1; r <= 24; ++r) shown = shown || con.RowText(r).find(" mat ") != std::string::npos;
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(EditorSourcesTest, F7AddsTheWordAndAReplacementIsOneUndoStep) {
+  Outcome o = Run({"teh cat", "zork"}, "{F7}a{Enter}");
+  EXPECT_EQ(added, std::vector<std::string>{"teh"});
+  EXPECT_EQ(o.lines, (std::vector<std::string>{"teh cat", "mat"}));
+  HeadlessConsole con2;
+  Toolkit tk2(con2);
+  Start(tk2);
+  std::vector<std::string> body = Body({"teh cat"});
+  Script(con2, "{F7}{Enter}{AltU}");
+  con2.Push(keys::Ext(Scan::F10));
+  EditorOptions opts = Options("File : TEST    ", {kF10});
+  opts.spelling = &spelling;
+  EditText(tk2, opts, body);
+  EXPECT_EQ(body[1], "teh cat");
+}
+
+TEST_F(EditorSourcesTest, F7WithoutADictionarySaysSo) {
+  noDictionary = "There is no dictionary for en_US: install hunspell-en-us.";
+  const Outcome o = Run({"teh"}, "{F7}", true);
+  EXPECT_EQ(con.Text(25, 1, 30), " There is no dictionary for en");
+  EXPECT_EQ(o.errorSignals, 1);
+}
+
+TEST_F(EditorSourcesTest, AltIInsertsAFileAsOneStep) {
+  EXPECT_EQ(Run({"x"}, "{AltI}a.txt{Enter}").lines, (std::vector<std::string>{"one", "two", "x"}));
+  EXPECT_EQ(Run({"x"}, "{AltI}a.txt{Enter}{AltU}").lines, (std::vector<std::string>{"x"}));
+}
+
+TEST_F(EditorSourcesTest, AltIListsTheFilesAndNamesWhatWentWrong) {
+  Run({"x"}, "{AltI}", true);
+  bool listed = false;
+  for (int r = 1; r <= 24; ++r) listed = listed || con.RowText(r).find("A.TXT") != std::string::npos;
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(con.Text(25, 1, 14), " Insert file: ");
+  Run({"x"}, "{AltI}nope{Enter}", true);
+  EXPECT_EQ(con.Text(25, 1, 20), " nope: no such file ");
+}
+
+TEST_F(EditorSourcesTest, AltIIsRefusedWholeWhenTheFileDoesNotFit) {
+  std::vector<std::string> full;
+  for (int i = 1; i <= 49; ++i) full.push_back("line " + std::to_string(i));
+  const Outcome o = Run(full, "{AltI}a.txt{Enter}", true);
+  EXPECT_EQ(o.errorSignals, 1);
+  EXPECT_NE(con.RowText(25).find("does not fit"), std::string::npos) << con.RowText(25);
+  EXPECT_EQ(con.Text(2, 2, 6), "line 1");
+}
+
+TEST_F(EditorSourcesTest, TheFrameMarksUnsavedChanges) {
+  Run({"x"}, "", true);
+  EXPECT_EQ(con.Text(1, 20, 3), std::string(3, '\xc4'));  // no mark yet
+  Run({"x"}, "y", true);
+  EXPECT_EQ(con.Text(1, 20, 3), "\xb4*\xc3");
 }
 
 }  // namespace
