@@ -182,8 +182,8 @@ TEST_F(MainLoopTest, TheFormListIsReadWhenItIsShownNotAtStartUp) {
   for (const int item : {4, 2}) {  // Delete File, then Open File: each waits with its list shown
     SCOPED_TRACE(item);
     EXPECT_FALSE(RunUntilIdle([&] { Dispatch(p(), 1, item); }));
-    EXPECT_EQ(con().Text(6, 33, 5), "A.FRM");
-    EXPECT_EQ(con().Text(7, 33, 5), "B.FRM");
+    EXPECT_EQ(con().Text(6, 11, 5), "A.FRM");
+    EXPECT_EQ(con().Text(7, 11, 5), "B.FRM");
     ASSERT_EQ(p().files.size(), 2u);
   }
 }
