@@ -27,16 +27,26 @@ bool HasUpper(std::string_view s) {
 std::string TextBuffer::Stream(bool fold, std::vector<std::size_t>& start) const {
   std::string stream;
   start.assign(static_cast<std::size_t>(used_) + 2, 0);
+  std::size_t size = 0;
+  for (int i = 1; i <= used_; ++i) size += Text(i).size();
+  stream.reserve(size);
   for (int i = 1; i <= used_; ++i) {
     start[static_cast<std::size_t>(i)] = stream.size();
-    for (const char c : Text(i)) stream.push_back(c == kMark ? '\r' : fold ? Lower(c) : c);
+    stream += Text(i);
   }
   start[static_cast<std::size_t>(used_) + 1] = stream.size();
+  for (char& c : stream) {
+    if (c == kMark) {
+      c = '\r';
+    } else if (fold) {
+      c = Lower(c);
+    }
+  }
   return stream;
 }
 
 int TextBuffer::CountMatches(std::string_view what) const {
-  if (what.empty()) return 0;
+  if (what.empty() || what.find('\r') != std::string_view::npos) return 0;
   const bool fold = !HasUpper(what);
   std::string needle(what);
   if (fold) std::transform(needle.begin(), needle.end(), needle.begin(), Lower);
@@ -50,7 +60,7 @@ int TextBuffer::CountMatches(std::string_view what) const {
 // The lines in use as one stream, soft line ends joining their lines and each
 // hard return a CR, so that a match never runs from one paragraph into the next.
 std::optional<TextMatch> TextBuffer::Find(std::string_view what, TextPos from) const {
-  if (what.empty() || used_ == 0) return std::nullopt;
+  if (what.empty() || used_ == 0 || what.find('\r') != std::string_view::npos) return std::nullopt;
   const bool fold = !HasUpper(what);
   std::string needle(what);
   if (fold) std::transform(needle.begin(), needle.end(), needle.begin(), Lower);
@@ -82,6 +92,7 @@ bool TextBuffer::AllOrNothing(F edit) {
   std::vector<std::string> before = lines_;
   const int used = used_, line = cur_, col = col_;
   const std::size_t steps = effects_.lineSteps.size();
+  const int signals = effects_.signals;
   if (edit()) return true;
   lines_ = std::move(before);
   used_ = used;
@@ -90,12 +101,31 @@ bool TextBuffer::AllOrNothing(F edit) {
   rewrap_ = false;
   effects_.lineSteps.resize(steps);
   MarkDirty(1, n_);
-  Signal();
+  effects_.signals = signals + 1;  // one error signal for the refusal, whatever the edit sounded
   return false;
 }
 
 bool TextBuffer::Replace(TextPos a, TextPos b, std::string_view with) {
   const Edit edit(*this, Kind::kOther);
+  if (b < a) std::swap(a, b);
+  a = Clamped(a);
+  b = Clamped(b);
+  const bool plain = std::none_of(with.begin(), with.end(), [](char c) { return c == '\r' || c == '\t'; });
+  if (a.line == b.line && plain) {
+    // Within one line: the text changes in place and word wrap runs once, as
+    // for a typed word; only a line pushed out of line N refuses it.
+    return AllOrNothing([&] {
+      const int signals = effects_.signals;
+      std::string typed(with);
+      for (char& c : typed) c = Typed(c);  // a code 255 is a blank, never a hard return
+      std::string s = L(a.line);
+      s.replace(static_cast<std::size_t>(a.col - 1), static_cast<std::size_t>(b.col - a.col), typed);
+      Set(a.line, std::move(s));
+      GoTo({a.line, a.col + static_cast<int>(with.size())});
+      Wrap();
+      return effects_.signals == signals;
+    });
+  }
   return AllOrNothing([&] {
     Remove(a, b, true);
     return with.empty() || Paste(with);
