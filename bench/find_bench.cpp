@@ -24,7 +24,7 @@ double Micros(Clock::duration d) { return std::chrono::duration<double, std::mic
 
 // 50 lines of 70 to 78 characters of English words, as a page of news has them.
 std::vector<std::string> FullBody() {
-  const char* words[] = {"the", "board",  "will", "be",     "down", "for",  "an",   "hour", "while", "we",
+  const char* words[] = {"the",  "board", "will", "be",     "down", "for",  "an",   "hour", "while", "we",
                          "move", "files", "to",   "a",      "new",  "disk", "and",  "our",  "users", "can",
                          "read", "the",   "news", "sooner", "than", "ever", "with", "more", "words"};
   std::vector<std::string> body(kLines + 1);

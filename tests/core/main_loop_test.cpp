@@ -397,5 +397,27 @@ TEST(HeldButton, AKeyEndsTheDragAndActsEverywhere) {
   }
 }
 
+// The title bar names the open bulletin's file, with "*" while it has changes its file lacks.
+TEST_F(MainLoopTest, TheTitleBarNamesTheOpenBulletinAndMarksUnsavedChanges) {
+  BulletinForm f;
+  f.SetBulletinName("NEWS");
+  f.SetLineCount(1);
+  f.SetBodyLine(1, "Hello");
+  s.dir.Write("NEWS.FRM", test::Bytes(f));
+  Keys({keys::Char('o'), keys::kEnter});
+  EXPECT_FALSE(Run());
+  EXPECT_NE(con().RowText(2).find(" NEWS.FRM "), std::string::npos) << con().RowText(2);
+  EXPECT_EQ(con().RowText(2).find("*"), std::string::npos) << con().RowText(2);
+  // A change left unsaved in the editor (Escape, N): the mark.
+  test::Session t;
+  t.dir.Write("NEWS.FRM", test::Bytes(f));
+  for (const KeyPress k :
+       {keys::Char('o'), keys::kEnter, keys::Char('b'), keys::Char('x'), keys::kEscape, keys::Char('n')}) {
+    t.console.Push(k);
+  }
+  EXPECT_FALSE(RunUntilIdle([&] { RunQuirno(t.p()); }));
+  EXPECT_NE(t.console.RowText(2).find(" NEWS.FRM * "), std::string::npos) << t.console.RowText(2);
+}
+
 }  // namespace
 }  // namespace quirno
