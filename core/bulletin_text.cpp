@@ -2,6 +2,7 @@
 #include "core/bulletin_text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,14 @@
 #include "core/messages.h"
 #include "core/unsaved_work.h"
 #include "domain/body_look.h"
+#include "domain/bulletin_import.h"
+#include "domain/form_files.h"
 #include "domain/record_bytes.h"
 #include "entry/tedit.h"
 #include "entry/text_buffer.h"
+#include "platform/codepage.h"
 #include "platform/keys.h"
+#include "platform/spell_checker.h"
 
 namespace quirno {
 namespace {
@@ -32,7 +37,103 @@ ColorPair PairOf(std::uint8_t state) { return {state & 15, state >> 4}; }
 int Coded(int v) { return v >= 0 && v <= 15 ? v : 0; }
 constexpr TextAttribute kCallersScreen = 0x07;  // a caller's cleared screen
 
+std::string Plural(int n, std::string_view word) {
+  return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
+}
+
+// A name of the host (UTF-8) as typed in code page 437, and back for the screen.
+std::string HostText(std::string_view cp437) {
+  std::string out;
+  for (const char c : cp437) out += codepage::Utf8Of(static_cast<std::uint8_t>(c));
+  return out;
+}
+
 }  // namespace
+
+TextFiles InsertableFiles(Program& p) {
+  TextFiles files;
+  files.list = [&p] {
+    std::vector<std::string> names;
+    const auto here = p.fs.HostPath(".");
+    if (!here) return names;
+    if (auto listing = p.fs.Listing(*here)) names = std::move(*listing);
+    std::erase_if(names, [](const std::string& n) { return n.empty() || n[0] == '.'; });
+    std::sort(names.begin(), names.end());
+    std::erase_if(names, [&p](const std::string& n) { return p.fs.IsDirectory(n); });
+    return names;
+  };
+  files.read = [&p](std::string_view typed) {
+    InsertedText in;
+    const std::string path = HostText(typed);
+    std::string bytes;
+    if (const FsResult r = ReadWholeFile(p.fs, path, kMaxImportBytes, bytes); !r) {
+      in.error = codepage::TerminalSafe(r.error);
+      return in;
+    }
+    const TextBody body = TextToBody(bytes);
+    const std::string name = codepage::TerminalSafe(path);
+    if (!body.error.empty()) {
+      in.error = name + ": " + body.error;
+      return in;
+    }
+    if (body.linesLeftOut > 0) {
+      in.error = name + " has more than " + std::to_string(BulletinForm::kMaxLines) + " lines: nothing was inserted.";
+      return in;
+    }
+    for (const std::string& line : body.lines) in.cp437 += line + '\r';
+    std::vector<std::string> dropped;
+    if (body.escapeSequences > 0) dropped.push_back(Plural(body.escapeSequences, "escape sequence"));
+    if (body.controlCharacters > 0) dropped.push_back(Plural(body.controlCharacters, "control character"));
+    in.note = Plural(static_cast<int>(body.lines.size()), "line");
+    for (std::size_t i = 0; i < dropped.size(); ++i) in.note += (i == 0 ? "; dropped " : ", ") + dropped[i];
+    if (body.unmappable > 0) in.note += "; " + Plural(body.unmappable, "character") + " made \"?\"";
+    if (body.linesCut > 0) in.note += "; " + Plural(body.linesCut, "line") + " cut at column 78";
+    in.note += ".";
+    return in;
+  };
+  return files;
+}
+
+SpellingSource Spelling(Program& p) {
+  SpellingSource s;
+  s.ready = [&p] {
+    if (p.speller) return std::string();
+    if (!p.spellerProblem.empty()) return p.spellerProblem;
+    const char* lang = std::getenv("LC_ALL");
+    if (lang == nullptr || *lang == 0) lang = std::getenv("LANG");
+    p.speller = SpellChecker::Open(lang != nullptr ? lang : "", p.spellerProblem);
+    if (!p.speller) return p.spellerProblem;
+    std::string words;
+    if (ReadWholeFile(p.fs, std::string(kWordListFile), kMaxImportBytes, words)) {
+      std::size_t at = 0;
+      while (at < words.size()) {
+        std::size_t end = words.find('\n', at);
+        if (end == std::string::npos) end = words.size();
+        std::string w = words.substr(at, end - at);
+        if (!w.empty() && w.back() == '\r') w.pop_back();
+        if (!w.empty()) p.speller->Add(w);
+        at = end + 1;
+      }
+    }
+    return std::string();
+  };
+  s.good = [&p](std::string_view w) { return p.speller->Good(w); };
+  s.suggest = [&p](std::string_view w) { return p.speller->Suggest(w); };
+  s.add = [&p](std::string_view w) {
+    p.speller->Add(w);
+    std::string words;
+    if (p.fs.FindFile(kWordListFile)) {
+      if (const FsResult r = ReadWholeFile(p.fs, std::string(kWordListFile), kMaxImportBytes, words); !r) {
+        return codepage::TerminalSafe(r.error);
+      }
+    }
+    if (!words.empty() && words.back() != '\n') words.push_back('\n');
+    words += std::string(w) + "\n";
+    if (const FsResult r = p.fs.WriteFile(kWordListFile, words); !r) return codepage::TerminalSafe(r.error);
+    return std::string();
+  };
+  return s;
+}
 
 LinePainter BodyPainter(const BulletinForm& form, const ProgramConfig& config) {
   LinePainter painter;
@@ -97,6 +198,8 @@ void CmdBulletinText(Program& p) {
     StoreBody(b.form, shown, count);
   });
   const LinePainter painter = BodyPainter(form, p.config);
+  const TextFiles files = InsertableFiles(p);
+  const SpellingSource spelling = Spelling(p);
   const EditorResult edit =
       EditText(p.tk,
                {.window = {1, 1, 24, 80},
@@ -110,7 +213,11 @@ void CmdBulletinText(Program& p) {
                 .painter = &painter,
                 .liveColors = p.liveColors,
                 .codes = CodeWordEntries(p.config),
-                .memory = &p.editor},
+                .memory = &p.editor,
+                .files = &files,
+                .spelling = &spelling,
+                .unsaved = HasUnsavedChanges(p),
+                .showUnsaved = true},
                lines);
   if (!edit.opened) {
     // The editor could not save the screen under its window and did not open.

@@ -1,6 +1,7 @@
 #include "core/file_commands.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,13 @@
 namespace quirno {
 namespace {
 
-// The picker's window; the list runs on rows 6..14, the scroll bar on column 49.
-constexpr int kTop = 5, kLeft = 31, kBottom = 15, kRight = 49;
+// The picker's window; the list runs on rows 6..14, each name with its
+// bulletin's description, the scroll bar on column 78.
+constexpr int kTop = 5, kLeft = 9, kBottom = 15, kRight = 78;
 constexpr Rect kPickerWindow{kTop, kLeft, kBottom, kRight};
-constexpr int kListColumn = 33, kListWidth = 15, kVisibleRows = 9;
-constexpr int kWheelStep = 3;  // entries a notch of the mouse wheel moves
+constexpr int kListColumn = 11, kListWidth = 15, kVisibleRows = 9;
+constexpr int kDescriptionColumn = kListColumn + kListWidth + 1;  // 50 columns, up to 76
+constexpr int kWheelStep = 3;                                     // entries a notch of the mouse wheel moves
 
 bool SameName(std::string_view a, std::string_view b) { return !a.empty() && text::SameIgnoringCase(a, b); }
 
@@ -158,7 +161,25 @@ class Picker {
         lastDrawn_ = entry;
       }
       tk_.PrintAt(text, kTop + 1 + r, kListColumn, attr);
+      tk_.PrintAt(
+          entry >= 1 && entry <= count_ ? Description(entry) : std::string(BulletinForm::kDescriptionWidth, ' '),
+          kTop + 1 + r, kDescriptionColumn, p_.theme.normal);
     }
+  }
+
+  // The description stored in the entry's form, read when its row is first
+  // shown: a directory of thousands of forms opens as fast as a few.
+  const std::string& Description(int entry) {
+    std::string& d = descriptions_[entry];
+    if (!d.empty()) return d;
+    BulletinForm form;
+    const std::string& name = p_.files[static_cast<std::size_t>(entry - 1)].hostName;
+    d = p_.fs.ReadRecord(name, form.Bytes()) ? std::string(form.BulletinDescription()) : std::string();
+    d.resize(BulletinForm::kDescriptionWidth, ' ');
+    for (char& c : d) {
+      if (c == '\0') c = ' ';
+    }
+    return d;
   }
 
   void Paint(int entry, int attr) {
@@ -176,6 +197,7 @@ class Picker {
   int selection_ = 1;
   int first_ = 1;
   int lastDrawn_ = 0;
+  std::map<int, std::string> descriptions_;  // by entry, as shown
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "entry/tedit.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/spell_checker.h"
 #include "toolkit/misc.h"
 #include "toolkit/pdm.h"
 #include "toolkit/screen_context.h"
@@ -74,6 +76,9 @@ struct Program {
   bool liveColors = true;  // the body editor shows the callers' colours (F5)
   int callerSpeed = 0;     // View Bulletin's bits per second; 0 = as fast as the screen draws
   EditorMemory editor;     // the body's undo history (one bulletin's) and the editor's clipboard
+  // F7's dictionary, opened at its first use (with Quirno.Dic's words); the reason when there is none.
+  std::unique_ptr<SpellChecker> speller;
+  std::string spellerProblem;
 };
 
 }  // namespace quirno

@@ -15,6 +15,7 @@
 #include "core/file_info.h"
 #include "core/messages.h"
 #include "core/unsaved_work.h"
+#include "domain/record_bytes.h"
 #include "toolkit/help_window.h"
 
 namespace quirno {
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kFileMenu = 1;
 constexpr int kBarRow = 4, kHelpRow = 24;
-constexpr int kQuitRow = 10, kQuitColumn = 1;
 constexpr unsigned char kLightShade = 176;
 
 // What a menu entry does; the main loop dispatches on it, never on a position.
@@ -106,6 +106,16 @@ void DrawTitleBox(Program& p) {
   p.tk.DrawBox({1, 1, 3, 80}, {.style = 1, .border = p.theme.accent, .fill = p.theme.accent});
   const std::string shade(10, static_cast<char>(kLightShade));
   p.tk.PrintAt(shade + " Quirno " + shade, 2, 2, p.theme.normal);
+  if (!p.current.IsOpen()) return;
+  // The open bulletin, and "*" while it has changes its file lacks.
+  std::string name = p.formFile;
+  if (name.empty()) name = std::string(record::TrimRight(p.current.BulletinName())) + " (no file yet)";
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+  }
+  std::string shown = " " + name + (HasUnsavedChanges(p) ? " * " : " ");
+  if (shown.size() > 40) shown = " ~" + shown.substr(shown.size() - 38);
+  p.tk.PrintAt(shown, 2, 80 - static_cast<int>(shown.size()), p.theme.normal);
 }
 
 constexpr std::string_view kMenuHelpLines[] = {
@@ -283,8 +293,8 @@ void RunQuirno(Program& p) {
   StartUp(p);
   MainLoop(p);
   // No file stays open between commands, so there is nothing to close. The
-  // screen stays as it is; the shell's prompt comes up on row 10.
-  p.console.SetCursorPos(kQuitRow, kQuitColumn);
+  // screen stays as it is; the console puts the shell's prompt on a line below it.
+  p.console.SetCursorPos(Console::kRows, 1);
   p.console.SetCursorVisible(true);
   p.console.Flush();
 }

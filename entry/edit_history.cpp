@@ -109,8 +109,9 @@ std::size_t EditHistory::Bytes() const {
 // characters up to the next word, Backspaces, Dels, and the typing or paste
 // after a marked text that made room for it.
 void TextBuffer::Begin(Kind kind, char typed) {
-  const bool sameRun = open_ == kind && (kind == Kind::kBackspace || kind == Kind::kDelete ||
-                                         (kind == Kind::kTyping && !(lastTyped_ == ' ' && typed != ' ')));
+  const bool sameRun =
+      open_ == kind && (kind == Kind::kBackspace || kind == Kind::kDelete || kind == Kind::kMoveLines ||
+                        (kind == Kind::kTyping && !(lastTyped_ == ' ' && typed != ' ')));
   const bool afterReplace = open_ == Kind::kReplace && (kind == Kind::kTyping || kind == Kind::kPaste);
   if (!sameRun && !afterReplace) Commit(false);
   if (open_ == Kind::kNone) stepCursor_ = {cur_, col_};

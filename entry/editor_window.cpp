@@ -109,6 +109,20 @@ void EditorWindow::DrawFrame(std::string_view title) {
   field.push_back(brackets_.right);
   tk_.PrintAt(field, frame_.top, frame_.left + 2, look_.border);
   tk_.PrintAt(title.substr(0, static_cast<std::size_t>(shown)), frame_.top, frame_.left + 3, titleAttr_);
+  titleEnd_ = frame_.left + 4 + shown;
+}
+
+void EditorWindow::ShowUnsaved(bool on) {
+  if (titleEnd_ == 0 || titleEnd_ + 3 > frame_.right - 1 || static_cast<int>(on) == shownUnsaved_) return;
+  shownUnsaved_ = on;
+  const char filler = brackets_.filler != 0 ? brackets_.filler : ' ';
+  if (on) {
+    tk_.PrintAt(std::string{brackets_.left}, frame_.top, titleEnd_, look_.border);
+    tk_.PrintAt("*", frame_.top, titleEnd_ + 1, titleAttr_);
+    tk_.PrintAt(std::string{brackets_.right}, frame_.top, titleEnd_ + 2, look_.border);
+  } else {
+    tk_.PrintAt(std::string(3, filler), frame_.top, titleEnd_, look_.border);
+  }
 }
 
 void EditorWindow::DrawScrollBar(int line) { quirno::DrawScrollBar(tk_, frame_, BarSide::Right, text_.Count(), line); }
@@ -167,30 +181,6 @@ std::uint8_t EditorWindow::StateAt(int line, int col) const {
   const std::string_view text = TextOf(text_, line);
   return painter_->paint(text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(col - 1))), start)
       .end;
-}
-
-void EditorWindow::ShowNotice(std::string_view text) {
-  ClearNotice();
-  if (look_.style == 0) return;
-  // Clear of the longest status ("Row 99999 Col 99999", bracketed, and the
-  // border that erases a longer one) and of the fields on the right.
-  constexpr int kStatusWidth = 2 + 19 + 6;
-  const int width = static_cast<int>(text.size()) + 2;
-  int next = frame_.right - 1 - kModeFieldWidth;  // the field on its right: the mode's, or the shown width's
-  if (painter_ != nullptr && width_ >= kWidthFieldMinWidth) next -= 1 + kWidthFieldWidth;
-  const int col = next - 1 - width;  // a border column between
-  if (col < frame_.left + 2 + kStatusWidth) return;
-  tk_.PrintAt(brackets_.left + std::string(text) + brackets_.right, frame_.bottom, col,
-              painter_ != nullptr ? painter_->warning : look_.border);
-  noticeCol_ = col;
-  noticeWidth_ = width;
-}
-
-void EditorWindow::ClearNotice() {
-  if (noticeWidth_ == 0) return;
-  const char filler = brackets_.filler != 0 ? brackets_.filler : ' ';
-  tk_.PrintAt(std::string(static_cast<std::size_t>(noticeWidth_), filler), frame_.bottom, noticeCol_, look_.border);
-  noticeWidth_ = 0;
 }
 
 void EditorWindow::ShowCursor() {

@@ -62,14 +62,12 @@ class EditorWindow {
   void ShowStatus();
   void ShowWidth();
   void ShowCursor();
-  // Why an edit was refused, on the bottom line between the status and the
-  // shown width, until ClearNotice.
-  void ShowNotice(std::string_view text);
-  void ClearNotice();
   void Echo(char c);
   void Follow(const TextEffects& effects);
   void Redraw();
   void RedrawAll() { redrawAll_ = true; }
+  // "*" after the title while the text has unsaved changes.
+  void ShowUnsaved(bool on);
   // The other end of the marked text (the cursor is the one end); none: no mark.
   void SetMark(std::optional<TextPos> anchor);
   // Lets the mouse work the scroll bar; the line it was moved to.
@@ -120,11 +118,12 @@ class EditorWindow {
   const LinePainter* painter_;
   bool live_ = false;
   LookCache looks_;
-  int shownWidth_ = -2;  // what the shown-width field shows
+  int titleEnd_ = 0;       // the column after the title's bracket; 0: no title
+  int shownUnsaved_ = -1;  // what the mark shows: -1 nothing yet
+  int shownWidth_ = -2;    // what the shown-width field shows
   bool shownTooWide_ = false;
   std::optional<TextPos> mark_;
   const TextAttribute markAttr_;
-  int noticeCol_ = 0, noticeWidth_ = 0;  // the notice shown; width 0: none
 };
 
 }  // namespace quirno::editor_internal

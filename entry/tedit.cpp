@@ -9,10 +9,12 @@
 #include <utility>
 
 #include "entry/editor_window.h"
+#include "entry/input.h"
 #include "entry/text_buffer.h"
 #include "platform/codepage.h"
 #include "platform/keys.h"
 #include "toolkit/charmap.h"
+#include "toolkit/choice_list.h"
 #include "toolkit/code_picker.h"
 #include "toolkit/color_picker.h"
 #include "toolkit/screen_save.h"
@@ -39,6 +41,11 @@ class Editor {
         exitKeys_(options.exitKeys),
         help_(options.help),
         codes_(options.codes),
+        files_(options.files),
+        spelling_(options.spelling),
+        unsaved_(options.unsaved),
+        showUnsaved_(options.showUnsaved && !options.title.empty()),
+        promptRow_(std::min(options.window.bottom + 1, Console::kRows)),
         clickOutsideExits_(tk.Defaults().clickOutsideExits != 0),
         escapeKey_(tk.EscapeKeyText()) {}
 
@@ -92,6 +99,28 @@ class Editor {
   void PageUp();
   void PageDown();
   void Signal() { tk_.PlaySound(kErrorSound); }
+  // The keys of daily work: find, replace, spelling, moving lines, the line
+  // to the clipboard, inserting a file; false for any other key.
+  bool DispatchWorkKey(const Event& e);
+  std::optional<std::string> Ask(std::string_view label, const std::string& offered);
+  int AskKey(std::string_view question, std::string_view answers);
+  void Notice(std::string_view text);
+  void EndNotice();
+  void Show(const TextMatch& m);
+  void Find();
+  void Replace();
+  void MoveLines(int by);
+  void CutLine(bool gather);
+  void InsertFile();
+  void CheckSpelling();
+  struct SpellingAnswer {
+    enum Kind { kStop, kSkip, kAdd, kReplace } kind;
+    int choice = 0;  // kReplace: the suggestion taken
+  };
+  SpellingAnswer AskSpelling(std::string_view word, const std::vector<std::string>& offered);
+  std::optional<TextMatch> NextWord(TextPos from) const;
+  void SendToTerminal();
+  void ShowUnsaved();
 
   Toolkit& tk_;
   TextBuffer& text_;
@@ -101,6 +130,13 @@ class Editor {
   const std::vector<std::string>& exitKeys_;
   const HelpText* help_;
   const std::vector<CodeEntry>& codes_;
+  const TextFiles* files_;
+  const SpellingSource* spelling_;
+  const bool unsaved_, showUnsaved_;
+  const int promptRow_;               // the row below the window: prompts and messages
+  std::vector<std::string> opened_;   // the text as opened, for the unsaved mark
+  bool gathering_ = false;            // the last key was Ctrl+Y: the next one adds its line to the clipboard
+  std::optional<ScreenSave> notice_;  // a message on the prompt row, until the next key
   const bool clickOutsideExits_;
   const std::string escapeKey_;
 };
@@ -116,7 +152,6 @@ constexpr CharacterKey kCharacterKeys[] = {
     {keys::kBackspace.ascii, &TextBuffer::Backspace},
     {keys::kTab.ascii, &TextBuffer::Tab},
     {keys::Ctrl('N').ascii, &TextBuffer::OpenLine},
-    {keys::Ctrl('Y').ascii, &TextBuffer::DeleteLine},
     {keys::Ctrl('T').ascii, &TextBuffer::DeleteWord},
 };
 
@@ -149,6 +184,7 @@ const Editor::WindowKey Editor::kWindowKeys[4] = {
 };
 
 std::string Editor::Run() {
+  for (int i = 1; i <= text_.MaxLines(); ++i) opened_.push_back(text_.Text(i));
   Update();  // the text as word wrap left it on opening
   for (;;) {
     if (text_.DeletePending()) {
@@ -158,7 +194,7 @@ std::string Editor::Run() {
       window_.ShowWidth();
       window_.ShowCursor();
       const Event e = ReadEvent();
-      window_.ClearNotice();  // a refusal's reason stays until the next key
+      EndNotice();  // a message or a refusal's reason stays until the next key
       if (Ends(e)) return e.key;
       Dispatch(e);
     }
@@ -170,6 +206,7 @@ std::string Editor::Run() {
 bool Editor::Ends(const Event& e) const {
   if (e.exit) return true;
   if (e.typed) return false;  // a typed arrow symbol (code 27) is not Escape
+  if (e.key == escapeKey_ && (e.shift & shift::kCtrl) && Marked()) return false;  // Ctrl+C copies the mark
   return !e.key.empty() && std::find(exitKeys_.begin(), exitKeys_.end(), e.key) != exitKeys_.end();
 }
 
@@ -177,11 +214,22 @@ bool Editor::Ends(const Event& e) const {
 void Editor::Update() {
   const TextEffects effects = text_.TakeEffects();
   for (int i = 0; i < effects.signals; ++i) Signal();
-  if (effects.full) window_.ShowNotice("The body is full: " + std::to_string(text_.MaxLines()) + " lines");
+  if (effects.full) Notice("The body is full: " + std::to_string(text_.MaxLines()) + " lines");
   window_.Follow(effects);
   window_.SetMark(Marked() ? anchor_ : std::nullopt);
   window_.Redraw();
+  ShowUnsaved();
   text_.ForgetChanges();
+}
+
+// The frame's mark of unsaved changes, when the text differs from the text as opened.
+void Editor::ShowUnsaved() {
+  if (!showUnsaved_) return;
+  bool changed = unsaved_;
+  for (int i = 1; !changed && i <= text_.MaxLines() && i <= static_cast<int>(opened_.size()); ++i) {
+    changed = text_.Text(i) != opened_[static_cast<std::size_t>(i - 1)];
+  }
+  window_.ShowUnsaved(changed);
 }
 
 Editor::Event Editor::ReadEvent() {
@@ -282,7 +330,12 @@ void Editor::Dispatch(const Event& e) {
     if (!InsertableCharacter(c)) return Signal();
     return Type(c);
   }
-  if (key.empty() || DispatchMarkKey(e) || DispatchTerminalKey(key)) return;
+  const bool gather = std::exchange(gathering_, false);
+  if (key.size() == 1 && static_cast<unsigned char>(key[0]) == keys::Ctrl('Y').ascii) {
+    anchor_.reset();
+    return CutLine(gather);
+  }
+  if (key.empty() || DispatchMarkKey(e) || DispatchWorkKey(e) || DispatchTerminalKey(key)) return;
   if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= ' ') return Type(static_cast<unsigned char>(key[0]));
   anchor_.reset();  // any other key ends the mark
   if (key.size() == 1) {
@@ -322,7 +375,10 @@ bool Editor::DispatchMarkKey(const Event& e) {
   const std::string& key = e.key;
   if (key.size() == 1) {
     const auto c = static_cast<std::uint8_t>(key[0]);
-    if (c == keys::Ctrl('X').ascii) {
+    if ((c == 27 && (e.shift & shift::kCtrl)) || c == keys::Ctrl('C').ascii) {
+      if (!Marked()) return false;
+      Copy();  // Ctrl+C with a mark; without one it is Escape, as everywhere
+    } else if (c == keys::Ctrl('X').ascii) {
       Cut();
     } else if (c == keys::Ctrl('V').ascii) {
       PasteClipboard();
@@ -364,6 +420,10 @@ bool Editor::DispatchMarkKey(const Event& e) {
 void Editor::Copy() {
   if (!Marked()) return Signal();
   memory_.clipboard = text_.Between(*anchor_, Cursor());
+  SendToTerminal();
+}
+
+void Editor::SendToTerminal() {
   std::string utf8;
   for (const char c : memory_.clipboard) {
     if (c == '\r') {
@@ -555,20 +615,351 @@ void Editor::PageDown() {
   window_.RedrawAll();
 }
 
+// --- the keys of daily work
+
+bool Editor::DispatchWorkKey(const Event& e) {
+  const std::string& key = e.key;
+  if (key.size() == 1) {
+    const auto c = static_cast<std::uint8_t>(key[0]);
+    if (c == keys::Ctrl('F').ascii) {
+      Find();
+    } else if (c == keys::Ctrl('R').ascii) {
+      Replace();
+    } else {
+      return false;
+    }
+    return true;
+  }
+  if (key.size() != 2 || key[0] != '\0') return false;
+  const auto scan = static_cast<std::uint8_t>(key[1]);
+  if (IsKey(scan, Scan::AltUp)) {
+    MoveLines(-1);
+  } else if (IsKey(scan, Scan::AltDown)) {
+    MoveLines(1);
+  } else if (IsKey(scan, Scan::I) && (e.shift & shift::kAlt)) {
+    InsertFile();
+  } else if (IsKey(scan, Scan::F7)) {
+    CheckSpelling();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A line of text asked for on the prompt row, the last answer offered; none when left with Escape.
+std::optional<std::string> Editor::Ask(std::string_view label, const std::string& offered) {
+  ScreenSave kept(tk_, {promptRow_, 1, promptRow_, Console::kCols}, 0, ScreenSave::Fallback::kCopyGrid);
+  const std::string shown = " " + std::string(label) + " ";
+  tk_.PrintAt(std::string(Console::kCols, ' '), promptRow_, 1, Theme{}.normal);
+  tk_.PrintAt(shown, promptRow_, 1, Theme{}.accent);
+  const int col = static_cast<int>(shown.size()) + 1;
+  const FieldResult r = EditField(
+      tk_, {.row = promptRow_, .col = col, .width = Console::kCols - col, .exits = {Exit::Enter, Exit::Escape}},
+      offered);
+  kept.Restore();
+  if (r.exit != Exit::Enter) return std::nullopt;
+  std::string text = r.text;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// A question on the prompt row answered by one of `answers` (upper case) or
+// Escape (-1); the index of the answer. Other keys are ignored.
+int Editor::AskKey(std::string_view question, std::string_view answers) {
+  ScreenSave kept(tk_, {promptRow_, 1, promptRow_, Console::kCols}, 0, ScreenSave::Fallback::kCopyGrid);
+  std::string line = " " + std::string(question);
+  line.resize(Console::kCols, ' ');
+  tk_.PrintAt(line, promptRow_, 1, Theme{}.accent);
+  for (;;) {
+    const InputEvent e = tk_.NextKey();
+    if (e.IsKeyOf(Scan::Escape)) return -1;
+    const char c = static_cast<char>(e.ascii >= 'a' && e.ascii <= 'z' ? e.ascii - 'a' + 'A' : e.ascii);
+    if (const std::size_t i = answers.find(c); c != 0 && i != std::string_view::npos) return static_cast<int>(i);
+  }
+}
+
+// A message on the prompt row until the next key.
+void Editor::Notice(std::string_view text) {
+  if (!notice_)
+    notice_.emplace(tk_, Rect{promptRow_, 1, promptRow_, Console::kCols}, 0, ScreenSave::Fallback::kCopyGrid);
+  std::string line = " " + std::string(text);
+  line.resize(Console::kCols, ' ');
+  tk_.PrintAt(line, promptRow_, 1, Theme{}.accent);
+}
+
+void Editor::EndNotice() { notice_.reset(); }
+
+// The match marked, the cursor after it, in view.
+void Editor::Show(const TextMatch& m) {
+  Update();
+  GoToLine(m.to.line);
+  text_.MoveTo(m.to.line, m.to.col);
+  anchor_ = m.from;
+  Update();
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Ctrl+F: the next match after the cursor (after the marked match, when one is), round the text.
+void Editor::Find() {
+  const std::optional<std::string> what = Ask("Find:", memory_.find);
+  if (!what || what->empty()) return;
+  memory_.find = *what;
+  const TextPos from = Marked() ? Cursor() : TextPos{text_.Line(), text_.Column() + 1};
+  const std::optional<TextMatch> m = text_.Find(*what, from);
+  anchor_.reset();
+  if (!m) {
+    Signal();
+    return Notice(Quoted(*what) + " is not in the text.");
+  }
+  Show(*m);
+}
+
+// Ctrl+R: each match from the cursor on, round the text, once; Y replaces
+// it, N leaves it, A replaces it and all the rest as one step.
+void Editor::Replace() {
+  const std::optional<std::string> what = Ask("Replace:", memory_.find);
+  if (!what || what->empty()) return;
+  memory_.find = *what;
+  const std::optional<std::string> with = Ask("With:", memory_.replace);
+  if (!with) return;
+  memory_.replace = *with;
+  anchor_.reset();
+  int left = text_.CountMatches(*what);
+  if (left == 0) {
+    Signal();
+    return Notice(Quoted(*what) + " is not in the text.");
+  }
+  int replaced = 0;
+  bool full = false;
+  std::optional<TextBuffer::Group> all;
+  TextPos from = Cursor();
+  for (; left > 0; --left) {
+    const std::optional<TextMatch> m = text_.Find(*what, from);
+    if (!m) break;
+    if (!all) {
+      Show(*m);
+      const int answer = AskKey("Replace? (Y)es (N)o (A)ll, Escape stops", "YNA");
+      if (answer < 0) break;
+      if (answer == 1) {
+        from = m->to;
+        continue;
+      }
+      if (answer == 2) all.emplace(text_);
+      anchor_.reset();
+    }
+    if (!text_.Replace(m->from, m->to, *with)) {
+      full = true;
+      break;
+    }
+    ++replaced;
+    from = Cursor();
+  }
+  all.reset();
+  anchor_.reset();
+  Update();
+  GoToLine(text_.Line());
+  std::string message = std::to_string(replaced) + (replaced == 1 ? " replacement." : " replacements.");
+  if (full) message += "  The next one does not fit in the " + std::to_string(text_.MaxLines()) + " lines.";
+  Notice(message);
+}
+
+// Alt+Up, Alt+Down: the cursor's line, or the marked lines, one up or down.
+void Editor::MoveLines(int by) {
+  int first = text_.Line(), last = text_.Line();
+  if (Marked()) {
+    TextPos a = text_.Clamped(*anchor_), b = text_.Clamped(Cursor());
+    if (b < a) std::swap(a, b);
+    first = a.line;
+    last = b.col == 1 && b.line > a.line ? b.line - 1 : b.line;  // a mark ending at a line's start leaves it
+  }
+  if (!text_.MoveLines(first, last, by)) return;
+  if (anchor_) anchor_->line += by;
+}
+
+// Ctrl+Y: the line goes, and to the clipboard; Ctrl+Y's in a row gather their lines.
+void Editor::CutLine(bool gather) {
+  const int line = text_.Line();
+  if (line > text_.Count()) return text_.DeleteLine();  // refused: the error signal
+  std::string cut = text_.Between({line, 1}, {line, static_cast<int>(text_.Text(line).size()) + 1});
+  if (cut.empty() || cut.back() != '\r') cut.push_back('\r');
+  memory_.clipboard = gather ? memory_.clipboard + cut : cut;
+  SendToTerminal();
+  text_.DeleteLine();
+  gathering_ = true;
+}
+
+// Alt+I: a file's text at the cursor, whole or not at all.
+void Editor::InsertFile() {
+  if (files_ == nullptr || !files_->read) return Signal();
+  anchor_.reset();
+  const std::vector<std::string> names = files_->list ? files_->list() : std::vector<std::string>{};
+  constexpr int kColumns = 4, kWidth = 19, kMaxRows = 8;
+  const int rows = std::clamp((static_cast<int>(names.size()) + kColumns - 1) / kColumns, 1, kMaxRows);
+  const Rect box{promptRow_ - rows - 2, 1, promptRow_ - 1, Console::kCols};
+  ScreenSave kept(tk_, box, 0, ScreenSave::Fallback::kCopyGrid);
+  tk_.DrawBox(box, {.style = 1, .border = Theme{}.accent, .fill = Theme{}.normal});
+  tk_.PrintAt(" Files in the current directory ", box.top, 3, Theme{}.accent);
+  if (names.empty()) tk_.PrintAt("(none)", box.top + 1, 3, Theme{}.normal);
+  const std::size_t slots = static_cast<std::size_t>(rows * kColumns);
+  for (std::size_t i = 0; i < names.size() && i < slots; ++i) {
+    std::string shown = names[i];
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+    }
+    if (i + 1 == slots && names.size() > slots) shown = "... " + std::to_string(names.size() - slots + 1) + " more";
+    if (shown.size() > kWidth - 1) shown = shown.substr(0, kWidth - 2) + "~";
+    tk_.PrintAt(shown, box.top + 1 + static_cast<int>(i) / kColumns, 3 + static_cast<int>(i % kColumns) * kWidth,
+                Theme{}.normal);
+  }
+  const std::optional<std::string> path = Ask("Insert file:", {});
+  kept.Restore();
+  if (!path || path->empty()) return;
+  const InsertedText in = files_->read(*path);
+  if (!in.error.empty()) {
+    Signal();
+    return Notice(in.error);
+  }
+  if (!text_.InsertWhole(in.cp437)) {
+    return Notice(*path + " does not fit: the text holds " + std::to_string(text_.MaxLines()) +
+                  " lines.  Nothing was inserted.");
+  }
+  Notice("Inserted " + *path + (in.note.empty() ? "." : ": " + in.note));
+}
+
+// The next word of two letters or more at or after `from`: letters and
+// apostrophes inside them; @-codes, and words with digits, are skipped.
+std::optional<TextMatch> Editor::NextWord(TextPos from) const {
+  auto letter = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 128 && c <= 154) || (c >= 160 && c <= 165);
+  };
+  for (int line = std::max(1, from.line); line <= text_.Count(); ++line) {
+    const std::string& s = text_.Text(line);
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c == '@') {
+        const std::size_t close = s.find('@', i + 1);
+        i = close == std::string::npos ? i + 1 : close + 1;
+        continue;
+      }
+      if (!letter(c) && !(c >= '0' && c <= '9')) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      bool digits = false;
+      while (j < n) {
+        const auto d = static_cast<unsigned char>(s[j]);
+        if (d >= '0' && d <= '9') {
+          digits = true;
+        } else if (!letter(d) && !(d == '\'' && j + 1 < n && letter(static_cast<unsigned char>(s[j + 1])))) {
+          break;
+        }
+        ++j;
+      }
+      const TextPos start{line, static_cast<int>(i) + 1};
+      if (!digits && j - i >= 2 && !(start < from)) return TextMatch{start, {line, static_cast<int>(j) + 1}};
+      i = j;
+    }
+  }
+  return std::nullopt;
+}
+
+// F7: from the cursor to the end, each word the dictionary lacks, marked, with a box of suggestions.
+void Editor::CheckSpelling() {
+  if (spelling_ == nullptr || !spelling_->ready) return Signal();
+  if (const std::string problem = spelling_->ready(); !problem.empty()) {
+    Signal();
+    return Notice(problem);
+  }
+  anchor_.reset();
+  TextPos from = Cursor();
+  for (;;) {
+    const std::optional<TextMatch> w = NextWord(from);
+    if (!w) return Notice("Spelling checked to the end of the text.");
+    const std::string word = text_.Between(w->from, w->to);
+    from = w->to;
+    if (spelling_->good(word)) continue;
+    Show(*w);
+    const std::vector<std::string> offered = spelling_->suggest(word);
+    const SpellingAnswer a = AskSpelling(word, offered);
+    anchor_.reset();
+    if (a.kind == SpellingAnswer::kStop) break;
+    if (a.kind == SpellingAnswer::kAdd) {
+      if (const std::string problem = spelling_->add(word); !problem.empty()) {
+        Signal();
+        Update();
+        return Notice(problem);
+      }
+    } else if (a.kind == SpellingAnswer::kReplace) {
+      if (text_.Replace(w->from, w->to, offered[static_cast<std::size_t>(a.choice)])) from = Cursor();
+    }
+  }
+  Update();
+}
+
+// The box of suggestions, placed where it leaves the marked word in view.
+Editor::SpellingAnswer Editor::AskSpelling(std::string_view word, const std::vector<std::string>& offered) {
+  constexpr int kShown = 8, kWidth = 34;
+  const int rows = std::max(1, std::min(kShown, static_cast<int>(offered.size())));
+  const int height = rows + 4;
+  const int top =
+      window_.Row() - window_.TopRow() < window_.Rows() / 2 ? window_.BottomRow() - height + 1 : window_.TopRow();
+  const Rect box{top, Console::kCols - kWidth - 2, top + height - 1, Console::kCols - 3};
+  ScreenSave kept(tk_, box, 1, ScreenSave::Fallback::kCopyGrid);
+  tk_.DrawBox(box, {.style = 1, .border = Theme{}.accent, .fill = Theme{}.normal, .shadow = 1});
+  std::string title = " Not in the dictionary: " + std::string(word) + " ";
+  if (static_cast<int>(title.size()) > kWidth - 2) title = title.substr(0, static_cast<std::size_t>(kWidth - 3)) + " ";
+  tk_.PrintAt(title, box.top, box.left + 1, Theme{}.accent);
+  tk_.PrintAt("Enter  S skips  A adds  Esc stops", box.bottom - 1, box.left + 1, Theme{}.accent);
+  int current = 0, first = 0;
+  const int count = static_cast<int>(offered.size());
+  tk_.console().SetCursorVisible(false);
+  for (;;) {
+    for (int r = 0; r < rows; ++r) {
+      const int i = first + r;
+      std::string line =
+          i < count ? " " + offered[static_cast<std::size_t>(i)] : (count == 0 && r == 0 ? " (no suggestions)" : "");
+      line.resize(static_cast<std::size_t>(kWidth - 2), ' ');
+      tk_.PrintAt(line, box.top + 1 + r, box.left + 1, i == current && i < count ? tk_.Highlight() : Theme{}.normal);
+    }
+    const InputEvent e = tk_.NextKey();
+    const char c = static_cast<char>(e.ascii >= 'a' && e.ascii <= 'z' ? e.ascii - 'a' + 'A' : e.ascii);
+    if (e.IsKeyOf(Scan::Escape)) return {SpellingAnswer::kStop};
+    if (e.IsKeyOf(Scan::Enter)) {
+      if (count > 0) return {SpellingAnswer::kReplace, current};
+      Signal();
+    } else if (c == 'S' && e.ascii != 0) {
+      return {SpellingAnswer::kSkip};
+    } else if (c == 'A' && e.ascii != 0) {
+      return {SpellingAnswer::kAdd};
+    } else if (e.Is(Scan::Up) || e.Is(Scan::Down) || e.Is(Scan::Home) || e.Is(Scan::End)) {
+      if (count == 0) continue;
+      current = e.Is(Scan::Up) ? current - 1 : e.Is(Scan::Down) ? current + 1 : e.Is(Scan::Home) ? 0 : count - 1;
+      current = std::clamp(current, 0, count - 1);
+      first = std::clamp(first, current - rows + 1, current);
+    }
+  }
+}
+
 constexpr std::string_view kBodyEditorLines[] = {
     "Arrows            a character or a line;  Ctrl+Left/Right: a word",
-    "Home, End         the start or the end of the line",
+    "Home, End         the start or the end of the line;  Tab: a tab stop",
     "Ctrl+Home/End     the first or the last line;  PgUp, PgDn: a page",
-    "Ins               insert or overwrite (INS or OVR on the bottom line)",
-    "Enter             insert: split the line;  overwrite: the next line",
-    "Tab               to the next tab stop",
-    "Backspace, Del    delete before or at the cursor",
-    "Ctrl+N, Ctrl+Y    open an empty line;  delete the line;  Ctrl+T: the word",
+    "Ins, Enter        insert or overwrite;  split the line or go down",
+    "Backspace, Del    delete before or at the cursor;  Ctrl+T: the word",
+    "Ctrl+N, Ctrl+Y    open an empty line;  delete the line, to the clipboard",
+    "Alt+Up, Alt+Down  move the line, or the marked lines, up or down",
     "Shift+moves       mark text, as a mouse drag does;  typing replaces it",
-    "Ctrl+Ins, Alt+W   copy the mark, to the terminal's clipboard too",
+    "Ctrl+Ins, Alt+W   copy the mark (Ctrl+C too), to the terminal's clipboard",
     "Shift+Del, Ctrl+X cut the mark;  Del removes it",
-    "Shift+Ins, Ctrl+V paste what was cut or copied",
+    "Shift+Ins, Ctrl+V paste what was cut, copied or deleted with Ctrl+Y",
     "Alt+U, Alt+BkSp   undo the last change;  Alt+E: redo it",
+    "Ctrl+F, Ctrl+R    find (again: the next);  replace: Yes, No or All",
+    "F7                spelling from the cursor: Enter, S skips, A adds",
+    "Alt+I             insert a file's text at the cursor",
     "F2                the character map;  Shift+F2: its last character again",
     "F3, F4            pick a colour code;  pick a code word such as @USER@",
     "F5                the callers' colours while typing, or one colour",

@@ -36,7 +36,27 @@ struct LinePainter {
 // other it starts anew) and the text last cut or copied.
 struct EditorMemory {
   EditHistory history;
-  std::string clipboard;  // code page 437, a CR for each line end
+  std::string clipboard;      // code page 437, a CR for each line end
+  std::string find, replace;  // what Ctrl+F and Ctrl+R offer again
+};
+
+// What Alt+I inserts: the files it lists, and a file read as text.
+struct InsertedText {
+  std::string error;  // non-empty: nothing goes in (the reason)
+  std::string cp437;  // the text, a CR after each line
+  std::string note;   // what the reading dropped or changed, for the message; may be empty
+};
+struct TextFiles {
+  std::function<std::vector<std::string>()> list;  // the current directory's files
+  std::function<InsertedText(std::string_view path)> read;
+};
+
+// F7's dictionary. Words are code page 437.
+struct SpellingSource {
+  std::function<std::string()> ready;  // readies the dictionary: "" or why there is none
+  std::function<bool(std::string_view word)> good;
+  std::function<std::vector<std::string>(std::string_view word)> suggest;
+  std::function<std::string(std::string_view word)> add;  // to the word list: "" or the problem
 };
 
 struct EditorOptions {
@@ -53,9 +73,15 @@ struct EditorOptions {
   const TextBuffer** live = nullptr;
   // Live colours and shown widths (the bottom border's "shown 84"); null: the one-colour view only.
   const LinePainter* painter = nullptr;
-  bool liveColors = true;          // at the start; F5 switches; never on a monochrome screen
-  std::vector<CodeEntry> codes{};  // F4's code words; F3 picks a colour code in any case
-  EditorMemory* memory = nullptr;  // none: history and clipboard last for this edit
+  bool liveColors = true;                    // at the start; F5 switches; never on a monochrome screen
+  std::vector<CodeEntry> codes{};            // F4's code words; F3 picks a colour code in any case
+  EditorMemory* memory = nullptr;            // none: history and clipboard last for this edit
+  const TextFiles* files = nullptr;          // Alt+I; none: the error signal
+  const SpellingSource* spelling = nullptr;  // F7; none: the error signal
+  // The frame shows "*" while the text has changes its file lacks: from the
+  // start when it had them on opening, else once it differs from the text as opened.
+  bool unsaved = false;
+  bool showUnsaved = false;  // whether the frame shows the mark at all
 };
 
 // The editor's keys as the Bulletin Text command sets it up (F10 saves, Escape asks).

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,11 @@ class EditHistory {
   std::deque<Step> undo_, redo_;
   std::vector<std::string> text_;  // empty: no text yet
   int used_ = 0;
+};
+
+// A found piece of the text: from its first character up to the place just after its last.
+struct TextMatch {
+  TextPos from, to;
 };
 
 struct TextOptions {
@@ -163,6 +169,24 @@ class TextBuffer {
   // belongs to the same step.
   void Remove(TextPos a, TextPos b, bool replaced = false);
 
+  // --- finding, replacing and moving whole lines (text_find.cpp)
+  // The first place at or after `from` where `what` stands, looking on round
+  // the text to the start; a match may run across a soft line end, never
+  // across a hard return. Case is ignored unless `what` has upper case.
+  std::optional<TextMatch> Find(std::string_view what, TextPos from) const;
+  int CountMatches(std::string_view what) const;  // each character in one match at most
+  // The text between a and b in place of `with`, as one step, the cursor
+  // after it; refused whole (false, nothing changed) when it does not fit.
+  bool Replace(TextPos a, TextPos b, std::string_view with);
+  // Text put in at the cursor as a paste is, refused whole when it does not fit.
+  bool InsertWhole(std::string_view text);
+  // Lines from..to (the cursor's among them) one up (-1) or down (+1); a
+  // run of moves is one step; each line keeps its text and ends its
+  // paragraph. False: refused.
+  bool MoveLines(int from, int to, int by);
+  // The edits made while it lives are one step.
+  class Group;
+
   // What the editor hands back: lines[1..N] without marks (line output) or one
   // paragraph per element; returns the number of lines in use. The text moves out.
   int Output(std::vector<std::string>& lines) &&;
@@ -171,7 +195,7 @@ class TextBuffer {
 
  private:
   friend class EditHistory;
-  enum class Kind : std::uint8_t { kNone, kTyping, kReplace, kBackspace, kDelete, kPaste, kOther };
+  enum class Kind : std::uint8_t { kNone, kTyping, kReplace, kBackspace, kDelete, kPaste, kMoveLines, kOther };
   // Begins an edit of a kind (kNone: goes on with the step being made); the
   // outermost of nested edits counts, and moves inside an edit end no step.
   // The outermost one ends with the word wrap the edit asked for, and puts
@@ -199,6 +223,9 @@ class TextBuffer {
   }
   void Commit(bool force);
   void Apply(const EditHistory::Change& c, bool forward);
+  template <typename F>
+  bool AllOrNothing(F edit);
+  std::string Stream(bool fold, std::vector<std::size_t>& start) const;
   void GoTo(TextPos p);
   static int HandBack(std::vector<std::string> text, int used, bool lineOutput, std::vector<std::string>& lines);
 
@@ -259,6 +286,14 @@ class TextBuffer {
   char lastTyped_ = 0;
   TextPos stepCursor_;
   int depth_ = 0;
+};
+
+class TextBuffer::Group {
+ public:
+  explicit Group(TextBuffer& t) : edit_(t, Kind::kOther) {}
+
+ private:
+  Edit edit_;
 };
 
 }  // namespace quirno

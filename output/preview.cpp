@@ -159,7 +159,7 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
     pacer.StartPage();
     if (speed != 0) pacer.ShowSpeed();
     int lineCounter = 0;
-    bool pauseRequested = false;
+    bool pauseRequested = false, nonStop = false, stopped = false;
     ColorPair last;
     for (std::string_view line : lines) {
       pacer.Drawing(true);
@@ -173,8 +173,18 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
       if (++lineCounter > kLinesPerPage) {
         pacer.CatchUp();
         out.SetColor(14, 0);
-        out.Write(kPausePrompt);
-        pacer.SpeedKey(waitForKey(true));  // every key continues: C, N and S mean nothing here
+        // As on the board: N goes on without pausing, S or Escape stops, any other key continues.
+        if (!nonStop) {
+          out.Write(kPausePrompt);
+          const std::uint8_t key = waitForKey(true);
+          const char answer = static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
+          if (answer == 'S' || key == 27) {
+            stopped = true;
+            break;
+          }
+          nonStop = answer == 'N';
+          pacer.SpeedKey(key);
+        }
         out.ColumnOne();
         out.SetColor(last.foreground, last.background);
         out.Write(std::string(79, ' '));
@@ -185,6 +195,7 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
         pacer.StartPage();
       }
     }
+    if (stopped) break;
     pacer.CatchUp();
     out.SetColor(14, 0);
     out.Write(kReturnPrompt);

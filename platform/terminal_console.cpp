@@ -62,6 +62,9 @@ class TerminalConsole : public Console {
 
   ~TerminalConsole() override {
     Draw(true);
+    // The shell's prompt goes on a fresh line below the last screen, which stays as it was.
+    if (!output_dead_)
+      tty_->Write(writer_.caps().sgr0 + ExpandCap(writer_.caps().cup, writer_.LastRow() - 1, 0) + "\r\n");
     tty_->Restore();
   }
 
@@ -236,7 +239,8 @@ TerminalConsole::Arrival TerminalConsole::Apply(input::Event& e) {
   }
   if (const auto* c = std::get_if<input::Control>(&e.what)) {
     if (*c == input::Control::kInterrupt) {
-      QueueKey(keys::kEscape);
+      // Escape, with Ctrl held: the body editor copies its mark on Ctrl+C.
+      QueueKey({keys::kEscape.scan, keys::kEscape.ascii, shift::kCtrl});
       return Arrival::kKey;
     }
     if (tty_->Suspend()) HandleSignals();  // continued: take the terminal back and repaint

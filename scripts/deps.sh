@@ -15,6 +15,8 @@ run_packages=(cmake g++ make pkg-config libncurses-dev ncurses-term kitty-termin
 run_packages+=(fonts-unifont)      # GNU Unifont as OpenType: the web page's embedded font is cut from it
 run_packages+=(python3-fonttools)  # pyftsubset, which cuts that font to the code page 437 glyphs
 run_packages+=(python3-brotli)     # the WOFF2 compression of that font
+run_packages+=(libhunspell-dev)    # the editor's spelling (F7)
+run_packages+=(hunspell-en-us)     # its dictionary where none of the user's language is installed
 # To test only: GoogleTest; libvterm and tmux read the screens back; groff-base
 # renders the manual page; Chromium opens the exported web page headless.
 test_packages=(googletest libgtest-dev libvterm-dev tmux groff-base chromium)

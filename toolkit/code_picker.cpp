@@ -3,11 +3,23 @@
 #include <algorithm>
 
 #include "platform/text.h"
+#include "toolkit/help_window.h"
 #include "toolkit/mscbar.h"
 #include "toolkit/screen_save.h"
 
 namespace quirno {
 namespace {
+
+constexpr std::string_view kCodeHelpLines[] = {
+    "Each code word with its sample value (what the preview shows in its place)",
+    "or what the screen code does on a caller's screen.",
+    "Letters           go to the first word that starts with them (Backspace:",
+    "                  one letter back); they show on the bottom line",
+    "Arrows, PgUp/PgDn the next or a page of words;  Home, End: the first, the last",
+    "Enter, a click    insert the code, such as @USER@",
+    "Escape            close the list and insert nothing",
+};
+constexpr HelpText kCodeHelp{"Code word keys", kCodeHelpLines};
 
 constexpr int kTop = 3, kLeft = 11, kShown = 18;
 constexpr int kWordWidth = 11;  // "@LASTCALL@" and a blank
@@ -74,6 +86,10 @@ std::optional<std::size_t> ChooseCode(Toolkit& tk, const Theme& theme, const std
       return static_cast<std::size_t>(first + e.row - kTop - 1);
     }
     if (e.IsKeyOf(Scan::Escape)) return std::nullopt;
+    if (e.Is(Scan::F1)) {
+      ShowHelp(tk, theme, kCodeHelp);  // puts the list back as it was
+      continue;
+    }
     if (e.IsKeyOf(Scan::Enter)) return static_cast<std::size_t>(current);
     if (e.IsKeyOf(Scan::Backspace)) {
       if (!typed.empty()) typed.pop_back();

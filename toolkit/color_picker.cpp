@@ -3,10 +3,24 @@
 #include <algorithm>
 #include <string>
 
+#include "toolkit/help_window.h"
 #include "toolkit/screen_save.h"
 
 namespace quirno {
 namespace {
+
+constexpr std::string_view kColorHelpLines[] = {
+    "Each cell shows a foreground (across) on a background (down) in its colours.",
+    "Arrows            the next colour across or down",
+    "Home, End         the first or the last foreground",
+    "PgUp, PgDn        the first or the last background of the page",
+    "Tab               the blinking backgrounds 8-F, and back to the steady ones",
+    "Enter, a click    insert the code of the colour, such as @1F@",
+    "Escape            close the picker and insert nothing",
+    "The code's first digit is the background, its second the foreground;",
+    "backgrounds 8-F blink on a caller's screen.",
+};
+constexpr HelpText kColorHelp{"Colour picker keys", kColorHelpLines};
 
 constexpr int kColors = 16, kRowsPerPage = 8;
 constexpr int kCellWidth = 4;
@@ -80,6 +94,9 @@ std::optional<ColorChoice> ChooseColor(Toolkit& tk, const Theme& theme, ColorCho
       choose = true;
     } else if (e.IsKeyOf(Scan::Escape)) {
       return std::nullopt;
+    } else if (e.Is(Scan::F1)) {
+      ShowHelp(tk, theme, kColorHelp);  // puts the picker back as it was
+      continue;
     } else if (e.IsKeyOf(Scan::Enter)) {
       choose = true;
     } else if (e.IsKeyOf(Scan::Tab)) {

@@ -11,8 +11,9 @@ namespace quirno {
 namespace {
 
 constexpr std::string_view kCloseHint = "Esc or F1 closes this help.";
+constexpr std::string_view kPagesHint = "PgDn, PgUp: page %d of %d.  Esc or F1 closes.";
 constexpr std::size_t kMaxWidth = 74;
-constexpr std::size_t kMaxLines = 19;
+constexpr std::size_t kMaxLines = 21;  // the box fills the 25 rows
 
 // Where a line's explanation starts: after the key names and the run of
 // blanks that follows them ("Mouse             click ..."); 0 for none.
@@ -51,6 +52,11 @@ void ShowHelp(Toolkit& tk, const Theme& theme, const HelpText& help) {
   width = std::min(width, kMaxWidth);
   std::vector<std::string> rows;
   for (std::string_view line : help.lines) WrapInto(line, width, rows);
+  if (rows.size() > kMaxLines && width < kPagesHint.size()) {
+    width = kPagesHint.size();
+    rows.clear();
+    for (std::string_view line : help.lines) WrapInto(line, width, rows);
+  }
   const std::size_t n = std::min(rows.size(), kMaxLines);
   const int boxWidth = static_cast<int>(width) + 4;
   const int boxHeight = static_cast<int>(n) + 4;
@@ -66,13 +72,28 @@ void ShowHelp(Toolkit& tk, const Theme& theme, const HelpText& help) {
   ScreenSave kept(tk, box, 1, ScreenSave::Fallback::kCopyGrid);
   tk.DrawBox(box, {.style = 2, .border = theme.accent, .fill = theme.normal, .shadow = 1});
   tk.PrintAt(" " + std::string(help.title) + " ", top, left + 2, theme.accent);
-  for (std::size_t i = 0; i < n; ++i) {
-    tk.PrintAt(rows[i], top + 1 + static_cast<int>(i), left + 2, theme.normal);
-  }
-  tk.PrintAt(kCloseHint, box.bottom - 1, left + 2, theme.accent);
+  // Longer help goes in pages, each row whole.
+  const int pages = static_cast<int>((rows.size() + n - 1) / std::max<std::size_t>(n, 1));
+  int page = 0;
   for (;;) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t at = static_cast<std::size_t>(page) * n + i;
+      std::string row = at < rows.size() ? rows[at] : std::string();
+      row.resize(width, ' ');
+      tk.PrintAt(row, top + 1 + static_cast<int>(i), left + 2, theme.normal);
+    }
+    std::string hint(kCloseHint);
+    if (pages > 1) {
+      hint = std::string(kPagesHint);
+      hint.replace(hint.find("%d"), 2, std::to_string(page + 1));
+      hint.replace(hint.find("%d"), 2, std::to_string(pages));
+    }
+    hint.resize(width, ' ');
+    tk.PrintAt(hint, box.bottom - 1, left + 2, theme.accent);
     const InputEvent e = tk.NextKey();
     if (e.IsKeyOf(Scan::Escape) || e.Is(Scan::F1)) break;
+    if (e.Is(Scan::PgDn) || e.Is(Scan::Down)) page = std::min(page + 1, pages - 1);
+    if (e.Is(Scan::PgUp) || e.Is(Scan::Up)) page = std::max(page - 1, 0);
   }
   kept.Restore();
   tk.console().SetCursorPos(cursorRow, cursorCol);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,77 @@ TEST_F(BulletinTextTest, EditorThatCannotOpenChangesNothing) {
   EXPECT_FALSE(test::RunUntilIdle([&] { CmdBulletinText(p); }));  // the warning waits for a key
   EXPECT_EQ(Bytes(p.current), before);
   EXPECT_EQ(s.dir.Read("NEWS.FRM"), "old");
+}
+
+// F7 with the system's hunspell dictionary (hunspell-en-us) and the word list beside the forms.
+TEST_F(BulletinTextTest, F7AddsToQuirnoDicWhichLaterRunsRead) {
+  Open({"Helo wrld"});
+  Key(keys::Ext(Scan::F7));
+  Keys("a");  // "Helo" goes into the word list
+  Key(keys::kEscape);
+  Key(keys::Ext(Scan::F10));
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(s.dir.Read("Quirno.Dic"), "Helo\n");
+
+  test::Session fresh;
+  fresh.dir.Write("Quirno.Dic", "Helo\r\nQuirno\n");
+  const SpellingSource spelling = Spelling(fresh.p());
+  ASSERT_EQ(spelling.ready(), "");
+  EXPECT_TRUE(spelling.good("Helo"));
+  EXPECT_TRUE(spelling.good("Quirno"));
+  EXPECT_TRUE(spelling.good("hello"));
+  EXPECT_FALSE(spelling.good("wrld"));
+  const std::vector<std::string> offered = spelling.suggest("wrld");
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "world"), offered.end());
+}
+
+TEST_F(BulletinTextTest, F7ReplacesTheWordWithTheChosenSuggestion) {
+  Open({"the wrld is round"});
+  Key(keys::Ext(Scan::F7));
+  const SpellingSource spelling = Spelling(p);
+  ASSERT_EQ(spelling.ready(), "");
+  const std::vector<std::string> offered = spelling.suggest("wrld");
+  const auto at = std::find(offered.begin(), offered.end(), "world");
+  ASSERT_NE(at, offered.end());
+  for (auto i = offered.begin(); i != at; ++i) Key(keys::Ext(Scan::Down));
+  Key(keys::kEnter);
+  Key(keys::Ext(Scan::F10));
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(Body(1), "the world is round");
+}
+
+TEST_F(BulletinTextTest, AltIInsertsAFileReadAsTheImportReadsText) {
+  Open({"last"});
+  s.dir.Write("notes.txt", "caf\xc3\xa9 \x07ok\r\n\x1b[1mbold\n");
+  Key(keys::Alt('i'));
+  Keys("NOTES.TXT");
+  Key(keys::kEnter);
+  EXPECT_FALSE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_NE(s.console.RowText(25).find("Inserted NOTES.TXT: 2 lines; dropped 1 escape sequence, 1 control character."),
+            std::string::npos)
+      << s.console.RowText(25);
+  Key(keys::Alt('i'));
+  Keys("NOTES.TXT");
+  Key(keys::kEnter);
+  Key(keys::Ext(Scan::F10));
+  ASSERT_TRUE(test::RunUntilIdle([&] { CmdBulletinText(p); }));
+  EXPECT_EQ(p.current.LineCount(), 3);
+  EXPECT_EQ(Body(1), "caf\x82 ok");
+  EXPECT_EQ(Body(2), "bold");
+  EXPECT_EQ(Body(3), "last");
+}
+
+TEST_F(BulletinTextTest, AltIRefusesAFileOfMoreThan50Lines) {
+  Open({"last"});
+  std::string big;
+  for (int i = 0; i < 51; ++i) big += "line\n";
+  s.dir.Write("big.txt", big);
+  const TextFiles files = InsertableFiles(p);
+  const InsertedText in = files.read("big.txt");
+  EXPECT_EQ(in.error, "big.txt has more than 50 lines: nothing was inserted.");
+  const std::vector<std::string> names = files.list();
+  EXPECT_NE(std::find(names.begin(), names.end(), "big.txt"), names.end());
+  EXPECT_NE(files.read("missing.txt").error, "");
 }
 
 }  // namespace

@@ -56,10 +56,10 @@ class FileCommandsTest : public ::testing::Test {
   void Keys(std::initializer_list<KeyPress> ks) {
     for (KeyPress k : ks) s.console.Push(k);
   }
-  std::string ListRow(int row) const { return s.console.Text(row, 33, 15); }
+  std::string ListRow(int row) const { return s.console.Text(row, 11, 15); }
   int HighlightRow() const {
     for (int r = 6; r <= 14; ++r) {
-      if (s.console.Get(r, 33).attr == 0x4F) return r;
+      if (s.console.Get(r, 11).attr == 0x4F) return r;
     }
     return 0;
   }
@@ -143,23 +143,35 @@ TEST_F(FileCommandsTest, PickerLayout) {
   Numbered(20);
   EXPECT_FALSE(RunUntilIdle([&] { PickFormFile(p); }));
   const auto& con = s.console;
-  EXPECT_EQ(con.Get(5, 31).ch, 218);
-  EXPECT_EQ(con.Get(5, 49).ch, 191);
-  EXPECT_EQ(con.Get(15, 31).ch, 192);
-  EXPECT_EQ(con.Get(15, 49).ch, 217);
-  EXPECT_EQ(con.Get(10, 31).attr, 0x34);
+  EXPECT_EQ(con.Get(5, 9).ch, 218);
+  EXPECT_EQ(con.Get(5, 78).ch, 191);
+  EXPECT_EQ(con.Get(15, 9).ch, 192);
+  EXPECT_EQ(con.Get(15, 78).ch, 217);
+  EXPECT_EQ(con.Get(10, 9).attr, 0x34);
   EXPECT_EQ(ListRow(6), "F01.FRM        ");
   EXPECT_EQ(ListRow(14), "F09.FRM        ");
-  for (int c = 33; c <= 47; ++c) EXPECT_EQ(con.Get(6, c).attr, 0x4F) << c;
-  EXPECT_EQ(con.Get(6, 32).attr, 0x30);
-  EXPECT_EQ(con.Get(6, 48).attr, 0x30);
-  EXPECT_EQ(con.Get(7, 33).attr, 0x30);
-  EXPECT_EQ(con.Get(6, 49).ch, kUpArrow);
-  EXPECT_EQ(con.Get(7, 49).ch, 178);
-  EXPECT_EQ(con.Get(8, 49).ch, 176);
-  EXPECT_EQ(con.Get(14, 49).ch, kDownArrow);
-  EXPECT_EQ(con.Get(16, 33).attr, 0x01);  // shadow
-  EXPECT_EQ(con.Get(16, 32).attr, 0x13);
+  for (int c = 11; c <= 25; ++c) EXPECT_EQ(con.Get(6, c).attr, 0x4F) << c;
+  EXPECT_EQ(con.Get(6, 10).attr, 0x30);
+  EXPECT_EQ(con.Get(6, 26).attr, 0x30);
+  EXPECT_EQ(con.Get(7, 11).attr, 0x30);
+  EXPECT_EQ(con.Get(6, 78).ch, kUpArrow);
+  EXPECT_EQ(con.Get(7, 78).ch, 178);
+  EXPECT_EQ(con.Get(8, 78).ch, 176);
+  EXPECT_EQ(con.Get(14, 78).ch, kDownArrow);
+  EXPECT_EQ(con.Get(16, 11).attr, 0x01);  // shadow
+  EXPECT_EQ(con.Get(16, 10).attr, 0x13);
+}
+
+// Each name with its bulletin's description beside it; a short or damaged file shows none.
+TEST_F(FileCommandsTest, TheListShowsEachBulletinsDescription) {
+  BulletinForm news = MakeForm("NEWS");
+  news.SetBulletinDescription("This week's news on the board");
+  s.dir.Write("NEWS.FRM", Bytes(news));
+  s.dir.Write("SHORT.FRM", "abc");
+  LoadFileList(p);
+  EXPECT_FALSE(RunUntilIdle([&] { PickFormFile(p); }));
+  EXPECT_EQ(s.console.Text(6, 11, 66), "NEWS.FRM        This week's news on the board" + std::string(21, ' '));
+  EXPECT_EQ(s.console.Text(7, 11, 66), "SHORT.FRM" + std::string(57, ' '));
 }
 
 TEST_F(FileCommandsTest, PickerKeys) {
@@ -248,17 +260,17 @@ TEST_F(FileCommandsTest, RightClickCancels) {
 
 TEST_F(FileCommandsTest, ScrollBarMovesTheSelection) {
   Numbered(20);
-  s.console.Click(13, 49);  // bottom of the track: the last entry
-  s.console.Click(6, 49);   // up arrow: one back
+  s.console.Click(13, 78);  // bottom of the track: the last entry
+  s.console.Click(6, 78);   // up arrow: one back
   s.console.Push(keys::kEnter);
   ASSERT_TRUE(RunUntilIdle([&] { PickFormFile(p); }));
   EXPECT_EQ(p.selection, 19);
 
-  s.console.Click(13, 49);
+  s.console.Click(13, 78);
   EXPECT_FALSE(RunUntilIdle([&] { PickFormFile(p); }));
   EXPECT_EQ(ListRow(6), "F12.FRM        ");
   EXPECT_EQ(HighlightRow(), 14);
-  EXPECT_EQ(s.console.Get(13, 49).ch, 178);
+  EXPECT_EQ(s.console.Get(13, 78).ch, 178);
 }
 
 TEST_F(FileCommandsTest, OpenLoadsThePickAndEscapeChangesNothing) {

@@ -323,8 +323,8 @@ TEST_F(FileInfoTest, RenameAnsweredNoRemovesTheOldFile) {
 
   // The next Open File lists only the new name.
   EXPECT_FALSE(RunUntilIdle([&] { Dispatch(p(), 1, 2); }));
-  EXPECT_EQ(con().Text(6, 33, 15), "NEW.FRM        ");
-  EXPECT_EQ(con().Text(7, 33, 15), std::string(15, ' '));
+  EXPECT_EQ(con().Text(6, 11, 15), "NEW.FRM        ");
+  EXPECT_EQ(con().Text(7, 11, 15), std::string(15, ' '));
 }
 
 TEST_F(FileInfoTest, RenameAnsweredYesKeepsTheOldFile) {

@@ -182,8 +182,8 @@ TEST_F(MainLoopTest, TheFormListIsReadWhenItIsShownNotAtStartUp) {
   for (const int item : {4, 2}) {  // Delete File, then Open File: each waits with its list shown
     SCOPED_TRACE(item);
     EXPECT_FALSE(RunUntilIdle([&] { Dispatch(p(), 1, item); }));
-    EXPECT_EQ(con().Text(6, 33, 5), "A.FRM");
-    EXPECT_EQ(con().Text(7, 33, 5), "B.FRM");
+    EXPECT_EQ(con().Text(6, 11, 5), "A.FRM");
+    EXPECT_EQ(con().Text(7, 11, 5), "B.FRM");
     ASSERT_EQ(p().files.size(), 2u);
   }
 }
@@ -300,7 +300,7 @@ struct QuitCase {
 };
 
 // With nothing unsaved, every road out quits at once, without a question.
-TEST_F(MainLoopTest, QuitLeavesTheScreenAndPutsTheCursorOnRow10) {
+TEST_F(MainLoopTest, QuitLeavesTheScreenAndPutsTheCursorOnTheLastRow) {
   const QuitCase cases[] = {
       {"File > Quit", {keys::Char('q')}, {}},
       {"Escape twice", {keys::kEscape, keys::kEscape}, {}},
@@ -315,7 +315,7 @@ TEST_F(MainLoopTest, QuitLeavesTheScreenAndPutsTheCursorOnRow10) {
     for (const MouseState& m : c.mouse) fresh.console.Push(m);
     ASSERT_TRUE(RunUntilIdle([&] { RunQuirno(fresh.p()); }));
     EXPECT_TRUE(fresh.p().quit);
-    EXPECT_EQ(fresh.console.CursorRow(), 10);
+    EXPECT_EQ(fresh.console.CursorRow(), 25);  // the terminal console goes on below it
     EXPECT_EQ(fresh.console.CursorCol(), 1);
     EXPECT_EQ(fresh.console.Text(2, 12, 8), " Quirno ");
     EXPECT_EQ(fresh.console.Text(4, 1, 14), std::string(14, kShade));  // the menu is put away
@@ -395,6 +395,28 @@ TEST(HeldButton, AKeyEndsTheDragAndActsEverywhere) {
     EXPECT_TRUE(quit);
     EXPECT_EQ(record::TrimRight(test::ReadForm(s.dir, "NEWS.FRM").BodyLine(1)), c.line1);
   }
+}
+
+// The title bar names the open bulletin's file, with "*" while it has changes its file lacks.
+TEST_F(MainLoopTest, TheTitleBarNamesTheOpenBulletinAndMarksUnsavedChanges) {
+  BulletinForm f;
+  f.SetBulletinName("NEWS");
+  f.SetLineCount(1);
+  f.SetBodyLine(1, "Hello");
+  s.dir.Write("NEWS.FRM", test::Bytes(f));
+  Keys({keys::Char('o'), keys::kEnter});
+  EXPECT_FALSE(Run());
+  EXPECT_NE(con().RowText(2).find(" NEWS.FRM "), std::string::npos) << con().RowText(2);
+  EXPECT_EQ(con().RowText(2).find("*"), std::string::npos) << con().RowText(2);
+  // A change left unsaved in the editor (Escape, N): the mark.
+  test::Session t;
+  t.dir.Write("NEWS.FRM", test::Bytes(f));
+  for (const KeyPress k :
+       {keys::Char('o'), keys::kEnter, keys::Char('b'), keys::Char('x'), keys::kEscape, keys::Char('n')}) {
+    t.console.Push(k);
+  }
+  EXPECT_FALSE(RunUntilIdle([&] { RunQuirno(t.p()); }));
+  EXPECT_NE(t.console.RowText(2).find(" NEWS.FRM * "), std::string::npos) << t.console.RowText(2);
 }
 
 }  // namespace

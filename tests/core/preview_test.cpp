@@ -271,6 +271,27 @@ TEST(ViewBulletin, ScreensAtEveryKeyWait) {
   }
 }
 
+// The page prompt's own keys: N goes on without pausing, S and Escape end the
+// preview with the screen put back, any other key goes on to the next page.
+TEST(ViewBulletin, PagePromptKeys) {
+  const std::string fifty = Lines(1, 50);
+  Fixture nonStop;
+  nonStop.s.console.Push(keys::Char('n'));
+  ASSERT_FALSE(nonStop.View(fifty));  // no prompt after the first: only the last one waits
+  EXPECT_EQ(RTrim(nonStop.s.console.RowText(25)), "");
+  EXPECT_EQ(RTrim(nonStop.s.console.RowText(24)), kReturn);
+  for (const KeyPress stop : {keys::Char('s'), keys::Char('S'), keys::kEscape}) {
+    Fixture f;
+    f.s.console.Push(stop);
+    ASSERT_TRUE(f.View(fifty)) << "waited after the stop";
+    f.ExpectRestored();
+  }
+  Fixture other;
+  other.s.console.Push(keys::Char('c'));
+  ASSERT_FALSE(other.View(fifty));
+  EXPECT_EQ(RTrim(other.s.console.RowText(25)), kPause);  // the next page's prompt
+}
+
 TEST(ViewBulletin, ColoursOnScreen) {
   Fixture f;
   ASSERT_FALSE(f.View("@1F@A@4E@B@9A@C@ON@D@ 5@E\r\nnext@4E@\r\n@07@G@PAUSE@\r\n"));

@@ -81,9 +81,10 @@ TEST(MenuE2e, KeysAndMouseThroughTheMenuThenQuit) {
   ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
   EXPECT_EQ(s.ExitStatus(), 0);
 
-  // The program's last screen stays, the cursor on row 10, column 1, and the terminal is sane.
-  EXPECT_NE(s.Row(2).find(" Quirno "), std::string::npos) << s.ScreenText();
-  EXPECT_EQ(s.Row(10).find("WARNING"), std::string::npos) << s.ScreenText();
+  // The program's last screen stays, one row up for the prompt below it, and the terminal is sane.
+  EXPECT_NE(s.Row(1).find(" Quirno "), std::string::npos) << s.ScreenText();
+  EXPECT_EQ(s.Row(9).find("WARNING"), std::string::npos) << s.ScreenText();
+  EXPECT_NE(s.Row(10).find("\xe2\x96\x91"), std::string::npos) << s.ScreenText();  // no prompt over row 10
   test::ExpectTerminalRestored(s);
 }
 

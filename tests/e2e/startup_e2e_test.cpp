@@ -57,9 +57,9 @@ TEST(StartupE2e, MainScreenThenQuitLeavesTheScreenAndASaneTerminal) {
   ASSERT_TRUE(s.WaitForExit()) << s.ScreenText();
   EXPECT_EQ(s.ExitStatus(), 0);
 
-  // The last screen stays; the cursor stands on row 10, column 1 and shows again.
-  EXPECT_EQ(s.RowGlyphs(2).substr(1, 28), kShade10 + U" Quirno " + kShade10) << s.ScreenText();
-  EXPECT_EQ(s.RowGlyphs(12).at(40), U'\u2591');
+  // The last screen stays, one row up for the prompt below it; the cursor shows again.
+  EXPECT_EQ(s.RowGlyphs(1).substr(1, 28), kShade10 + U" Quirno " + kShade10) << s.ScreenText();
+  EXPECT_EQ(s.RowGlyphs(11).at(40), U'\u2591');
   test::ExpectTerminalRestored(s);
 }
 

@@ -75,6 +75,14 @@ inline const Named kNamed[] = {
     {"+Ins", keys::Ext(Scan::Ins, shift::kLeftShift), nullptr},
     {"^X", keys::Ctrl('X'), nullptr},
     {"^V", keys::Ctrl('V'), nullptr},
+    // Find, replace, spelling, moving lines, inserting a file: the editor's own.
+    {"^F", keys::Ctrl('F'), nullptr},
+    {"^R", keys::Ctrl('R'), nullptr},
+    {"^C", KeyPress{Code(Scan::Escape), 27, shift::kCtrl}, nullptr},  // as the terminal delivers Ctrl+C
+    {"AltUp", keys::Ext(Scan::AltUp, shift::kAlt), nullptr},
+    {"AltDown", keys::Ext(Scan::AltDown, shift::kAlt), nullptr},
+    {"AltI", keys::Alt('i'), nullptr},
+    {"F7", keys::Ext(Scan::F7), nullptr},
 };
 
 // One key of a script: a named key, or a typed character.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -413,12 +414,12 @@ TEST_F(EditorTest, ARefusedReplacementKeepsTheMarkedText) {
   EXPECT_EQ(o.errorSignals, 1);
 }
 
-// The bottom line, on the row of the program's help line, says why until the next key.
+// The row below the window (the program's help line) says why until the next key.
 TEST_F(EditorTest, ARefusalAtTheLimitSaysWhyUntilTheNextKey) {
-  const std::string notice = "\xb4The body is full: 50 lines\xc3";
+  const std::string notice = " The body is full: 50 lines";
   EditUntilIdle(Full("L50"), "{Down}{^N}");
-  EXPECT_NE(con.RowText(24).find(notice), std::string::npos) << con.RowText(24);
-  EXPECT_EQ(con.Get(24, static_cast<int>(con.RowText(24).find(notice)) + 2).attr, 0x34);
+  EXPECT_EQ(con.RowText(25).rfind(notice, 0), 0u) << con.RowText(25);
+  EXPECT_EQ(con.Get(25, 2).attr, 0x34);
 
   HeadlessConsole next;
   Toolkit tk2(next);
@@ -426,8 +427,7 @@ TEST_F(EditorTest, ARefusalAtTheLimitSaysWhyUntilTheNextKey) {
   Script(next, "{Down}{^N}{Right}");
   std::vector<std::string> body = Body(Full("L50"));
   EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk2, Options("", {kF10}), body); }));
-  EXPECT_EQ(next.RowText(24).find("full"), std::string::npos) << next.RowText(24);
-  EXPECT_EQ(next.Text(24, 20, 53), Rep('\xc4', 53));  // the border is whole again
+  EXPECT_EQ(next.RowText(25).find("full"), std::string::npos) << next.RowText(25);
 }
 
 // --- movement
@@ -1159,6 +1159,245 @@ TEST_F(EditorTest, BottomLineShowsInsOrOvrBesideTheStatus) {
   EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk2, Options("", {kF10}), body); }));
   EXPECT_EQ(con2.Text(24, 74, 5), "\xb4INS\xc3");
   EXPECT_EQ(con2.Get(24, 74).attr, 0x34);
+}
+
+// Find, replace, moving lines and Ctrl+Y's clipboard: the text and the cursor after the keys.
+struct WorkKeyCase {
+  const char* name;
+  std::vector<std::string> before;
+  std::string_view keys;
+  std::vector<std::string> after;
+  int row, col;
+};
+inline void PrintTo(const WorkKeyCase& c, std::ostream* os) { *os << c.name; }
+
+const WorkKeyCase kWorkKeyCases[] = {
+    // Find marks the match (typing replaces it) and leaves the cursor after it.
+    {"FindGoesToTheFirstMatchAfterTheCursor",
+     {"a cat", "two cats"},
+     "{Right*3}{^F}cat{Enter}",
+     {"a cat", "two cats"},
+     2,
+     8},
+    {"FindMarksTheMatch", {"a cat", "two cats"}, "{^F}cat{Enter}x", {"a x", "two cats"}, 1, 4},
+    {"FindAgainOffersTheLastTextAndGoesToTheNext",
+     {"a cat", "a cat"},
+     "{^F}cat{Enter}{^F}{Enter}",
+     {"a cat", "a cat"},
+     2,
+     6},
+    {"FindWrapsRoundTheText", {"a cat", "a dog"}, "{Down}{^F}cat{Enter}", {"a cat", "a dog"}, 1, 6},
+    {"FindIgnoresCaseForLowerCaseText", {"A CAT"}, "{^F}cat{Enter}x", {"A x"}, 1, 4},
+    {"FindWithUpperCaseMatchesTheCase", {"a cat", "a Cat"}, "{^F}Cat{Enter}x", {"a cat", "a x"}, 2, 4},
+    {"FindRunsAcrossASoftLineEnd", {Rep('a', 74) + " big dog"}, "{^F}big dog{Enter}x", {Rep('a', 74) + " x"}, 1, 77},
+    {"FindFindsCodeWords", {"Hi @USER@!"}, "{^F}@USER@{Enter}x", {"Hi x!"}, 1, 5},
+    {"EscapeLeavesFindWithNothingDone", {"a cat"}, "{^F}cat{Esc}x", {"x cat"}, 1, 2},
+    // Replace asks at each match; All is one undo step; Escape stops.
+    {"ReplaceYesNoAll", {"cat cat", "cat cat"}, "{^R}cat{Enter}dog{Enter}yna", {"dog cat", "dog dog"}, 2, 8},
+    {"ReplaceAllIsOneUndoStep",
+     {"cat cat", "cat cat"},
+     "{^R}cat{Enter}dog{Enter}y{Right}a{AltU}",
+     {"dog cat", "cat cat"},
+     1,
+     8},
+    {"ReplaceEscapeStops", {"cat cat"}, "{^R}cat{Enter}dog{Enter}y{Esc}", {"dog cat"}, 1, 8},
+    {"ReplaceStartsAtTheCursorAndGoesRound", {"cat", "cat"}, "{Down}{^R}cat{Enter}dog{Enter}yn", {"cat", "dog"}, 1, 4},
+    {"ReplaceOfferedTextGrowingIsVisitedOnce", {"cat cat"}, "{^R}cat{Enter}cats{Enter}a", {"cats cats"}, 1, 10},
+    {"ReplaceCodeWords", {"Hi @USER@"}, "{^R}@user@{Enter}@FIRST@{Enter}a", {"Hi @FIRST@"}, 1, 11},
+    // Alt+Up and Alt+Down move the line or the marked lines; a run of moves is one step.
+    {"AltDownMovesTheLine", {"one", "two", "three"}, "{AltDown}", {"two", "one", "three"}, 2, 1},
+    {"AltUpMovesTheLine", {"one", "two", "three"}, "{Down*2}{AltUp}{AltUp}", {"three", "one", "two"}, 1, 1},
+    {"AltUpOnLine1IsRefused", {"one", "two"}, "{AltUp}", {"one", "two"}, 1, 1},
+    {"AltDownMovesTheMarkedLines", {"a", "b", "c", "d"}, "{+Down}{+Right}{AltDown}", {"c", "a", "b", "d"}, 3, 2},
+    {"ARunOfMovesIsOneUndoStep", {"one", "two", "three"}, "{AltDown}{AltDown}{AltU}", {"one", "two", "three"}, 1, 1},
+    {"AMovedSoftLineKeepsItsText",
+     {Rep('a', 70) + " bbbbbbbbbbbb", "c"},
+     "{Down}{AltDown}{End}x",
+     {Rep('a', 70) + " ", "c", "bbbbbbbbbbbbx"},
+     3,
+     14},
+    // Ctrl+Y puts the line on the clipboard; Ctrl+Y's in a row gather.
+    {"CtrlYToTheClipboard", {"one", "two", "three"}, "{^Y}{Down}{^V}", {"two", "one", "three"}, 3, 1},
+    {"CtrlYsInARowGather",
+     {"one", "two", "three", "four"},
+     "{^Y}{^Y}{Down}{^V}",
+     {"three", "one", "two", "four"},
+     4,
+     1},
+    {"AKeyBetweenCtrlYsStartsAfresh", {"one", "two", "three"}, "{^Y}{Right}{^Y}{^V}", {"ttwo", "hree"}, 2, 1},
+    // Ctrl+C copies the mark; without one it is Escape.
+    {"CtrlCCopiesTheMark", {"hello world"}, "{+Right*5}{^C}{End}{^V}", {"hello worldhello"}, 1, 17},
+};
+
+class WorkKeyTest : public EditorTest, public ::testing::WithParamInterface<WorkKeyCase> {};
+
+TEST_P(WorkKeyTest, TextAndCursorAfterKeys) {
+  const WorkKeyCase& c = GetParam();
+  const Outcome o = Edit(c.before, c.keys);
+  EXPECT_EQ(o.lines, c.after);
+  EXPECT_EQ(o.row, c.row);
+  EXPECT_EQ(o.col, c.col);
+}
+INSTANTIATE_TEST_SUITE_P(Editor, WorkKeyTest, ::testing::ValuesIn(kWorkKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, PromptsAndMessagesAreOnTheRowBelowTheWindow) {
+  EditUntilIdle({"cat cat dog"}, "{^R}");
+  EXPECT_EQ(con.Text(25, 1, 10), " Replace: ");
+  HeadlessConsole con2;
+  Toolkit tk2(con2);
+  Start(tk2);
+  Script(con2, "{^R}cat{Enter}cow{Enter}");
+  std::vector<std::string> body = Body({"cat cat dog"});
+  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk2, Options("File : TEST    ", {kF10}), body); }));
+  EXPECT_EQ(con2.Text(25, 1, 40), " Replace? (Y)es (N)o (A)ll, Escape stops");
+  HeadlessConsole con3;
+  Toolkit tk3(con3);
+  Start(tk3);
+  Script(con3, "{^R}cat{Enter}cow{Enter}a");
+  body = Body({"cat cat dog"});
+  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk3, Options("File : TEST    ", {kF10}), body); }));
+  EXPECT_EQ(con3.Text(25, 1, 16), " 2 replacements.");
+  EXPECT_EQ(con3.Text(2, 2, 11), "cow cow dog");
+  Script(con3, "{^F}bird{Enter}");
+  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk3, Options("File : TEST    ", {kF10}), body); }));
+  EXPECT_EQ(con3.Text(25, 1, 26), " \"bird\" is not in the text");
+}
+
+TEST_F(EditorTest, CtrlCWithoutAMarkEndsTheEditAsEscape) {
+  Script(con, "x{^C}");
+  std::vector<std::string> body = Body({"ab"});
+  result = EditText(tk, Options("File : TEST    ", {kF10, "\x1b"}), body);
+  EXPECT_EQ(result.exitKey, "\x1b");
+  EXPECT_EQ(body[1], "xb");
+}
+
+// F7 and Alt+I with sources of the test's own: a dictionary of a few words, two files.
+class EditorSourcesTest : public EditorTest {
+ protected:
+  std::vector<std::string> known{"the", "cat", "sat", "hat"};
+  std::vector<std::string> added;
+  std::string noDictionary;
+  SpellingSource spelling{
+      .ready = [this] { return noDictionary; },
+      .good = [this](std::string_view w) { return std::find(known.begin(), known.end(), w) != known.end(); },
+      .suggest =
+          [](std::string_view) {
+            return std::vector<std::string>{"mat", "hat"};
+          },
+      .add =
+          [this](std::string_view w) {
+            added.emplace_back(w);
+            return std::string();
+          }};
+  TextFiles files{.list =
+                      [] {
+                        return std::vector<std::string>{"A.TXT", "B.TXT"};
+                      },
+                  .read =
+                      [](std::string_view path) {
+                        InsertedText in;
+                        if (path == "a.txt") {
+                          in.cp437 = "one\rtwo\r";
+                          in.note = "2 lines.";
+                        } else {
+                          in.error = std::string(path) + ": no such file";
+                        }
+                        return in;
+                      }};
+
+  Outcome Run(const std::vector<std::string>& before, std::string_view keys, bool untilIdle = false) {
+    Script(con, keys);
+    if (!untilIdle) con.Push(keys::Ext(Scan::F10));
+    std::vector<std::string> body = Body(before);
+    EditorOptions o = Options("File : TEST    ", {kF10});
+    o.spelling = &spelling;
+    o.files = &files;
+    o.showUnsaved = true;
+    if (untilIdle) {
+      EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk, o, body); }));
+    } else {
+      result = EditText(tk, o, body);
+    }
+    Outcome out;
+    for (int i = 1; i <= result.lineCount; ++i) out.lines.push_back(body[static_cast<std::size_t>(i)]);
+    std::tie(out.row, out.col) = Status();
+    for (const auto& snd : con.sounds) out.errorSignals += snd.size() == 2 && snd[0].hz == 884;
+    return out;
+  }
+};
+
+TEST_F(EditorSourcesTest, F7SkipsCodesAndOneLetterWordsAndReplacesFromTheBox) {
+  // "on" is skipped with S, "@USER@" and "a" are never offered, "xyzzy" takes the second suggestion.
+  const Outcome o = Run({"the cat sat on @USER@ a xyzzy"}, "{F7}s{Down}{Enter}");
+  EXPECT_EQ(o.lines, std::vector<std::string>{"the cat sat on @USER@ a hat"});
+  EXPECT_EQ(o.errorSignals, 0);
+}
+
+TEST_F(EditorSourcesTest, F7MarksTheWordAndOffersTheSuggestions) {
+  Run({"the catt sat"}, "{F7}", true);
+  bool titled = false;
+  for (int r = 1; r <= 24; ++r)
+    titled = titled || con.RowText(r).find("Not in the dictionary: catt") != std::string::npos;
+  EXPECT_TRUE(titled);
+  EXPECT_EQ(con.Get(2, 6).attr, tk.Highlight());  // the word is marked
+  bool shown = false;
+  for (int r = 1; r <= 24; ++r) shown = shown || con.RowText(r).find(" mat ") != std::string::npos;
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(EditorSourcesTest, F7AddsTheWordAndAReplacementIsOneUndoStep) {
+  Outcome o = Run({"teh cat", "zork"}, "{F7}a{Enter}");
+  EXPECT_EQ(added, std::vector<std::string>{"teh"});
+  EXPECT_EQ(o.lines, (std::vector<std::string>{"teh cat", "mat"}));
+  HeadlessConsole con2;
+  Toolkit tk2(con2);
+  Start(tk2);
+  std::vector<std::string> body = Body({"teh cat"});
+  Script(con2, "{F7}{Enter}{AltU}");
+  con2.Push(keys::Ext(Scan::F10));
+  EditorOptions opts = Options("File : TEST    ", {kF10});
+  opts.spelling = &spelling;
+  EditText(tk2, opts, body);
+  EXPECT_EQ(body[1], "teh cat");
+}
+
+TEST_F(EditorSourcesTest, F7WithoutADictionarySaysSo) {
+  noDictionary = "There is no dictionary for en_US: install hunspell-en-us.";
+  const Outcome o = Run({"teh"}, "{F7}", true);
+  EXPECT_EQ(con.Text(25, 1, 30), " There is no dictionary for en");
+  EXPECT_EQ(o.errorSignals, 1);
+}
+
+TEST_F(EditorSourcesTest, AltIInsertsAFileAsOneStep) {
+  EXPECT_EQ(Run({"x"}, "{AltI}a.txt{Enter}").lines, (std::vector<std::string>{"one", "two", "x"}));
+  EXPECT_EQ(Run({"x"}, "{AltI}a.txt{Enter}{AltU}").lines, (std::vector<std::string>{"x"}));
+}
+
+TEST_F(EditorSourcesTest, AltIListsTheFilesAndNamesWhatWentWrong) {
+  Run({"x"}, "{AltI}", true);
+  bool listed = false;
+  for (int r = 1; r <= 24; ++r) listed = listed || con.RowText(r).find("A.TXT") != std::string::npos;
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(con.Text(25, 1, 14), " Insert file: ");
+  Run({"x"}, "{AltI}nope{Enter}", true);
+  EXPECT_EQ(con.Text(25, 1, 20), " nope: no such file ");
+}
+
+TEST_F(EditorSourcesTest, AltIIsRefusedWholeWhenTheFileDoesNotFit) {
+  std::vector<std::string> full;
+  for (int i = 1; i <= 49; ++i) full.push_back("line " + std::to_string(i));
+  const Outcome o = Run(full, "{AltI}a.txt{Enter}", true);
+  EXPECT_EQ(o.errorSignals, 1);
+  EXPECT_NE(con.RowText(25).find("does not fit"), std::string::npos) << con.RowText(25);
+  EXPECT_EQ(con.Text(2, 2, 6), "line 1");
+}
+
+TEST_F(EditorSourcesTest, TheFrameMarksUnsavedChanges) {
+  Run({"x"}, "", true);
+  EXPECT_EQ(con.Text(1, 20, 3), std::string(3, '\xc4'));  // no mark yet
+  Run({"x"}, "y", true);
+  EXPECT_EQ(con.Text(1, 20, 3), "\xb4*\xc3");
 }
 
 }  // namespace

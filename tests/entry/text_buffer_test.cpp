@@ -216,5 +216,53 @@ TEST(EditHistory, RandomEditsUndoneAndRedoneInFull) {
     EXPECT_EQ(text.TakeEffects().signals, 0);
   }
 }
+// Find, replace and moving lines on the text alone: what they refuse leaves the text as it was.
+TEST(TextBufferFind, MatchesRunAcrossSoftLineEndsButNeverAcrossHardReturns) {
+  const std::vector<std::string> body = Body({Rep('a', 72) + " big dogs", "cat", "dog"});
+  TextBuffer text(body, {.wrapWidth = 78, .lineOutput = true, .tabWidth = 8, .shownWidth = 78});
+  ASSERT_EQ(text.Text(2), "dogs\xff");  // wrapped after "big "
+  const auto soft = text.Find("big dogs", {1, 1});
+  ASSERT_TRUE(soft);
+  EXPECT_EQ(soft->from, (TextPos{1, 74}));
+  EXPECT_EQ(soft->to, (TextPos{2, 5}));
+  EXPECT_FALSE(text.Find("dogcat", {1, 1}));
+  EXPECT_FALSE(text.Find("dog\rcat", {1, 1}));
+  EXPECT_EQ(text.CountMatches("DOG"), 0);
+  EXPECT_EQ(text.CountMatches("dog"), 2);
+  EXPECT_EQ(text.CountMatches("aa"), 36);  // each character in one match at most
+}
+
+TEST(TextBufferFind, AReplacementThatWouldPushTextOutOfLine50IsRefusedWhole) {
+  std::vector<std::string> full;
+  for (int i = 1; i <= kLines; ++i) full.push_back("word " + Rep('x', 70));
+  std::vector<std::string> body = Body(full);
+  TextBuffer text(body, {.wrapWidth = 78, .lineOutput = true, .tabWidth = 8, .shownWidth = 78});
+  EXPECT_FALSE(text.Replace({1, 1}, {1, 5}, "a much longer word"));
+  EXPECT_EQ(text.TakeEffects().signals, 1);
+  std::vector<std::string> out(kLines + 1);
+  EXPECT_EQ(text.Copy(out), kLines);
+  EXPECT_EQ(out[1], "word " + Rep('x', 70));
+  EXPECT_EQ(out[50], "word " + Rep('x', 70));
+  EXPECT_TRUE(text.Replace({1, 1}, {1, 5}, "WORD"));
+  text.Copy(out);
+  EXPECT_EQ(out[1], "WORD " + Rep('x', 70));
+  EXPECT_FALSE(text.InsertWhole("one\rtwo\r"));
+  text.Copy(out);
+  EXPECT_EQ(out[1], "WORD " + Rep('x', 70));
+}
+
+TEST(TextBufferFind, MovingLinesPastTheEndsIsRefused) {
+  std::vector<std::string> body = Body({"one", "two"});
+  TextBuffer text(body, {.wrapWidth = 78, .lineOutput = true, .tabWidth = 8, .shownWidth = 78});
+  EXPECT_FALSE(text.MoveLines(1, 1, -1));
+  EXPECT_FALSE(text.MoveLines(1, 2, 1));
+  EXPECT_TRUE(text.MoveLines(1, 1, 1));
+  EXPECT_EQ(text.Line(), 2);
+  std::vector<std::string> out(kLines + 1);
+  text.Copy(out);
+  EXPECT_EQ(out[1], "two");
+  EXPECT_EQ(out[2], "one");
+}
+
 }  // namespace
 }  // namespace quirno

@@ -127,7 +127,7 @@ TEST(TerminalConsole, TypedCharactersCtrlKeysAndPastes) {
   Pty pty;
   auto c = Open(pty);
   ASSERT_NE(c, nullptr);
-  // e acute, euro sign, Ctrl+C, Ctrl+Z (dropped: this console does not own the process), 'a'.
+  // e acute, euro sign, Ctrl+C (Escape with Ctrl held), Ctrl+Z (dropped: this console does not own the process), 'a'.
   pty.Send(std::string("\xc3\xa9\xe2\x82\xac\x03\x1a") + "a");
   std::vector<KeyPress> got;
   for (int i = 0; i < 20 && got.size() < 4; ++i) {
@@ -135,7 +135,8 @@ TEST(TerminalConsole, TypedCharactersCtrlKeysAndPastes) {
     for (const KeyPress& k : TakeKeys(*c)) got.push_back(k);
   }
   EXPECT_EQ(got,
-            (std::vector<KeyPress>{keys::Typed(130), keys::Ext(Scan::Unmappable), keys::kEscape, keys::Char('a')}));
+            (std::vector<KeyPress>{keys::Typed(130), keys::Ext(Scan::Unmappable),
+                                   KeyPress{keys::kEscape.scan, keys::kEscape.ascii, shift::kCtrl}, keys::Char('a')}));
   // Two pastes, a key between them: each paste is one key, its text taken apart.
   pty.Send("\x1b[200~one\r\ntwo\x1b[201~x\x1b[200~\xe2\x96\x88\xf0\x9f\x98\x80\x1b[201~");
   got.clear();
@@ -242,10 +243,12 @@ TEST(TerminalConsole, DrawsBeforeWaitingAndRestoresAtTheEnd) {
     EXPECT_EQ(vt.bells, 2);
   }
   vt.Feed(pty.Drain());
-  // The last screen stays, the cursor stands where the program left it and shows again.
-  EXPECT_EQ(vt.Cell(2, 2).ch, U'Q');
+  // The last screen stays, scrolled up by one for the line below it where the
+  // shell's prompt starts (not over the row the program left the cursor on); the cursor shows again.
+  EXPECT_EQ(vt.Cell(1, 2).ch, U'Q');
+  EXPECT_EQ(vt.Cell(2, 80).ch, U'\u2591');
   EXPECT_TRUE(vt.cursor_visible);
-  EXPECT_EQ(vt.CursorRow(), 10);
+  EXPECT_EQ(vt.CursorRow(), 25);
   EXPECT_EQ(vt.CursorCol(), 1);
   EXPECT_FALSE(vt.alt_screen);
   termios after{};

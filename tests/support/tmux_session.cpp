@@ -291,7 +291,8 @@ void TmuxSession::Resize(int rows, int cols) {
 }
 
 void ExpectTerminalRestored(const TmuxSession& s) {
-  EXPECT_EQ(s.Cursor(), std::make_pair(10, 1));
+  // Below the last screen: on its last row, after the screen scrolled up by one.
+  EXPECT_EQ(s.Cursor(), std::make_pair(std::stoi(s.Format("#{pane_height}")), 1));
   EXPECT_EQ(s.Format("#{cursor_flag}"), "1");
   EXPECT_EQ(s.Format("#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_button_flag}"), "000");
   const int fd = open(s.PaneTty().c_str(), O_RDONLY | O_NOCTTY);

@@ -81,7 +81,8 @@ class TmuxSession {
   std::string error_;
 };
 
-// After the program has quit: the cursor shows again on row 10, column 1,
+// After the program has quit: the cursor shows again at the start of the line
+// below the program's last screen (the pane's last row, the screen scrolled up by one),
 // mouse reporting is off and the pane's terminal is back in cooked mode.
 void ExpectTerminalRestored(const TmuxSession& s);
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/headless_console.h"
 #include "platform/keys.h"
@@ -68,6 +70,27 @@ TEST(HelpWindow, IsCentredWithHalvesToTheEvenSide) {
   EXPECT_EQ(open.Text(10, 1, 80), std::string(80, ' '));
   EXPECT_EQ(open.Text(12, 1, 2), "  ");
   EXPECT_NE(open.Text(12, 3, 1), " ");
+}
+
+// 21 rows fit in the window; more go on pages, each row whole, never dropped.
+TEST(HelpWindow, RowsBeyondTheWindowGoOnAPageOfTheirOwn) {
+  std::vector<std::string> text;
+  for (int i = 1; i <= 25; ++i) text.push_back("Key " + std::to_string(i) + "            what it does");
+  const std::vector<std::string_view> lines(text.begin(), text.end());
+  for (int pages = 0; pages < 2; ++pages) {
+    HeadlessConsole con;
+    Toolkit tk{con};
+    tk.Start();
+    if (pages == 1) con.Push(keys::Ext(Scan::PgDn));
+    EXPECT_THROW(ShowHelp(tk, Theme{}, {"Keys", lines}), ScriptExhausted);
+    const std::string screen = Screen(con);
+    const int first = pages == 0 ? 1 : 22, last = pages == 0 ? 21 : 25;
+    for (int i = 1; i <= 25; ++i) {
+      const bool shown = screen.find("Key " + std::to_string(i) + " ") != std::string::npos;
+      EXPECT_EQ(shown, i >= first && i <= last) << i << "\n" << screen;
+    }
+    EXPECT_NE(screen.find("page " + std::to_string(pages + 1) + " of 2"), std::string::npos) << screen;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // screen put back.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/headless_console.h"
 #include "platform/keys.h"
 #include "support/test_support.h"
@@ -127,6 +131,48 @@ TEST_F(Pickers, CodeShowsWordsNotesAndChoosesByClick) {
   std::optional<std::size_t> chosen;
   ASSERT_TRUE(test::RunUntilIdle([&] { chosen = ChooseCode(tk, Theme{}, kCodes); }));
   EXPECT_EQ(chosen, 1u);
+}
+
+// F1 explains each picker over it, and Escape there goes back to the picker as it was.
+TEST_F(Pickers, F1ExplainsEachPickerAndGivesItBack) {
+  auto screen = [this] {
+    std::string all;
+    for (int r = 1; r <= Console::kRows; ++r) all += con.RowText(r) + "\n";
+    return all;
+  };
+  const std::vector<CodeEntry> codes = {{"USER", "TAVIN ORLAMY"}, {"PAUSE", "waits for a key"}};
+  const std::function<void()> pickers[] = {[this] {
+                                             ChooseColor(tk, Theme{}, {7, 0});
+                                           },
+                                           [this, &codes] { ChooseCode(tk, Theme{}, codes); }};
+  const char* titles[] = {"Colour picker keys", "Code word keys"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(titles[i]);
+    HeadlessConsole plain;
+    Toolkit tk2(plain);
+    tk2.Start();
+    ASSERT_FALSE(test::RunUntilIdle([&] {
+      if (i == 0)
+        ChooseColor(tk2, Theme{}, {7, 0});
+      else
+        ChooseCode(tk2, Theme{}, codes);
+    }));
+    con.Push(keys::Ext(Scan::F1));
+    ASSERT_FALSE(test::RunUntilIdle(pickers[i]));
+    EXPECT_NE(screen().find(titles[i]), std::string::npos) << screen();
+    HeadlessConsole closed;
+    Toolkit tk3(closed);
+    tk3.Start();
+    closed.Push(keys::Ext(Scan::F1));
+    closed.Push(keys::kEscape);  // closes the help; the picker waits on
+    ASSERT_FALSE(test::RunUntilIdle([&] {
+      if (i == 0)
+        ChooseColor(tk3, Theme{}, {7, 0});
+      else
+        ChooseCode(tk3, Theme{}, codes);
+    }));
+    EXPECT_EQ(test::GridDiff(plain.Cells(), closed.Cells()), "");
+  }
 }
 
 }  // namespace
