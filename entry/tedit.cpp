@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -214,7 +215,7 @@ bool Editor::Ends(const Event& e) const {
 void Editor::Update() {
   const TextEffects effects = text_.TakeEffects();
   for (int i = 0; i < effects.signals; ++i) Signal();
-  if (effects.full) Notice("The body is full: " + std::to_string(text_.MaxLines()) + " lines");
+  if (effects.full && !notice_) Notice("The body is full: " + std::to_string(text_.MaxLines()) + " lines");
   window_.Follow(effects);
   window_.SetMark(Marked() ? anchor_ : std::nullopt);
   window_.Redraw();
@@ -732,7 +733,7 @@ void Editor::Replace() {
   }
   int replaced = 0;
   bool full = false;
-  std::optional<TextBuffer::Group> all;
+  std::unique_ptr<TextBuffer::Group> all;  // from A on: the rest is one undo step
   TextPos from = Cursor();
   for (; left > 0; --left) {
     const std::optional<TextMatch> m = text_.Find(*what, from);
@@ -745,7 +746,7 @@ void Editor::Replace() {
         from = m->to;
         continue;
       }
-      if (answer == 2) all.emplace(text_);
+      if (answer == 2) all = std::make_unique<TextBuffer::Group>(text_);
       anchor_.reset();
     }
     if (!text_.Replace(m->from, m->to, *with)) {

@@ -93,7 +93,8 @@ bool TextBuffer::AllOrNothing(F edit) {
   const int used = used_, line = cur_, col = col_;
   const std::size_t steps = effects_.lineSteps.size();
   const int signals = effects_.signals;
-  if (edit()) return true;
+  if (edit() && !refused_) return true;
+  const bool full = std::exchange(refused_, false);  // pushed past line N: taken back here, said once
   lines_ = std::move(before);
   used_ = used;
   cur_ = line;
@@ -102,6 +103,7 @@ bool TextBuffer::AllOrNothing(F edit) {
   effects_.lineSteps.resize(steps);
   MarkDirty(1, n_);
   effects_.signals = signals + 1;  // one error signal for the refusal, whatever the edit sounded
+  if (full) effects_.full = true;
   return false;
 }
 

@@ -350,6 +350,10 @@ TEST_F(DesignScreens, CharacterCodesOutside0To255NeverLeaveTheField) {
 // A typed code that callers' terminals act on is refused as the editor refuses
 // it (26 would end the display file there); Box Type's 0 is its blank style.
 TEST_F(DesignScreens, CodesATerminalActsOnAreRefusedInTheCharacterFields) {
+  s.dir.Write("NEWS.FRM", FormBytes(p().current));  // a taken code is kept by F10
+  LoadFileList(p());
+  p().selection = 1;
+  ASSERT_TRUE(LoadSelectedForm(p()));
   struct Field {
     int downs;
     std::int16_t (BulletinForm::*get)() const;
@@ -365,7 +369,7 @@ TEST_F(DesignScreens, CodesATerminalActsOnAreRefusedInTheCharacterFields) {
         for (const char c : code) Keys({keys::Char(c)});
         Keys({leave});
         if (field.downs == 3 && code == "0") {
-          Keys({kEscape});
+          Keys({kF10});
           EXPECT_TRUE(HeaderFooter());
           EXPECT_EQ((p().current.*field.get)(), 0);
           p().current = DistinctForm();
