@@ -437,14 +437,17 @@ class ImportCommand {
 
 // A subcommand that writes files runs as the full-screen program does: what
 // killed runs left is settled first (here; the directories it writes into as
-// it gets to them), SIGXFSZ fails a write as a file too large, and a signal
+// it gets to them), the directories written into are synced once at the end,
+// SIGXFSZ fails a write as a file too large, and a signal
 // that ends it removes its own temporary files.
 class WritingRun {
  public:
   WritingRun(FileSystem& fs, std::ostream& err) : fs_(fs), err_(err), caught_(own_temp_files::CatchEndingSignals()) {
     Report(fs_.RemoveStaleTempFiles());
+    fs_.BeginBatch();
   }
   ~WritingRun() {
+    fs_.EndBatch();
     Report(fs_.TakeSettled());
     if (caught_) own_temp_files::ReleaseEndingSignals();
   }

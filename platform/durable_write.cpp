@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/directory_listings.h"
 #include "platform/file_system.h"
@@ -324,7 +325,11 @@ std::optional<FsResult> FileSystem::ByRename(const std::string& shown, const Tar
   if (::rename(temp.path().c_str(), t.path.c_str()) != 0) return fail(errno);
   temp.Release();
   Record(Step::kRename, t.path);
-  if (SyncDirectory(dir)) Record(Step::kSyncDirectory, dir);
+  if (batch_ > 0) {
+    if (std::find(unsyncedDirs_.begin(), unsyncedDirs_.end(), dir) == unsyncedDirs_.end()) unsyncedDirs_.push_back(dir);
+  } else if (SyncDirectory(dir)) {
+    Record(Step::kSyncDirectory, dir);
+  }
   return FsResult::Ok();
 }
 
@@ -405,6 +410,13 @@ FsResult FileSystem::InPlace(const std::string& shown, const Target& t, std::str
   pendingUndo_.emplace_back(t.path, undo.path());
   undo.Keep();
   return Named(shown, Reason(err) + "; the old contents are put back at the next start");
+}
+
+void FileSystem::EndBatch() {
+  if (batch_ > 0 && --batch_ > 0) return;
+  for (const std::string& dir : std::exchange(unsyncedDirs_, {})) {
+    if (SyncDirectory(dir)) Record(Step::kSyncDirectory, dir);
+  }
 }
 
 void FileSystem::DropPendingUndo(const std::string& target) {

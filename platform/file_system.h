@@ -142,6 +142,13 @@ class FileSystem {
   // number in `error`, when the directory cannot be read.
   std::optional<std::vector<std::string>> Listing(const std::string& hostDir, int* error = nullptr) const;
 
+  // Saves from here to EndBatch leave the sync of the directories they rename
+  // into to EndBatch, once each: N files in one directory cost N+1 syncs, not
+  // 2N. Each file still holds its old bytes or its new ones whenever the
+  // power goes; only which of them is known once EndBatch has returned.
+  void BeginBatch() { ++batch_; }
+  void EndBatch();
+
   const std::string& Root() const { return root_; }
 
   // True for a name that names one file in the directory it is put in: not
@@ -190,6 +197,8 @@ class FileSystem {
   std::vector<std::pair<std::string, std::string>> pendingUndo_;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> settledDirs_;  // device and inode of each
   StaleFiles settled_;
+  int batch_ = 0;
+  std::vector<std::string> unsyncedDirs_;  // renamed into during the batch
 };
 
 }  // namespace quirno

@@ -454,6 +454,41 @@ TEST_F(CommandLine, WritingCommandsSettleTheDeadRunsFiles) {
   }
 }
 
+// A batch syncs each new file and then, once, each directory it renamed into:
+// N+1 syncs for N files in one directory, every rename before its directory's sync.
+TEST_F(CommandLine, ABatchSyncsEachFileAndEachDirectoryOnce) {
+  std::vector<std::string> texts{"import", "--force"}, forms{"write"};
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "T" + std::to_string(i);
+    dir.Write(name + ".txt", "Line of " + name + "\n");
+    texts.push_back(name + ".txt");
+    forms.push_back(name);
+  }
+  struct Case {
+    std::vector<std::string> args;
+    int files, directories;
+  };
+  const Case cases[] = {{texts, 100, 1},  // fresh forms
+                        {texts, 100, 1},  // over the forms just made
+                        {forms, 100, 1},  // their bulletins, all into this directory
+                        {{"export", "--format", "all", "T1", "T2", "T3"}, 18, 1}};
+  for (const Case& c : cases) {
+    int files = 0, directories = 0;
+    bool renamedAfterSync = false;
+    fs.recordSteps = [&](FileSystem::Step step, const std::string&) {
+      if (step == FileSystem::Step::kSync) ++files;
+      if (step == FileSystem::Step::kSyncDirectory) ++directories;
+      if (step == FileSystem::Step::kRename && directories > 0) renamedAfterSync = true;
+    };
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, kExitOk) << c.args[0] << o.err;
+    EXPECT_EQ(files, c.files) << c.args[0];
+    EXPECT_EQ(directories, c.directories) << c.args[0];
+    EXPECT_FALSE(renamedAfterSync) << c.args[0];
+  }
+  fs.recordSteps = nullptr;
+}
+
 // The recipe of a killed import of a hard-linked form: a later import is
 // what stays, whatever starts next.
 TEST_F(CommandLine, AKilledImportInPlaceNeverUndoesALaterImport) {
