@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -354,8 +353,6 @@ class ImportCommand {
     if (named && !IsValidBulletinName(name_)) {
       return c.UsageError("--name " + Shown(name_) + ": a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`");
     }
-    // One listing of the forms already here, kept up to date, instead of a search per file.
-    for (const DirEntry& e : c.fs.List("*" + std::string(kFormExtension))) forms_.insert(text::Upper(e.name));
     for (const std::string& file : files_) {
       Import(c, file, named ? text::Upper(text::StripBlanks(name_)) : DefaultBulletinName(file));
     }
@@ -375,7 +372,8 @@ class ImportCommand {
       return;
     }
     const std::string target = name + std::string(kFormExtension);
-    if (!force_ && forms_.contains(target)) {
+    // A search of the listing the settle read, not a read of its own.
+    if (!force_ && !c.fs.ListNames(target).empty()) {
       c.Fail(target, "already exists (--force overwrites it)");
       return;
     }
@@ -425,14 +423,12 @@ class ImportCommand {
       c.FailWith(target, r.error);
       return;
     }
-    forms_.insert(target);
   }
 
   CLI::App* sub_ = nullptr;
   std::vector<std::string> files_;
   std::string name_;
   bool force_ = false;
-  std::set<std::string> forms_;  // upper-cased names of the form files here
 };
 
 // A subcommand that writes files runs as the full-screen program does: what

@@ -75,6 +75,10 @@ class FileSystem {
   // the system's error number when the directory cannot be read (a missing
   // directory is no match, not an error).
   std::vector<DirEntry> List(std::string_view dosPattern, int* error = nullptr) const;
+  // List without the sizes, dates and read-only bits: names and kinds only,
+  // which the directory read itself tells, so a directory of many thousand
+  // names costs one read and no status of each file.
+  std::vector<DirEntry> ListNames(std::string_view dosPattern, int* error = nullptr) const;
 
   // The host path of an existing regular file named without regard to case,
   // found only in the directory the name names (wildcards are plain characters here).
@@ -151,6 +155,9 @@ class FileSystem {
 
   const std::string& Root() const { return root_; }
 
+  // How many times a directory was read, for tests of the work a command does.
+  int DirectoryReads() const;
+
   // True for a name that names one file in the directory it is put in: not
   // empty, no separator, drive colon, wildcard or control character, not "." or "..".
   // Names taken from a record go through this before they are joined to a path.
@@ -175,6 +182,7 @@ class FileSystem {
   };
   struct Target;  // the file a write goes to, found through links
   std::optional<Split> SplitPath(std::string_view dosPath) const;
+  std::vector<DirEntry> Matching(std::string_view dosPattern, int* error, bool details) const;
   FsResult Resolve(std::string_view dosName, Target& t) const;
   FsResult Replace(const std::string& shown, const std::function<FsResult(Target&)>& resolve, std::string_view head,
                    bool keepTail);

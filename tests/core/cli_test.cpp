@@ -489,6 +489,39 @@ TEST_F(CommandLine, ABatchSyncsEachFileAndEachDirectoryOnce) {
   fs.recordSteps = nullptr;
 }
 
+// Each directory a command looks into is read once, whatever it holds: the
+// settle of leftovers, the name lookups and the listing share the read.
+TEST_F(CommandLine, ACommandReadsEachDirectoryItLooksIntoOnce) {
+  for (int i = 0; i < 40; ++i) Form("F" + std::to_string(i) + ".FRM", Designed("F" + std::to_string(i), "OUT"));
+  dir.Write("news.txt", "Hello\n");
+  dir.Write("more.txt", "More\n");
+  const std::string tmp = dir.str() + "/tmp";
+  stdfs::create_directory(tmp);
+  const char* was = std::getenv("TMPDIR");
+  const std::string before = was ? was : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  struct Case {
+    std::vector<std::string> args;
+    int directories;
+  };
+  const Case cases[] = {{{"import", "news.txt", "more.txt"}, 2},  // here and $TMPDIR
+                        {{"import", "--force", "news.txt", "more.txt"}, 2},
+                        {{"import", "news.txt"}, 2},       // refused: already there
+                        {{"write", "F1", "F2", "F3"}, 3},  // and Out
+                        {{"export", "--format", "all", "F1", "F2"}, 3}};
+  for (const Case& c : cases) {
+    FileSystem run(dir.str(), dir.str());
+    const Outcome o = Quirno(run, c.args, {false, "", std::string(kToday)});
+    EXPECT_NE(o.status, kExitUsage) << c.args[0] << o.err;
+    EXPECT_EQ(run.DirectoryReads(), c.directories) << c.args[0] << " " << c.args[1];
+  }
+  if (was) {
+    ::setenv("TMPDIR", before.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+}
+
 // The recipe of a killed import of a hard-linked form: a later import is
 // what stays, whatever starts next.
 TEST_F(CommandLine, AKilledImportInPlaceNeverUndoesALaterImport) {

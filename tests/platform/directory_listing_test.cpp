@@ -1,12 +1,14 @@
 // The listings the file system keeps between lookups: whatever changes a
 // directory, and however soon, the next lookup sees it, with the same case
 // rules as a fresh read of the directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,6 +115,29 @@ TEST(DirectoryListings, ADirectoryReplacedOrUnreadableIsNotMistaken) {
     ::chmod((d.str() + "/SUB").c_str(), 0700);
   }
 }
+
+// More changes than the watch can queue: the lost ones (a case rename among
+// them, last) are not taken for none, and a save goes into the renamed file.
+TEST(DirectoryListings, ChangesBeyondAFullQueueAreSeen) {
+  test::TempDir d;
+  d.Write("NEWS.FRM", "old");
+  FileSystem f(d.str());
+  ASSERT_TRUE(f.Listing(d.str()));  // kept from here on
+  ASSERT_TRUE(f.WriteFile("NEWS.FRM", "ours"));
+  int queue = 16384;
+  std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queue;
+  for (int i = 0; i <= queue; ++i) {
+    const int fd = ::open((d.str() + "/" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  fs::rename(d.path() / "NEWS.FRM", d.path() / "news.frm");
+  EXPECT_EQ(f.FindFile("NEWS.FRM"), d.str() + "/news.frm");
+  ASSERT_TRUE(f.WriteFile("NEWS.FRM", "saved"));
+  EXPECT_EQ(d.Read("news.frm"), "saved");
+  EXPECT_FALSE(d.Exists("NEWS.FRM"));
+}
+
 
 }  // namespace
 }  // namespace quirno
