@@ -2,6 +2,7 @@
 #include "platform/directory_listings.h"
 
 #include <dirent.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +55,25 @@ bool DirectoryListings::ForEach(const std::string& dir,
   return ReadNames(dir, nullptr, each);
 }
 
+bool DirectoryListings::MayChangeUnseen(long type) {
+  switch (static_cast<unsigned long>(type) & 0xFFFFFFFFul) {
+    case 0x65735546:  // FUSE
+    case 0x6969:      // NFS
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x517B:      // SMB
+    case 0x01021997:  // 9p
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool DirectoryListings::MayChangeUnseen(const std::string& dir) const {
+  if (mayChangeUnseen) return mayChangeUnseen(dir);
+  struct statfs sf {};
+  return ::statfs(dir.c_str(), &sf) != 0 || MayChangeUnseen(static_cast<long>(sf.f_type));
+}
 
 std::uint64_t DirectoryListings::Key(std::string_view name) {
   std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
@@ -101,6 +121,7 @@ const DirectoryListings::Listing* DirectoryListings::Current(const std::string& 
     }
     listings_.erase(it);  // changed unseen by the watch: read again
   }
+  if (MayChangeUnseen(dir)) return nullptr;
   if (listings_.size() >= kMaxListings) Forget();
   const int wd = ::inotify_add_watch(fd_, dir.c_str(), kWatched);
   if (wd < 0) return nullptr;
@@ -186,5 +207,9 @@ std::optional<std::vector<std::string>> FileSystem::Listing(const std::string& h
 }
 
 int FileSystem::DirectoryReads() const { return listings_->Reads(); }
+
+void FileSystem::TreatAsUnwatched(std::function<bool(const std::string& hostDir)> unwatched) {
+  listings_->mayChangeUnseen = std::move(unwatched);
+}
 
 }  // namespace quirno

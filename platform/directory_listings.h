@@ -16,8 +16,11 @@
 // timestamps (change and modification time, to the nanosecond) are compared
 // as well, for the changes a watch does not see (another machine's, on a
 // network file system): a directory whose stamps moved while nothing was
-// queued is read again. Where no watch can be had, nothing is kept and every
-// lookup reads the directory.
+// queued is read again. Where no watch can be had, or where the file system
+// may change under it unreported (FUSE, NFS, CIFS, 9p: another machine's or
+// another layer's changes queue nothing, and an event of Quirno's own save
+// would pass for the only change), nothing is kept and every lookup reads the
+// directory.
 //
 // A listing holds each name's type as the read gave it, so a listing of
 // names costs no stat where the file system tells the type.
@@ -58,6 +61,13 @@ class DirectoryListings {
 
   // How many times a directory was read, for tests.
   int Reads() const { return reads_; }
+  // Tests stand in for a file system whose changes a watch may not see: true
+  // for a directory makes it one.
+  std::function<bool(const std::string& dir)> mayChangeUnseen;
+
+  // Whether a file system of this type (statfs's f_type) may change without
+  // an inotify watch on it seeing every change.
+  static bool MayChangeUnseen(long fileSystemType);
 
  private:
   struct Id {
@@ -94,6 +104,7 @@ class DirectoryListings {
   // directory's status as it was before the first name was read.
   template <typename Each>
   bool ReadNames(const std::string& dir, struct stat* dirStat, Each each);
+  bool MayChangeUnseen(const std::string& dir) const;
 
   // The kept listing of `dir`, brought up to date or read afresh (a flat
   // listing costs little more than the plain search it spares); nullptr

@@ -157,6 +157,9 @@ class FileSystem {
 
   // How many times a directory was read, for tests of the work a command does.
   int DirectoryReads() const;
+  // Tests stand in for a mount whose changes a watch may not all see (FUSE,
+  // NFS): true for a host directory makes it one.
+  void TreatAsUnwatched(std::function<bool(const std::string& hostDir)> unwatched);
 
   // True for a name that names one file in the directory it is put in: not
   // empty, no separator, drive colon, wildcard or control character, not "." or "..".

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory_listings.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
 
@@ -138,6 +139,36 @@ TEST(DirectoryListings, ChangesBeyondAFullQueueAreSeen) {
   EXPECT_FALSE(d.Exists("NEWS.FRM"));
 }
 
+// Where changes may go unreported (FUSE, NFS, CIFS, 9p), nothing is kept: a
+// save of Quirno's own, then another program's case rename, and the next
+// lookup reads the directory afresh and finds the renamed file.
+TEST(DirectoryListings, AMountThatMayChangeUnseenIsReadAfreshEachTime) {
+  struct Type {
+    long magic;
+    bool unseen;
+  };
+  const Type types[] = {{0x65735546, true},  {0x6969, true},     {static_cast<long>(0xFF534D42), true},
+                        {0x01021997, true},  {0xEF53, false},    {0x01021994, false},
+                        {0x9123683E, false}, {0x58465342, false}};  // FUSE NFS CIFS 9p; ext4 tmpfs btrfs xfs
+  for (const Type& t : types) EXPECT_EQ(DirectoryListings::MayChangeUnseen(t.magic), t.unseen) << std::hex << t.magic;
+
+  for (const bool unwatched : {false, true}) {
+    test::TempDir d;
+    d.Write("NEWS.FRM", "old");
+    FileSystem f(d.str());
+    if (unwatched) f.TreatAsUnwatched([](const std::string&) { return true; });
+    ASSERT_TRUE(f.Listing(d.str()));
+    ASSERT_TRUE(f.WriteFile("NEWS.FRM", "ours"));
+    fs::rename(d.path() / "NEWS.FRM", d.path() / "news.frm");
+    const int reads = f.DirectoryReads();
+    EXPECT_EQ(f.FindFile("NEWS.FRM"), d.str() + "/news.frm");
+    ASSERT_TRUE(f.WriteFile("NEWS.FRM", "saved"));
+    EXPECT_EQ(d.Read("news.frm"), "saved");
+    EXPECT_FALSE(d.Exists("NEWS.FRM"));
+    // Read for each lookup where it may change unseen; a watched one is not read again.
+    EXPECT_EQ(f.DirectoryReads() - reads, unwatched ? 2 : 0) << unwatched;
+  }
+}
 
 }  // namespace
 }  // namespace quirno
