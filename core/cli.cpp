@@ -70,7 +70,8 @@ struct Context {
   }
   // A file system error names its file; keep it from naming it twice.
   void FailWith(std::string_view file, const std::string& error) {
-    if (text::Upper(error).starts_with(text::Upper(file) + ":")) {
+    const std::string named = text::Upper(error), shortName = text::Upper(file.substr(file.find_last_of("\\/:") + 1));
+    if (named.starts_with(text::Upper(file) + ":") || named.starts_with(shortName + " IS BEING WRITTEN")) {
       err << "quirno: " << Shown(error) << '\n';
       status = kExitFileFailed;
     } else {

@@ -171,6 +171,8 @@ class FileSystem {
   // Tests make writes fail part-way, as a full disk does: when this returns
   // true for a host path, the write stops after half its bytes with ENOSPC.
   std::function<bool(const std::string& hostPath)> failWrites;
+  // And make a file's sync fail with EIO, as a disk's write error does.
+  std::function<bool(const std::string& hostPath)> failSyncs;
 
   // The durable steps of a save, reported as each is done, so tests can see
   // their order: bytes written to a file, a file synced, a file renamed (the
@@ -193,6 +195,7 @@ class FileSystem {
   std::optional<FsResult> ByRename(const std::string& shown, const Target& t, std::string_view head, bool keepTail);
   FsResult InPlace(const std::string& shown, const Target& t, std::string_view head, bool keepTail);
   void DropPendingUndo(const std::string& target);
+  bool Sync(int fd, const std::string& hostPath) const;
   // Settles the dead processes' files of one directory, unless done already; true when a file was put back.
   bool SettleOnce(const std::string& dir);
   void Record(Step step, const std::string& hostPath) const {

@@ -2,8 +2,10 @@
 // line of standard error, the exit status, and files left whole when a write fails.
 #include "core/cli.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -520,6 +522,51 @@ TEST_F(CommandLine, ACommandReadsEachDirectoryItLooksIntoOnce) {
   } else {
     ::unsetenv("TMPDIR");
   }
+}
+
+// A form another program holds locked is waited for two seconds, then left
+// with a message that says so; the others are done and the exit status says
+// one failed. Neither the held form nor its bulletin is written through the lock.
+TEST_F(CommandLine, AFormHeldByAnotherProgramIsLeftAfterTwoSeconds) {
+  Form("HELD.FRM", Designed("HELD", "OUT"));
+  Form("FREE.FRM", Designed("FREE", "OUT"));
+  dir.Write("new.txt", "A new body\n");
+  const std::string held = Bytes(Designed("HELD", "OUT"));
+  struct Case {
+    std::vector<std::string> args;
+    const char* locked;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"write", "HELD", "FREE"}, "HELD.FRM", "quirno: HELD.FRM is being written by another program: not read\n"},
+      {{"import", "--force", "--name", "HELD", "new.txt"},
+       "HELD.FRM",
+       "quirno: HELD.FRM is being written by another program: not written\n"},
+      {{"write", "FREE", "HELD"}, "Out/HELD.BBS", "is being written by another program: not written\n"}};
+  dir.Write("Out/HELD.BBS", "the old bulletin");
+  stdfs::create_hard_link(dir.path() / "HELD.FRM", dir.path() / "LINK.FRM");  // a save in place
+  for (const Case& c : cases) {
+    const std::string before = dir.Read(c.locked);
+    const int fd = ::open((dir.str() + "/" + c.locked).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    stdfs::remove(dir.path() / "Out/FREE.BBS");
+    const Outcome o = Run(c.args);
+    ::close(fd);
+    EXPECT_EQ(o.status, kExitFileFailed) << c.locked;
+    EXPECT_TRUE(o.err.ends_with(c.message)) << o.err;
+    EXPECT_EQ(dir.Read(c.locked), before) << c.locked;
+    if (c.args[0] == "write") EXPECT_EQ(dir.Read("Out/FREE.BBS"), BulletinText(Designed("FREE", "OUT")));
+  }
+  // By rename as well as in place.
+  stdfs::remove(dir.path() / "LINK.FRM");
+  const int fd = ::open((dir.str() + "/HELD.FRM").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  const Outcome o = Run({"import", "--force", "--name", "HELD", "new.txt"});
+  ::close(fd);
+  EXPECT_EQ(o.err, "quirno: HELD.FRM is being written by another program: not written\n");
+  EXPECT_EQ(dir.Read("HELD.FRM"), held);
+  EXPECT_EQ(OwnFiles(dir.path()), std::vector<std::string>{});
 }
 
 // The recipe of a killed import of a hard-linked form: a later import is
