@@ -4,8 +4,8 @@
 // setting the exporter uses is marked. Prints figures, asserts nothing.
 //
 //   picture_bench [forms] [rounds]
-#include <zlib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>

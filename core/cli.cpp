@@ -22,6 +22,7 @@
 #include "domain/bulletin_import.h"
 #include "domain/bulletin_writer.h"
 #include "domain/callers_view.h"
+#include "domain/export/ansi_art.h"
 #include "domain/export/export.h"
 #include "domain/export/terminal_text.h"
 #include "domain/form_files.h"
@@ -311,12 +312,15 @@ class ShowCommand {
 
  private:
   // Each row once the bytes that draw it would have reached a caller's
-  // terminal: 10 bits a byte, waited out in whole milliseconds.
+  // terminal: the row's bytes of the caller's stream (the .ANS encoding,
+  // colours and all), 10 bits a byte, waited out in whole milliseconds.
+  // Whatever this terminal needs to show them plays no part.
   void Paced(Context& c, const CallersView& view, std::string_view text) {
+    const std::vector<int> rowBytes = AnsiArtRowBytes(view);
     long long bytes = 0, waited = 0;
     std::size_t at = 0;
     for (int row = 0; row < view.rows && at < text.size(); ++row) {
-      bytes += view.rowBytes[static_cast<std::size_t>(row)];
+      bytes += rowBytes[static_cast<std::size_t>(row)];
       const long long due = bytes * 10 * 1000 / baud_;
       if (due > waited && c.surroundings.sleep) {
         c.out.flush();
