@@ -47,8 +47,8 @@ std::optional<std::vector<std::string>> DirectoryListings::Names(const std::stri
 }
 
 bool DirectoryListings::ForEach(const std::string& dir,
-                                const std::function<void(std::string_view, unsigned char)>& each) {
-  if (const Listing* l = Current(dir)) {
+                                const std::function<void(std::string_view, unsigned char)>& each, bool keep) {
+  if (const Listing* l = keep ? Current(dir) : nullptr) {
     for (const Name& n : l->names) each(n.name, n.type);
     return true;
   }
@@ -143,6 +143,7 @@ const DirectoryListings::Listing* DirectoryListings::Current(const std::string& 
 
 void DirectoryListings::TakeQueued() {
   alignas(struct inotify_event) char buf[16384];
+  for (auto& [id, l] : listings_) l.applied = 0;
   for (;;) {
     const ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
@@ -172,6 +173,11 @@ void DirectoryListings::TakeQueued() {
       Listing& l = it->second;
       l.queued = true;
       if (e.len == 0) continue;
+      // Each change is a search of the names: a busy directory is cheaper read again when next asked.
+      if (++l.applied > kMaxApplied) {
+        listings_.erase(it);
+        continue;
+      }
       const std::string_view changed(name, ::strnlen(name, e.len));
       std::vector<Name>& names = l.names;
       const std::uint64_t key = Key(changed);

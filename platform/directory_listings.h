@@ -57,7 +57,9 @@ class DirectoryListings {
   // Calls `each` with every name of `dir` but "." and ".." and its type as a
   // DT_ value (DT_UNKNOWN where the read did not tell); false (errno set) when
   // it cannot be read. The listing is kept for the lookups that follow.
-  bool ForEach(const std::string& dir, const std::function<void(std::string_view, unsigned char)>& each);
+  // Unless `keep`, the directory is read without keeping a listing (nor using one).
+  bool ForEach(const std::string& dir, const std::function<void(std::string_view, unsigned char)>& each,
+               bool keep = true);
 
   // How many times a directory was read, for tests.
   int Reads() const { return reads_; }
@@ -91,9 +93,11 @@ class DirectoryListings {
     struct timespec mtime {
     }, ctime{};
     bool queued = false;  // changes were applied since the stamps were taken
+    int applied = 0;      // changes applied by this drain of the queue
     std::vector<Name> names;
   };
   static constexpr std::size_t kMaxListings = 64;
+  static constexpr int kMaxApplied = 64;
   static constexpr std::uint32_t kWatched =
       IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
 

@@ -125,6 +125,13 @@ TEST(DirectoryListings, ChangesBeyondAFullQueueAreSeen) {
   FileSystem f(d.str());
   ASSERT_TRUE(f.Listing(d.str()));  // kept from here on
   ASSERT_TRUE(f.WriteFile("NEWS.FRM", "ours"));
+  // More than a drain applies one by one: the listing is read again.
+  for (int i = 0; i < 100; ++i) d.Write("busy" + std::to_string(i), "x");
+  fs::rename(d.path() / "NEWS.FRM", d.path() / "News.frm");
+  EXPECT_EQ(f.FindFile("NEWS.FRM"), d.str() + "/News.frm");
+  EXPECT_EQ(f.FindFile("BUSY99"), d.str() + "/busy99");
+  fs::rename(d.path() / "News.frm", d.path() / "NEWS.FRM");
+  EXPECT_EQ(f.FindFile("news.frm"), d.str() + "/NEWS.FRM");
   int queue = 16384;
   std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queue;
   for (int i = 0; i <= queue; ++i) {
