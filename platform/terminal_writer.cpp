@@ -132,6 +132,13 @@ TerminalWriter::TerminalWriter(TermCaps caps, int rows, int cols)
   cub1_ = caps_.cub1;
   cuu1_ = caps_.cuu1;
   cud1_ = caps_.cud1;
+  // Only DEC's own pair is known to keep the attributes with the position.
+  save_restore_ = caps_.sc ==
+                      "\x1b"
+                      "7" &&
+                  caps_.rc ==
+                      "\x1b"
+                      "8";
 }
 
 std::string TerminalWriter::StartSequence() const {
@@ -286,6 +293,12 @@ std::string TerminalWriter::Move(int row, int col) const {
 
 void TerminalWriter::MoveTo(int row, int col, std::string& out) {
   if (cur_row_ == row && cur_col_ == col) return;
+  if (save_restore_ && !saved_ && target_row_ > 0 && cur_row_ == target_row_ && cur_col_ == target_col_) {
+    out += caps_.sc;
+    saved_ = true;
+    saved_pen_ = pen_;
+    saved_pen_known_ = pen_known_;
+  }
   out += Move(row, col);
   cur_row_ = row;
   cur_col_ = col;
@@ -422,12 +435,24 @@ void TerminalWriter::Frame(const Grid& cells, const CursorState& cursor, bool pl
     ShiftView(top);
   }
   const int last = top_ + VisibleRows();
+  const bool placed = cursor.visible || place_hidden_cursor;
+  target_row_ = placed ? std::clamp(cursor.row, top_ + 1, last) - top_ : 0;
+  target_col_ = std::clamp(cursor.col, 1, Console::kCols);
+  saved_ = false;
   for (int row = top_ + 1; row <= last; ++row) PutCells(cells, row, out);
   SetCursorLook(cursor, out);
-  if (cursor.visible || place_hidden_cursor) {
-    const int row = std::clamp(cursor.row, top_ + 1, last);
-    MoveTo(row - top_, std::clamp(cursor.col, 1, Console::kCols), out);
+  if (!placed) return;
+  if (saved_ && !(cur_row_ == target_row_ && cur_col_ == target_col_) &&
+      Move(target_row_, target_col_).size() > caps_.rc.size()) {
+    out += caps_.rc;
+    cur_row_ = target_row_;
+    cur_col_ = target_col_;
+    pen_ = saved_pen_;
+    pen_known_ = saved_pen_known_;
   }
+  const int row = target_row_;
+  target_row_ = 0;
+  MoveTo(row, target_col_, out);
 }
 
 int TerminalWriter::WantedTop(const CursorState& cursor) const {

@@ -110,6 +110,8 @@ bool LoadTermCaps(const std::string& term, const std::string& colorterm, TermCap
   c.bel = Str("bel");
   c.rmam = Str("rmam");
   c.smam = Str("smam");
+  c.sc = Str("sc");
+  c.rc = Str("rc");
   BracketedPaste(term, c);
   Clipboard(term, c);
   const int colors = tigetnum(const_cast<char*>("colors"));
