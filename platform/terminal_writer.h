@@ -75,6 +75,7 @@ class TerminalWriter {
   void MoveTo(int row, int col, std::string& out);
   std::string Move(int row, int col) const;
   void PutCells(const Grid& cells, int row, std::string& out);
+  void ShiftRow(const Grid& cells, int row, std::string& out);
   void ShowTooSmall(std::string& out);
   int WantedTop(const CursorState& cursor) const;
   void ShiftView(int top);
