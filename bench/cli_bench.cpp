@@ -429,7 +429,8 @@ int main(int argc, char** argv) {
     Print("quirno import", quirno, big);
     if (python) {
       Print("the same as a python3 script", script, big);
-      std::printf("quirno / python3 script (medians): %.2f\n", quirno.Median() / script.Median());
+      std::printf("quirno / python3 script (medians): %.2f (limit: 0.6x on a disk, 1.2x on tmpfs)\n",
+                  quirno.Median() / script.Median());
     }
   }
   Goals(binary, root);
