@@ -27,12 +27,15 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/cli.h"
 #include "domain/bulletin_writer.h"
 #include "domain/export/export.h"
 #include "domain/program_config.h"
+#include "platform/file_system.h"
 
 extern char** environ;
 
@@ -150,6 +153,91 @@ void Print(const char* what, const Figure& f, int count) {
 void ClearFiles(const stdfs::path& dir, const std::string& extension) {
   for (const auto& e : stdfs::directory_iterator(dir)) {
     if (e.path().extension() == extension) stdfs::remove(e.path());
+  }
+}
+
+std::string FormBytes(const quirno::BulletinForm& f) {
+  return {reinterpret_cast<const char*>(f.Bytes().data()), f.Bytes().size()};
+}
+
+// The goals of the command line, each beside its limit, measured in this run:
+// one command in a directory of 10,000 forms against an empty one; the syncs
+// of a batch of 100 files; show --baud against the time its .ANS stream needs.
+void Goals(const std::string& binary, const stdfs::path& root) {
+  std::printf("Goals:\n");
+  const stdfs::path empty = root / "goal-empty", full = root / "goal-10000";
+  stdfs::create_directories(empty);
+  stdfs::create_directories(full);
+  quirno::BulletinForm form = quirno::MakeNewForm(quirno::ProgramConfig::Defaults());
+  form.SetBulletinName("NEWS");
+  form.SetBulletinPath(".");
+  WriteFile(full / "FORM.DAT", FormBytes(form));
+  for (int i = 0; i < 10000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%05d.FRM", i);
+    std::error_code ec;
+    stdfs::create_hard_link(full / "FORM.DAT", full / name, ec);
+  }
+  WriteFile(root / "one.txt", "Hello there\nA second line\n");
+  const std::vector<std::string> importOne{binary, "import", "--force", "--name", "ONE", (root / "one.txt").string()};
+  Figure inEmpty, inFull;
+  for (int r = 0; r < 21; ++r) {
+    for (auto [dir, f] : {std::pair{empty, &inEmpty}, std::pair{full, &inFull}}) {
+      const auto t = Clock::now();
+      Spawn(dir.string(), importOne);
+      f->ms.push_back(Ms(Clock::now() - t));
+    }
+  }
+  std::printf("  %-44s %6.1f ms against %.1f ms empty: %.2fx (limit: 1.5x)\n", "import --force one file, 10,000 forms",
+              inFull.Median(), inEmpty.Median(), inFull.Median() / inEmpty.Median());
+
+  // In-process, the syncs counted as the file layer reports them.
+  const stdfs::path batch = root / "goal-batch";
+  stdfs::create_directories(batch);
+  std::vector<std::string> args{"quirno", "import"};
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "T" + std::to_string(i) + ".txt";
+    WriteFile(batch / name, "Line " + std::to_string(i) + "\n");
+    args.push_back(name);
+  }
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  quirno::FileSystem fs(batch.string());
+  int syncs = 0;
+  fs.recordSteps = [&](quirno::FileSystem::Step step, const std::string&) {
+    syncs += step == quirno::FileSystem::Step::kSync || step == quirno::FileSystem::Step::kSyncDirectory;
+  };
+  std::ostringstream out, err;
+  quirno::RunCommandLine(static_cast<int>(argv.size()), argv.data(), fs, out, err);
+  std::printf("  %-44s %6d fsyncs (limit: 101)\n", "import of 100 files into one directory", syncs);
+
+  // A colourful bulletin, its length fitted to each speed so each run takes a few seconds.
+  const stdfs::path shows = root / "goal-show";
+  stdfs::create_directories(shows);
+  for (const auto& [baud, lines] : {std::pair{300, 2}, std::pair{2400, 12}, std::pair{33600, 50}}) {
+    quirno::BulletinForm f = quirno::MakeNewForm(quirno::ProgramConfig::Defaults());
+    f.SetBulletinName("SHOW");
+    f.SetLineCount(static_cast<std::int16_t>(lines));
+    for (int l = 1; l <= lines; ++l) {
+      char code[8];
+      std::snprintf(code, sizeof code, "@%X%X@", l % 8, (l * 5) % 16);
+      f.SetBodyLine(l, std::string(code) + "Line " + std::to_string(l) + " @0E@in colour @1F@and more @4A@words");
+    }
+    WriteFile(shows / "SHOW.FRM", FormBytes(f));
+    const std::string ans =
+        quirno::ExportBulletin(quirno::ExportFormat::kAnsiArt, f, quirno::ProgramConfig::Defaults(), "20250102").bytes;
+    const double stream = static_cast<double>(ans.find('\x1a'));
+    const double due = stream * 10 * 1000 / baud;
+    // The start and end of the process, the same without --baud, are left out.
+    auto t = Clock::now();
+    Spawn(shows.string(), {binary, "show", "SHOW"});
+    const double bare = Ms(Clock::now() - t);
+    t = Clock::now();
+    Spawn(shows.string(), {binary, "show", "--baud", std::to_string(baud), "SHOW"});
+    const double took = Ms(Clock::now() - t) - bare;
+    char what[64];
+    std::snprintf(what, sizeof what, "show --baud %d, %.0f bytes of .ANS", baud, stream);
+    std::printf("  %-44s %6.0f ms against %.0f ms: %+.1f%% (limit: 3%%)\n", what, took, due, (took / due - 1) * 100);
   }
 }
 
@@ -341,9 +429,11 @@ int main(int argc, char** argv) {
     Print("quirno import", quirno, big);
     if (python) {
       Print("the same as a python3 script", script, big);
-      std::printf("quirno / python3 script (medians): %.2f\n", quirno.Median() / script.Median());
+      std::printf("quirno / python3 script (medians): %.2f (limit: 0.6x on a disk, 1.2x on tmpfs)\n",
+                  quirno.Median() / script.Median());
     }
   }
+  Goals(binary, root);
   std::error_code ec;
   stdfs::remove_all(root, ec);
   return 0;

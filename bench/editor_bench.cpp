@@ -107,7 +107,7 @@ struct Figure {
   std::vector<KeyPress> keys;   // the measured keys
 };
 
-void BytesPerKey(const TermCaps& caps, const Figure& f, bool colourful = false) {
+double BytesPerKey(const TermCaps& caps, const Figure& f, bool colourful = false) {
   MeasuringConsole con(caps);
   Toolkit tk(con);
   Start(tk);
@@ -123,8 +123,9 @@ void BytesPerKey(const TermCaps& caps, const Figure& f, bool colourful = false) 
     total += con.frames[i];
     most = std::max(most, con.frames[i]);
   }
-  std::printf("  %-44s %7.1f bytes/key (max %zu) over %zu keys\n", f.name,
-              static_cast<double>(total) / static_cast<double>(f.keys.size()), most, f.keys.size());
+  const double perKey = static_cast<double>(total) / static_cast<double>(f.keys.size());
+  std::printf("  %-44s %7.1f bytes/key (max %zu) over %zu keys\n", f.name, perKey, most, f.keys.size());
+  return perKey;
 }
 
 // The whole window as the editor opens on a colourful body: every cell sent.
@@ -313,15 +314,20 @@ int main() {
   }
   gLive = true;
   std::printf("Bytes sent to the terminal:\n");
-  BytesPerKey(caps, {"typed character, overwrite, mid-line", middle, Text("abcdefghij")});
   BytesPerKey(caps, {"typed character, insert, mid-line", Join(middle, std::vector{ins}), Text("abcdefghij")});
-  BytesPerKey(caps, {"typed character, insert, wrapping paragraph", Join(middle, std::vector{ins}),
-                     Text("insert words into a paragraph so that it wraps again and again ")});
+  const double overwrite = BytesPerKey(caps, {"typed character, overwrite, mid-line", middle, Text("abcdefghij")});
+  const double wrapping =
+      BytesPerKey(caps, {"typed character, insert, wrapping paragraph", Join(middle, std::vector{ins}),
+                         Text("insert words into a paragraph so that it wraps again and again ")});
   BytesPerKey(caps, {"cursor Right", middle, Repeat(right, 20)});
   BytesPerKey(caps, {"cursor Left", middle, Repeat(left, 20)});
   BytesPerKey(caps, {"cursor Down inside the window", {}, Repeat(down, 20)});
   BytesPerKey(caps, {"cursor Up inside the window", Repeat(down, 20), Repeat(up, 20)});
   BytesPerKey(caps, {"cursor Down scrolling the window", Repeat(down, 21), Repeat(down, 20)});
+  // The goals beside their peer and limit, measured in this run.
+  std::printf("Goals (live colours):\n");
+  std::printf("  %-44s %7.1f bytes/key  (vim with a ruler: 29)\n", "overwrite typing", overwrite);
+  std::printf("  %-44s %7.1f bytes/key  (limit: 30)\n", "insert mid-line, wrapping paragraph", wrapping);
 
   std::printf("Time per keystroke on the headless console:\n");
   std::vector<KeyPress> typing;

@@ -241,6 +241,7 @@ void Startup(const std::string& binary) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "FORM.DAT", std::ios::binary) << std::string(4188, '\0');
   int made = 0;
+  double emptyKey = 0;
   for (const int forms : {0, 5, 32767}) {
     for (; made < forms; ++made) {
       char name[16];
@@ -270,6 +271,10 @@ void Startup(const std::string& binary) {
     std::printf("%-26s %.1f ms to the first screen, %.1f ms to the first key's answer\n",
                 (std::to_string(forms) + " forms:").c_str(), Median(start), Median(key));
     if (!open.empty()) std::printf("%-26s %.1f ms to the list\n", "Open File at 32767:", Median(open));
+    if (forms == 0) emptyKey = Median(key);
+    if (forms == 32767 && emptyKey > 0) {
+      std::printf("%-26s %.2fx the empty directory's (limit: 2x)\n", "first key at 32767:", Median(key) / emptyKey);
+    }
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

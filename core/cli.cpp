@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "domain/bulletin_import.h"
 #include "domain/bulletin_writer.h"
 #include "domain/callers_view.h"
+#include "domain/export/ansi_art.h"
 #include "domain/export/export.h"
 #include "domain/export/terminal_text.h"
 #include "domain/form_files.h"
@@ -72,7 +72,8 @@ struct Context {
   }
   // A file system error names its file; keep it from naming it twice.
   void FailWith(std::string_view file, const std::string& error) {
-    if (text::Upper(error).starts_with(text::Upper(file) + ":")) {
+    const std::string named = text::Upper(error), shortName = text::Upper(file.substr(file.find_last_of("\\/:") + 1));
+    if (named.starts_with(text::Upper(file) + ":") || named.starts_with(shortName + " IS BEING WRITTEN")) {
       err << "quirno: " << Shown(error) << '\n';
       status = kExitFileFailed;
     } else {
@@ -340,12 +341,15 @@ class ShowCommand {
 
  private:
   // Each row once the bytes that draw it would have reached a caller's
-  // terminal: 10 bits a byte, waited out in whole milliseconds.
+  // terminal: the row's bytes of the caller's stream (the .ANS encoding,
+  // colours and all), 10 bits a byte, waited out in whole milliseconds.
+  // Whatever this terminal needs to show them plays no part.
   void Paced(Context& c, const CallersView& view, std::string_view text) {
+    const std::vector<int> rowBytes = AnsiArtRowBytes(view);
     long long bytes = 0, waited = 0;
     std::size_t at = 0;
     for (int row = 0; row < view.rows && at < text.size(); ++row) {
-      bytes += view.rowBytes[static_cast<std::size_t>(row)];
+      bytes += rowBytes[static_cast<std::size_t>(row)];
       const long long due = bytes * 10 * 1000 / baud_;
       if (due > waited && c.surroundings.sleep) {
         c.out.flush();
@@ -383,8 +387,6 @@ class ImportCommand {
     if (named && !IsValidBulletinName(name_)) {
       return c.UsageError("--name " + Shown(name_) + ": a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`");
     }
-    // One listing of the forms already here, kept up to date, instead of a search per file.
-    for (const DirEntry& e : c.fs.List("*" + std::string(kFormExtension))) forms_.insert(text::Upper(e.name));
     for (const std::string& file : files_) {
       Import(c, file, named ? text::Upper(text::StripBlanks(name_)) : DefaultBulletinName(file));
     }
@@ -404,7 +406,8 @@ class ImportCommand {
       return;
     }
     const std::string target = name + std::string(kFormExtension);
-    if (!force_ && forms_.contains(target)) {
+    // A search of the listing the settle read, not a read of its own.
+    if (!force_ && !c.fs.ListNames(target).empty()) {
       c.Fail(target, "already exists (--force overwrites it)");
       return;
     }
@@ -460,26 +463,27 @@ class ImportCommand {
       c.FailWith(target, r.error);
       return;
     }
-    forms_.insert(target);
   }
 
   CLI::App* sub_ = nullptr;
   std::vector<std::string> files_;
   std::string name_;
   bool force_ = false;
-  std::set<std::string> forms_;  // upper-cased names of the form files here
 };
 
 // A subcommand that writes files runs as the full-screen program does: what
 // killed runs left is settled first (here; the directories it writes into as
-// it gets to them), SIGXFSZ fails a write as a file too large, and a signal
+// it gets to them), the directories written into are synced once at the end,
+// SIGXFSZ fails a write as a file too large, and a signal
 // that ends it removes its own temporary files.
 class WritingRun {
  public:
   WritingRun(FileSystem& fs, std::ostream& err) : fs_(fs), err_(err), caught_(own_temp_files::CatchEndingSignals()) {
     Report(fs_.RemoveStaleTempFiles());
+    fs_.BeginBatch();
   }
   ~WritingRun() {
+    fs_.EndBatch();
     Report(fs_.TakeSettled());
     if (caught_) own_temp_files::ReleaseEndingSignals();
   }

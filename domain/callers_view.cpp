@@ -240,9 +240,11 @@ CallersView ComputeCallersView(std::string_view displayFile, const ProgramConfig
 
   const std::vector<std::string_view> lines = PreviewLines(displayFile);
   ColorPair last;
+  std::vector<int> lineEnds;
   for (std::string_view line : lines) {
     const bool pauseRequested = PlayDisplayLine(out, line, config, last);
     screen.Count(out.Row(), 2);  // CR LF
+    lineEnds.push_back(out.Row());
     if (pauseRequested) {
       screen.counting = false;
       // What the preview leaves once the caller has answered "@PAUSE@": the
@@ -262,6 +264,7 @@ CallersView ComputeCallersView(std::string_view displayFile, const ProgramConfig
   view.blinking = std::move(screen.blinking());
   view.rowBytes = std::move(screen.rowBytes);
   view.rowBytes.resize(static_cast<std::size_t>(view.rows), 0);
+  view.lineEnds = std::move(lineEnds);
   view.clearsScreen = ClearsScreen(lines.front());
   return view;
 }

@@ -152,6 +152,8 @@ struct CallersView {
   // terminal while its cursor is on each row (the characters and the line ends):
   // what paces the rows at a caller's speed.
   std::vector<int> rowBytes;
+  // The last row of each display line: line i has the rows after line i-1's.
+  std::vector<int> lineEnds;
 
   Cell At(int row, int col) const {  // 1-based
     return cells[Index(row, col)];

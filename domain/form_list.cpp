@@ -71,7 +71,7 @@ std::vector<std::string> ShownNames(const std::vector<std::string>& hostNames) {
 FormFileList ListFormFiles(const FileSystem& fs, std::size_t limit) {
   FormFileList list;
   std::vector<std::string> names;
-  for (const DirEntry& e : fs.List(kFormPattern, &list.error)) {
+  for (const DirEntry& e : fs.ListNames(kFormPattern, &list.error)) {
     // Ordinary files only: hidden and system files (a dot file) are not listed, as DOS did not list them.
     if (e.isDirectory || (e.attributes & (dos_attr::kHidden | dos_attr::kSystem)) != 0) continue;
     names.push_back(e.name);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "domain/export/ansi_art.h"
 #include "output/plain_console.h"
 #include "toolkit/screen_save.h"
 
@@ -41,10 +42,19 @@ class Pacer {
     Restart();
   }
   void Drawing(bool on) { drawing_ = on; }
-  // The bytes of the bulletin the caller's terminal gets next (the characters written, a line end).
+  // The next display line: `stream` bytes of the caller's stream (its rows'
+  // .ANS encoding, colours and all) that arrive as its `counted` bytes are
+  // drawn, spread evenly over them.
+  void Line(long long stream, long long counted) {
+    base_ += Spread();
+    lineStream_ = stream;
+    lineCounted_ = std::max(counted, 1LL);
+    drawn_ = 0;
+  }
+  // The bytes of the bulletin drawn next (the characters written, a line end).
   void Bytes(int n) {
     if (speed_ == 0 || skipping_) return;
-    sent_ += n;
+    drawn_ += n;
     if (Due() > con_.NowMs() + kBurstMs) WaitUntilDue();
   }
   // Before a prompt: whatever is still on its way arrives first.
@@ -75,12 +85,15 @@ class Pacer {
   }
 
  private:
+  // The stream's bytes of the line so far: all of them once all its counted bytes are drawn.
+  long long Spread() const { return std::min(drawn_, lineCounted_) * lineStream_ / lineCounted_; }
   std::uint64_t Due() const {
-    return start_ + static_cast<std::uint64_t>(sent_) * kBitsPerByte * 1000 / static_cast<std::uint64_t>(speed_);
+    const auto sent = static_cast<std::uint64_t>(base_ + Spread());
+    return start_ + sent * kBitsPerByte * 1000 / static_cast<std::uint64_t>(speed_);
   }
   void Restart() {
     start_ = con_.NowMs();
-    sent_ = 0;
+    base_ = -Spread();  // what the line brought before counts no more
   }
   void Step(int by) {
     const auto* at = std::find(std::begin(kCallerSpeeds), std::end(kCallerSpeeds), speed_);
@@ -120,7 +133,8 @@ class Pacer {
   int& speed_;
   bool drawing_ = false, skipping_ = false;
   std::uint64_t start_ = 0, noteEnd_ = 0;
-  long long sent_ = 0;
+  long long base_ = 0;  // the stream's bytes of the page before this line
+  long long lineStream_ = 0, lineCounted_ = 1, drawn_ = 0;
 };
 
 }  // namespace
@@ -152,6 +166,19 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
   };
 
   const std::vector<std::string_view> lines = PreviewLines(fileBytes);
+  // What each line costs the caller's modem: the bytes of its rows as the
+  // .ANS stream carries them, against the bytes the drawing counts.
+  const CallersView view = ComputeCallersView(fileBytes, config);
+  const std::vector<int> streamRows = AnsiArtRowBytes(view);
+  std::vector<std::pair<long long, long long>> lineCost;
+  for (std::size_t i = 0, row = 0; i < view.lineEnds.size(); ++i) {
+    long long stream = 0, counted = 0;
+    for (; row < static_cast<std::size_t>(view.lineEnds[i]) && row < streamRows.size(); ++row) {
+      stream += streamRows[row];
+      counted += view.rowBytes[row];
+    }
+    lineCost.emplace_back(stream, counted);
+  }
   bool again = false;
   do {
     out.SetColor(7, 0);
@@ -161,7 +188,9 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
     int lineCounter = 0;
     bool pauseRequested = false, nonStop = false, stopped = false;
     ColorPair last;
-    for (std::string_view line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string_view line = lines[i];
+      if (i < lineCost.size()) pacer.Line(lineCost[i].first, lineCost[i].second);
       pacer.Drawing(true);
       if (PlayDisplayLine(out.Cursor(), line, config, last)) {
         lineCounter = kLinesPerPage + 1;

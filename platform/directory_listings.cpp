@@ -2,6 +2,7 @@
 #include "platform/directory_listings.h"
 
 #include <dirent.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,13 +26,12 @@ DirectoryListings::~DirectoryListings() {
 
 std::optional<std::vector<std::string>> DirectoryListings::Spellings(const std::string& dir, std::string_view name) {
   std::vector<std::string> out;
-  if (const Listing* l = Current(dir, false)) {
-    if (const auto it = l->byKey.find(Key(name)); it != l->byKey.end()) {
-      for (const std::string& n : it->second) {
-        if (n != name) out.push_back(n);
-      }
+  if (const Listing* l = Current(dir)) {
+    const std::uint64_t key = Key(name);
+    for (const Name& n : l->names) {
+      if (n.key == key && n.name != name && SameIgnoringCase(n.name, name)) out.push_back(n.name);
     }
-  } else if (!ReadNames(dir, nullptr, [&](std::string_view n) {
+  } else if (!ReadNames(dir, nullptr, [&](std::string_view n, unsigned char) {
                if (n != name && SameIgnoringCase(n, name)) out.emplace_back(n);
              })) {
     return std::nullopt;
@@ -42,18 +42,43 @@ std::optional<std::vector<std::string>> DirectoryListings::Spellings(const std::
 
 std::optional<std::vector<std::string>> DirectoryListings::Names(const std::string& dir) {
   std::vector<std::string> out;
-  if (const Listing* l = Current(dir, true)) {
-    for (const auto& [key, names] : l->byKey) out.insert(out.end(), names.begin(), names.end());
-  } else if (!ReadNames(dir, nullptr, [&](std::string_view n) { out.emplace_back(n); })) {
-    return std::nullopt;
-  }
+  if (!ForEach(dir, [&](std::string_view n, unsigned char) { out.emplace_back(n); })) return std::nullopt;
   return out;
 }
 
-std::string DirectoryListings::Key(std::string_view name) {
-  std::string k(name);
-  for (char& c : k) c = Upper(c);
-  return k;
+bool DirectoryListings::ForEach(const std::string& dir,
+                                const std::function<void(std::string_view, unsigned char)>& each, bool keep) {
+  if (const Listing* l = keep ? Current(dir) : nullptr) {
+    for (const Name& n : l->names) each(n.name, n.type);
+    return true;
+  }
+  return ReadNames(dir, nullptr, each);
+}
+
+bool DirectoryListings::MayChangeUnseen(long type) {
+  switch (static_cast<unsigned long>(type) & 0xFFFFFFFFul) {
+    case 0x65735546:  // FUSE
+    case 0x6969:      // NFS
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x517B:      // SMB
+    case 0x01021997:  // 9p
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool DirectoryListings::MayChangeUnseen(const std::string& dir) const {
+  if (mayChangeUnseen) return mayChangeUnseen(dir);
+  struct statfs sf {};
+  return ::statfs(dir.c_str(), &sf) != 0 || MayChangeUnseen(static_cast<long>(sf.f_type));
+}
+
+std::uint64_t DirectoryListings::Key(std::string_view name) {
+  std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+  for (char c : name) h = (h ^ static_cast<unsigned char>(Upper(c))) * 0x100000001b3ull;
+  return h;
 }
 
 bool DirectoryListings::SameTime(const struct timespec& a, const struct timespec& b) {
@@ -62,6 +87,7 @@ bool DirectoryListings::SameTime(const struct timespec& a, const struct timespec
 
 template <typename Each>
 bool DirectoryListings::ReadNames(const std::string& dir, struct stat* dirStat, Each each) {
+  ++reads_;
   DIR* d = ::opendir(dir.c_str());
   if (!d) return false;
   if (dirStat && ::fstat(::dirfd(d), dirStat) != 0) {
@@ -72,13 +98,13 @@ bool DirectoryListings::ReadNames(const std::string& dir, struct stat* dirStat, 
   }
   while (const dirent* e = ::readdir(d)) {
     const std::string_view n = e->d_name;
-    if (n != "." && n != "..") each(n);
+    if (n != "." && n != "..") each(n, e->d_type);
   }
   ::closedir(d);
   return true;
 }
 
-const DirectoryListings::Listing* DirectoryListings::Current(const std::string& dir, bool keep) {
+const DirectoryListings::Listing* DirectoryListings::Current(const std::string& dir) {
   if (fd_ == kNotOpened) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) return nullptr;
   TakeQueued();
@@ -95,16 +121,15 @@ const DirectoryListings::Listing* DirectoryListings::Current(const std::string& 
     }
     listings_.erase(it);  // changed unseen by the watch: read again
   }
-  if (!keep && !(searched_ && *searched_ == id)) {
-    searched_ = id;
-    return nullptr;
-  }
+  if (MayChangeUnseen(dir)) return nullptr;
   if (listings_.size() >= kMaxListings) Forget();
   const int wd = ::inotify_add_watch(fd_, dir.c_str(), kWatched);
   if (wd < 0) return nullptr;
   Listing l;
   struct stat now {};
-  const bool read = ReadNames(dir, &now, [&](std::string_view n) { l.byKey[Key(n)].emplace_back(n); });
+  const bool read = ReadNames(dir, &now, [&](std::string_view n, unsigned char type) {
+    l.names.push_back({std::string(n), Key(n), type});
+  });
   if (!read || now.st_dev != id.dev || now.st_ino != id.ino) {
     if (!watched_.contains(wd)) ::inotify_rm_watch(fd_, wd);
     return nullptr;
@@ -118,6 +143,7 @@ const DirectoryListings::Listing* DirectoryListings::Current(const std::string& 
 
 void DirectoryListings::TakeQueued() {
   alignas(struct inotify_event) char buf[16384];
+  for (auto& [id, l] : listings_) l.applied = 0;
   for (;;) {
     const ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
@@ -147,13 +173,27 @@ void DirectoryListings::TakeQueued() {
       Listing& l = it->second;
       l.queued = true;
       if (e.len == 0) continue;
+      // Each change is a search of the names: a busy directory is cheaper read again when next asked.
+      if (++l.applied > kMaxApplied) {
+        listings_.erase(it);
+        continue;
+      }
       const std::string_view changed(name, ::strnlen(name, e.len));
-      std::vector<std::string>& names = l.byKey[Key(changed)];
-      const auto found = std::find(names.begin(), names.end(), changed);
+      std::vector<Name>& names = l.names;
+      const std::uint64_t key = Key(changed);
+      const auto found =
+          std::find_if(names.begin(), names.end(), [&](const Name& n) { return n.key == key && n.name == changed; });
+      // The event tells a directory from the rest, not a file from a link.
+      const unsigned char type = (e.mask & IN_ISDIR) ? DT_DIR : DT_UNKNOWN;
       if (e.mask & (IN_CREATE | IN_MOVED_TO)) {
-        if (found == names.end()) names.emplace_back(changed);
+        if (found == names.end()) {
+          names.push_back({std::string(changed), key, type});
+        } else {
+          found->type = type;  // replaced by a rename: perhaps another kind
+        }
       } else if (found != names.end()) {
-        names.erase(found);
+        *found = std::move(names.back());  // the order means nothing
+        names.pop_back();
       }
     }
   }
@@ -170,6 +210,12 @@ std::optional<std::vector<std::string>> FileSystem::Listing(const std::string& h
   auto names = listings_->Names(hostDir);
   if (!names && error) *error = errno;
   return names;
+}
+
+int FileSystem::DirectoryReads() const { return listings_->Reads(); }
+
+void FileSystem::TreatAsUnwatched(std::function<bool(const std::string& hostDir)> unwatched) {
+  listings_->mayChangeUnseen = std::move(unwatched);
 }
 
 }  // namespace quirno

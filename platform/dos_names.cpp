@@ -236,6 +236,14 @@ std::optional<std::string> FileSystem::HostPath(std::string_view dosPath) const 
 }
 
 std::vector<DirEntry> FileSystem::List(std::string_view dosPattern, int* error) const {
+  return Matching(dosPattern, error, true);
+}
+
+std::vector<DirEntry> FileSystem::ListNames(std::string_view dosPattern, int* error) const {
+  return Matching(dosPattern, error, false);
+}
+
+std::vector<DirEntry> FileSystem::Matching(std::string_view dosPattern, int* error, bool details) const {
   if (error) *error = 0;
   std::vector<DirEntry> out;
   const auto sp = SplitPath(dosPattern);
@@ -245,20 +253,29 @@ std::vector<DirEntry> FileSystem::List(std::string_view dosPattern, int* error) 
     if (f && (S_ISREG(f->st.st_mode) || S_ISDIR(f->st.st_mode))) out.push_back(MakeEntry(f->name, f->st));
     return out;
   }
-  DIR* d = ::opendir(sp->dir.c_str());
-  if (!d) {
+  // The read tells each name's type: a file's status is asked for only where
+  // it does not (a link, an older file system), or for its size and date.
+  const bool read = listings_->ForEach(sp->dir, [&](std::string_view n, unsigned char type) {
+    if (!MatchesPattern(n, sp->name)) return;
+    struct stat st {};
+    if (details || (type != DT_REG && type != DT_DIR)) {
+      if (::stat(Join(sp->dir, n).c_str(), &st) != 0) return;
+    } else {
+      st.st_mode = type == DT_DIR ? S_IFDIR | 0755 : S_IFREG | 0644;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return;  // DOS has no devices or pipes in a listing
+    DirEntry e = MakeEntry(std::string(n), st);
+    if (!details) {
+      e.attributes &= static_cast<std::uint8_t>(~dos_attr::kReadOnly);
+      e.size = 0;
+      e.dosTime = e.dosDate = 0;
+    }
+    out.push_back(std::move(e));
+  });
+  if (!read) {
     if (error && errno != ENOENT && errno != ENOTDIR) *error = errno;
     return out;
   }
-  while (const dirent* e = ::readdir(d)) {
-    const std::string_view n = e->d_name;
-    if (!MatchesPattern(n, sp->name)) continue;
-    struct stat st {};
-    if (::stat(Join(sp->dir, n).c_str(), &st) != 0) continue;
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;  // DOS has no devices or pipes in a listing
-    out.push_back(MakeEntry(std::string(n), st));
-  }
-  ::closedir(d);
   std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return out;
 }
@@ -281,7 +298,7 @@ bool FileSystem::NamesDirectory(std::string_view path, int* error) const {
   const auto cut = path.find_last_of("\\/:");
   const std::string_view last = cut == std::string_view::npos ? path : path.substr(cut + 1);
   if (last.find_first_of("*?") != std::string_view::npos) {
-    const auto entries = List(path, error);
+    const auto entries = ListNames(path, error);
     return std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) { return e.isDirectory; });
   }
   return IsDirectory(path, error);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/directory_listings.h"
 #include "platform/file_system.h"
@@ -113,16 +114,23 @@ bool SyncDirectory(const std::string& dir) {
   return ok;
 }
 
-// An advisory lock, waited for a short while only: Quirno holds one across a
-// single read or write in place, and a stranger's lock must not hang the
-// program (after two seconds it goes on without).
-void LockBriefly(int fd, int op) {
-  for (int tries = 0; tries < 200; ++tries) {
-    if (::flock(fd, op | LOCK_NB) == 0) return;
+// An advisory lock, waited for two seconds at most: Quirno holds one across
+// a single read or write in place, and a stranger's lock must not hang the
+// program. False when it is still held by then; a file system that keeps no
+// locks counts as unlocked.
+bool LockBriefly(int fd, int op) {
+  for (int tries = 0; tries < 200;) {
+    if (::flock(fd, op | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return;
+    if (errno != EWOULDBLOCK) return true;
     ::poll(nullptr, 0, 10);
+    ++tries;
   }
+  return false;
+}
+
+FsResult HeldByAnother(const std::string& shown, const char* what) {
+  return FsResult::Fail(shown + " is being written by another program: not " + what);
 }
 
 // An absolute name for the undo header, which the next start reads from
@@ -207,7 +215,10 @@ FsResult FileSystem::ReadRecord(std::string_view dosName, std::span<std::uint8_t
   if (!S_ISREG(f->st.st_mode)) return Failure(dosName, "not a regular file");
   const int fd = ::open(Join(sp->dir, f->name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return Failure(dosName, errno);
-  LockBriefly(fd, LOCK_SH);  // a save in place holds the file meanwhile
+  if (!LockBriefly(fd, LOCK_SH)) {  // a save in place holds the file meanwhile
+    ::close(fd);
+    return HeldByAnother(ShortName(dosName), "read");
+  }
   std::vector<std::uint8_t> buf(out.size(), 0);
   std::size_t done = 0;
   while (done < buf.size()) {
@@ -299,6 +310,12 @@ std::optional<FsResult> FileSystem::ByRename(const std::string& shown, const Tar
   }
   const int fd = temp.fd();
   auto fail = [&](int err) { return Named(shown, err); };  // temp goes with its scope
+  // Another program writing the old file keeps it until it is done, as a
+  // save in place would; Quirno's readers wait for the rename.
+  int held = -1;
+  if (t.exists) held = ::open(t.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  FdCloser closeHeld(held);
+  if (held >= 0 && !LockBriefly(held, LOCK_EX)) return HeldByAnother(shown, "written");
   if (t.exists) {
     // Only a group we belong to can be given; without it, or without the
     // old file's attributes, the new file would lose something.
@@ -318,13 +335,17 @@ std::optional<FsResult> FileSystem::ByRename(const std::string& shown, const Tar
     if (::ftruncate(fd, size) != 0) return fail(errno);  // the holes at the end
   }
   Record(Step::kWrite, temp.path());
-  if (::fsync(fd) != 0) return fail(errno);
+  if (!Sync(fd, temp.path())) return fail(errno);
   Record(Step::kSync, temp.path());
   if (const int err = temp.Close()) return fail(err);
   if (::rename(temp.path().c_str(), t.path.c_str()) != 0) return fail(errno);
   temp.Release();
   Record(Step::kRename, t.path);
-  if (SyncDirectory(dir)) Record(Step::kSyncDirectory, dir);
+  if (batch_ > 0) {
+    if (std::find(unsyncedDirs_.begin(), unsyncedDirs_.end(), dir) == unsyncedDirs_.end()) unsyncedDirs_.push_back(dir);
+  } else if (SyncDirectory(dir)) {
+    Record(Step::kSyncDirectory, dir);
+  }
   return FsResult::Ok();
 }
 
@@ -332,6 +353,10 @@ FsResult FileSystem::InPlace(const std::string& shown, const Target& t, std::str
   const int fd = ::open(t.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return Named(shown, errno);
   FdCloser closeFd(fd);
+  // Held from before its size is taken until the new bytes are written:
+  // Quirno's readers wait for the write, none of them sees a mix, and
+  // another program's write is never mixed into it.
+  if (!LockBriefly(fd, LOCK_EX)) return HeldByAnother(shown, "written");
   struct stat st {};
   if (::fstat(fd, &st) != 0) return Named(shown, errno);
   if (!S_ISREG(st.st_mode)) return Named(shown, "not a regular file");
@@ -360,7 +385,7 @@ FsResult FileSystem::InPlace(const std::string& shown, const Target& t, std::str
   if (!CopyData(fd, 0, keep, u, kUndoData, buf) || ::ftruncate(u, newAt) != 0 || !WriteAllAt(u, head, newAt, false))
     return Named(shown, errno);
   Record(Step::kWrite, undo.path());
-  if (::fsync(u) != 0) return Named(shown, errno);
+  if (!Sync(u, undo.path())) return Named(shown, errno);
   Record(Step::kSync, undo.path());
   UndoHeader h;
   std::memset(&h, 0, sizeof h);  // padding too: the checksum covers it
@@ -380,17 +405,15 @@ FsResult FileSystem::InPlace(const std::string& shown, const Target& t, std::str
   header.replace(0, sizeof h, reinterpret_cast<const char*>(&h), sizeof h);
   if (!WriteAllAt(u, header, 0, false)) return Named(shown, errno);
   Record(Step::kWrite, undo.path());
-  if (::fsync(u) != 0) return Named(shown, errno);
+  if (!Sync(u, undo.path())) return Named(shown, errno);
   Record(Step::kSync, undo.path());
   if (SyncDirectory(undoDir)) Record(Step::kSyncDirectory, undoDir);
   own_temp_files::Arm(undo.slot(), *target, kUndoData, keep, st.st_size);
 
-  // Quirno's readers wait for the write: none of them sees a mix.
-  LockBriefly(fd, LOCK_EX);
   bool written = WriteAllAt(fd, head, 0, failWrites && failWrites(t.path)) && (keepTail || ::ftruncate(fd, n) == 0);
   if (written) {
     Record(Step::kWrite, t.path);
-    written = ::fsync(fd) == 0;
+    written = Sync(fd, t.path);
   }
   if (written) {
     Record(Step::kSync, t.path);
@@ -407,6 +430,21 @@ FsResult FileSystem::InPlace(const std::string& shown, const Target& t, std::str
   pendingUndo_.emplace_back(t.path, undo.path());
   undo.Keep();
   return Named(shown, Reason(err) + "; the old contents are put back at the next start");
+}
+
+bool FileSystem::Sync(int fd, const std::string& hostPath) const {
+  if (failSyncs && failSyncs(hostPath)) {
+    errno = EIO;
+    return false;
+  }
+  return ::fsync(fd) == 0;
+}
+
+void FileSystem::EndBatch() {
+  if (batch_ > 0 && --batch_ > 0) return;
+  for (const std::string& dir : std::exchange(unsyncedDirs_, {})) {
+    if (SyncDirectory(dir)) Record(Step::kSyncDirectory, dir);
+  }
 }
 
 void FileSystem::DropPendingUndo(const std::string& target) {

@@ -75,6 +75,10 @@ class FileSystem {
   // the system's error number when the directory cannot be read (a missing
   // directory is no match, not an error).
   std::vector<DirEntry> List(std::string_view dosPattern, int* error = nullptr) const;
+  // List without the sizes, dates and read-only bits: names and kinds only,
+  // which the directory read itself tells, so a directory of many thousand
+  // names costs one read and no status of each file.
+  std::vector<DirEntry> ListNames(std::string_view dosPattern, int* error = nullptr) const;
 
   // The host path of an existing regular file named without regard to case,
   // found only in the directory the name names (wildcards are plain characters here).
@@ -151,7 +155,20 @@ class FileSystem {
   // number in `error`, when the directory cannot be read.
   std::optional<std::vector<std::string>> Listing(const std::string& hostDir, int* error = nullptr) const;
 
+  // Saves from here to EndBatch leave the sync of the directories they rename
+  // into to EndBatch, once each: N files in one directory cost N+1 syncs, not
+  // 2N. Each file still holds its old bytes or its new ones whenever the
+  // power goes; only which of them is known once EndBatch has returned.
+  void BeginBatch() { ++batch_; }
+  void EndBatch();
+
   const std::string& Root() const { return root_; }
+
+  // How many times a directory was read, for tests of the work a command does.
+  int DirectoryReads() const;
+  // Tests stand in for a mount whose changes a watch may not all see (FUSE,
+  // NFS): true for a host directory makes it one.
+  void TreatAsUnwatched(std::function<bool(const std::string& hostDir)> unwatched);
 
   // True for a name that names one file in the directory it is put in: not
   // empty, no separator, drive colon, wildcard or control character, not "." or "..".
@@ -163,6 +180,8 @@ class FileSystem {
   // Tests make writes fail part-way, as a full disk does: when this returns
   // true for a host path, the write stops after half its bytes with ENOSPC.
   std::function<bool(const std::string& hostPath)> failWrites;
+  // And make a file's sync fail with EIO, as a disk's write error does.
+  std::function<bool(const std::string& hostPath)> failSyncs;
 
   // The durable steps of a save, reported as each is done, so tests can see
   // their order: bytes written to a file, a file synced, a file renamed (the
@@ -177,6 +196,7 @@ class FileSystem {
   };
   struct Target;  // the file a write goes to, found through links
   std::optional<Split> SplitPath(std::string_view dosPath) const;
+  std::vector<DirEntry> Matching(std::string_view dosPattern, int* error, bool details) const;
   FsResult Resolve(std::string_view dosName, Target& t) const;
   FsResult Replace(const std::string& shown, const std::function<FsResult(Target&)>& resolve, std::string_view head,
                    bool keepTail);
@@ -184,6 +204,7 @@ class FileSystem {
   std::optional<FsResult> ByRename(const std::string& shown, const Target& t, std::string_view head, bool keepTail);
   FsResult InPlace(const std::string& shown, const Target& t, std::string_view head, bool keepTail);
   void DropPendingUndo(const std::string& target);
+  bool Sync(int fd, const std::string& hostPath) const;
   // Settles the dead processes' files of one directory, unless done already; true when a file was put back.
   bool SettleOnce(const std::string& dir);
   void Record(Step step, const std::string& hostPath) const {
@@ -199,6 +220,8 @@ class FileSystem {
   std::vector<std::pair<std::string, std::string>> pendingUndo_;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> settledDirs_;  // device and inode of each
   StaleFiles settled_;
+  int batch_ = 0;
+  std::vector<std::string> unsyncedDirs_;  // renamed into during the batch
 };
 
 }  // namespace quirno

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/directory_listings.h"
 #include "platform/file_system.h"
 #include "platform/file_system_internal.h"
 #include "platform/own_temp_files.h"
@@ -121,16 +122,21 @@ void ApplyUndo(const std::string& path, StaleFiles& out) {
 // Removes (or, for an undo file, settles) what dead Quirno processes of this
 // user left in one directory: saves' files and undo files anywhere, samples
 // only in the temporary directory, where Quirno makes them.
-void SettleDirectory(const std::string& dir, bool samples, StaleFiles& out) {
+//
+// The read is the listing the lookups that follow use: one read of each
+// directory serves the clean-up and the command.
+// The temporary directory, which nothing else looks into and other programs
+// keep busy, is read without a listing kept (`keep` false).
+void SettleDirectory(DirectoryListings& listings, const std::string& dir, bool samples, bool keep, StaleFiles& out) {
   std::vector<std::pair<std::string, OwnName>> found;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const auto own = ParseOwnName(e->d_name);
-      if (!own || (own->kind == OwnKind::kSample && !samples)) continue;
-      found.emplace_back(e->d_name, *own);
-    }
-    ::closedir(d);
-  }
+  listings.ForEach(
+      dir,
+      [&](std::string_view n, unsigned char) {
+        const auto own = ParseOwnName(n);
+        if (!own || (own->kind == OwnKind::kSample && !samples)) return;
+        found.emplace_back(std::string(n), *own);
+      },
+      keep);
   for (const auto& [name, own] : found) {
     if (!ProcessGone(own.pid)) continue;
     const std::string path = Join(dir, name);
@@ -159,7 +165,8 @@ bool FileSystem::SettleOnce(const std::string& dir) {
   if (!id || std::find(settledDirs_.begin(), settledDirs_.end(), *id) != settledDirs_.end()) return false;
   settledDirs_.push_back(*id);
   const int before = settled_.restored;
-  SettleDirectory(dir, id == DirectoryId(TempDirectory()), settled_);
+  const bool temp = id == DirectoryId(TempDirectory());
+  SettleDirectory(*listings_, dir, temp, !temp || id == DirectoryId(current_), settled_);
   return settled_.restored > before;
 }
 
@@ -169,8 +176,8 @@ StaleFiles FileSystem::RemoveStaleTempFiles() {
   StaleFiles out;
   const std::string tmp = TempDirectory();
   const auto here = DirectoryId(current_), temp = DirectoryId(tmp);
-  SettleDirectory(current_, here && here == temp, out);
-  if (!here || here != temp) SettleDirectory(tmp, true, out);
+  SettleDirectory(*listings_, current_, here && here == temp, true, out);
+  if (!here || here != temp) SettleDirectory(*listings_, tmp, true, false, out);
   for (const auto& id : {here, temp}) {
     if (id && std::find(settledDirs_.begin(), settledDirs_.end(), *id) == settledDirs_.end())
       settledDirs_.push_back(*id);

@@ -1,12 +1,13 @@
 // Quirno's own temporary files: their names, a save's scratch file, the preview's samples.
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 
 #include "platform/file_system.h"
 #include "platform/file_system_internal.h"
@@ -51,10 +52,16 @@ std::optional<OwnName> ParseOwnName(std::string_view n) {
 }
 
 int ScratchFile::Create(const std::string& dir, const char* ext, mode_t mode) {
-  std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
+    // The kernel's random bytes, a system call each: a std::random_device
+    // made for every file cost a sixth of a batch's time.
+    unsigned value = 0;
+    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+      value = static_cast<unsigned>(::getpid()) * 2654435761u ^ static_cast<unsigned>(attempt) * 40503u ^
+              static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
     char tag[16];
-    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(rd()));
+    std::snprintf(tag, sizeof tag, "%08x", value);
     std::string path = Join(dir, OwnPrefix(true) + tag + ext);
     const int slot = own_temp_files::Remember(path);
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);

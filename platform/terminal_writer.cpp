@@ -132,6 +132,13 @@ TerminalWriter::TerminalWriter(TermCaps caps, int rows, int cols)
   cub1_ = caps_.cub1;
   cuu1_ = caps_.cuu1;
   cud1_ = caps_.cud1;
+  // Only DEC's own pair is known to keep the attributes with the position.
+  save_restore_ = caps_.sc ==
+                      "\x1b"
+                      "7" &&
+                  caps_.rc ==
+                      "\x1b"
+                      "8";
 }
 
 std::string TerminalWriter::StartSequence() const {
@@ -286,12 +293,74 @@ std::string TerminalWriter::Move(int row, int col) const {
 
 void TerminalWriter::MoveTo(int row, int col, std::string& out) {
   if (cur_row_ == row && cur_col_ == col) return;
+  if (save_restore_ && !saved_ && target_row_ > 0 && cur_row_ == target_row_ && cur_col_ == target_col_) {
+    out += caps_.sc;
+    saved_ = true;
+    saved_pen_ = pen_;
+    saved_pen_known_ = pen_known_;
+  }
   out += Move(row, col);
   cur_row_ = row;
   cur_col_ = col;
 }
 
+// Characters inserted or deleted mid-row: the terminal shifts the rest of the
+// row itself (ICH, DCH), and only what the shift did not make right is drawn.
+// Only on a terminal exactly as wide as the screen, whose row ends where ours
+// does; the cells the shift brings in count as unknown.
+void TerminalWriter::ShiftRow(const Grid& cells, int row, std::string& out) {
+  constexpr int kCols = Console::kCols, kMaxShift = 4, kWorthIt = 8;
+  if (cols_ != kCols || !pen_known_) return;
+  const int base = (row - 1) * kCols;
+  const int trow = row - top_;
+  if (trow == rows_) return;  // the last row may not take its last cell
+  auto known = [&](int col, const Cell& want) { return !stale_[base + col] && sent_[base + col] == want; };
+  int first = 0;
+  while (first < kCols && known(first, cells[base + first])) ++first;
+  if (first >= kCols - kMaxShift) return;
+  int now = 0;
+  for (int col = first; col < kCols; ++col) now += known(col, cells[base + col]);
+  int best = 0, gain = kWorthIt - 1;  // shift > 0 inserts, < 0 deletes
+  for (int k = 1; k <= kMaxShift; ++k) {
+    int ins = 0, del = 0;
+    for (int col = first + k; col < kCols; ++col) ins += known(col - k, cells[base + col]);
+    for (int col = first; col + k < kCols; ++col) del += known(col + k, cells[base + col]);
+    if ((caps_.ich1.size() || caps_.ich.size()) && ins - now > gain) {
+      gain = ins - now;
+      best = k;
+    }
+    if ((caps_.dch1.size() || caps_.dch.size()) && del - now > gain) {
+      gain = del - now;
+      best = -k;
+    }
+  }
+  if (best == 0) return;
+  MoveTo(trow, first + 1, out);
+  const int k = best > 0 ? best : -best;
+  // ECMA-48's own sequences take 1 for a missing count.
+  const auto one = [&](const std::string& single, const std::string& counted, const char* ecma, const char* shortest) {
+    if (!single.empty()) return single;
+    return counted == ecma ? std::string(shortest) : ExpandCap(counted, 1);
+  };
+  if (best > 0) {
+    out += k == 1 ? one(caps_.ich1, caps_.ich, "\x1b[%p1%d@", "\x1b[@") : ExpandCap(caps_.ich, k);
+    for (int col = kCols - 1; col >= first + k; --col) {
+      sent_[base + col] = sent_[base + col - k];
+      stale_[base + col] = stale_[base + col - k];
+    }
+    for (int col = first; col < first + k; ++col) stale_[base + col] = true;
+  } else {
+    out += k == 1 ? one(caps_.dch1, caps_.dch, "\x1b[%p1%dP", "\x1b[P") : ExpandCap(caps_.dch, k);
+    for (int col = first; col + k < kCols; ++col) {
+      sent_[base + col] = sent_[base + col + k];
+      stale_[base + col] = stale_[base + col + k];
+    }
+    for (int col = kCols - k; col < kCols; ++col) stale_[base + col] = true;
+  }
+}
+
 void TerminalWriter::PutCells(const Grid& cells, int row, std::string& out) {
+  ShiftRow(cells, row, out);
   const int base = (row - 1) * Console::kCols;
   const int trow = row - top_;  // the terminal's row
   auto same = [&](int i) { return !stale_[i] && sent_[i] == cells[i]; };
@@ -422,12 +491,24 @@ void TerminalWriter::Frame(const Grid& cells, const CursorState& cursor, bool pl
     ShiftView(top);
   }
   const int last = top_ + VisibleRows();
+  const bool placed = cursor.visible || place_hidden_cursor;
+  target_row_ = placed ? std::clamp(cursor.row, top_ + 1, last) - top_ : 0;
+  target_col_ = std::clamp(cursor.col, 1, Console::kCols);
+  saved_ = false;
   for (int row = top_ + 1; row <= last; ++row) PutCells(cells, row, out);
   SetCursorLook(cursor, out);
-  if (cursor.visible || place_hidden_cursor) {
-    const int row = std::clamp(cursor.row, top_ + 1, last);
-    MoveTo(row - top_, std::clamp(cursor.col, 1, Console::kCols), out);
+  if (!placed) return;
+  if (saved_ && !(cur_row_ == target_row_ && cur_col_ == target_col_) &&
+      Move(target_row_, target_col_).size() > caps_.rc.size()) {
+    out += caps_.rc;
+    cur_row_ = target_row_;
+    cur_col_ = target_col_;
+    pen_ = saved_pen_;
+    pen_known_ = saved_pen_known_;
   }
+  const int row = target_row_;
+  target_row_ = 0;
+  MoveTo(row, target_col_, out);
 }
 
 int TerminalWriter::WantedTop(const CursorState& cursor) const {

@@ -75,6 +75,7 @@ class TerminalWriter {
   void MoveTo(int row, int col, std::string& out);
   std::string Move(int row, int col) const;
   void PutCells(const Grid& cells, int row, std::string& out);
+  void ShiftRow(const Grid& cells, int row, std::string& out);
   void ShowTooSmall(std::string& out);
   int WantedTop(const CursorState& cursor) const;
   void ShiftView(int top);
@@ -100,6 +101,15 @@ class TerminalWriter {
   bool visible_ = false;
   bool block_ = false;
   bool shape_changed_ = false;
+  // DEC's save and restore of the cursor, which keep its position and the
+  // attributes: where the drawing passes the cell the cursor must end on (the
+  // one after a typed character), it is saved there and restored at the end,
+  // pen and all, in place of a move back and a colour change.
+  bool save_restore_ = false;
+  int target_row_ = 0, target_col_ = 0;  // where the frame leaves the cursor; 0: nowhere in particular
+  bool saved_ = false;
+  Pen saved_pen_{};
+  bool saved_pen_known_ = false;
 };
 
 // Whether a cursor of these scan lines looks like a block (else an underline).

@@ -110,6 +110,12 @@ bool LoadTermCaps(const std::string& term, const std::string& colorterm, TermCap
   c.bel = Str("bel");
   c.rmam = Str("rmam");
   c.smam = Str("smam");
+  c.sc = Str("sc");
+  c.rc = Str("rc");
+  c.ich = Str("ich");
+  c.ich1 = Str("ich1");
+  c.dch = Str("dch");
+  c.dch1 = Str("dch1");
   BracketedPaste(term, c);
   Clipboard(term, c);
   const int colors = tigetnum(const_cast<char*>("colors"));

@@ -24,6 +24,8 @@ struct TermCaps {
   // without
   std::string cr, cuf1, cub1, cuu1, cud1, clear, sgr0, bold, blink, rev, smul;
   std::string civis, cnorm, cvvis, cursor_style_reset, bel, rmam, smam;
+  std::string sc, rc;                // save and restore the cursor
+  std::string ich, ich1, dch, dch1;  // insert and delete characters, shifting the rest of the line
   // Bracketed paste on and off (ESC [ ? 2004 h / l); empty where the terminal has none.
   std::string paste_on, paste_off;
   // Setting the clipboard (OSC 52), terminfo's Ms with the selection and the

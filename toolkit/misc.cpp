@@ -80,7 +80,7 @@ std::int16_t FileExists(Toolkit& tk, const FileSystem& fs, std::string_view patt
     return 0;
   }
   int err = 0;
-  const auto entries = fs.List(pattern, &err);
+  const auto entries = fs.ListNames(pattern, &err);
   tk.SetLastError(static_cast<std::int16_t>(err));
   return std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) { return !e.isDirectory; }) ? -1 : 0;
 }

@@ -127,9 +127,15 @@ std::string SauceDate(int year, int month, int day) {
   return text;
 }
 
-std::string AnsiArt(const CallersView& view, const SauceFields& sauce) {
+namespace {
+
+// The art without its SAUCE record; `rowBytes`, when given, gets the bytes of
+// each row: from the row's first byte to the next row's, the screen clear in
+// the first and the last reset in the last.
+std::string Art(const CallersView& view, std::vector<int>* rowBytes) {
   std::string out;
   Writer w(out);
+  std::size_t rowStart = 0;
   if (view.clearsScreen) {
     w.Reset();
     out += "\x1b[2J\x1b[H";
@@ -143,6 +149,10 @@ std::string AnsiArt(const CallersView& view, const SauceFields& sauce) {
   bool afterFullRow = false;
   std::uint8_t wrapBackground = 0;
   for (int row = 1; row <= view.rows; ++row) {
+    if (rowBytes && row > 1) {
+      rowBytes->push_back(static_cast<int>(out.size() - rowStart));
+      rowStart = out.size();
+    }
     int end = CallerCursor::kCols;
     while (end > 0 && Plain(view, row, end)) --end;
     if (afterFullRow) end = std::max(end, 1);
@@ -157,6 +167,20 @@ std::string AnsiArt(const CallersView& view, const SauceFields& sauce) {
     w.LineEnd();
   }
   w.Finish();
+  if (rowBytes && view.rows > 0) rowBytes->push_back(static_cast<int>(out.size() - rowStart));
+  return out;
+}
+
+}  // namespace
+
+std::vector<int> AnsiArtRowBytes(const CallersView& view) {
+  std::vector<int> rows;
+  Art(view, &rows);
+  return rows;
+}
+
+std::string AnsiArt(const CallersView& view, const SauceFields& sauce) {
+  std::string out = Art(view, nullptr);
   const std::size_t artSize = out.size();
 
   out += kEndOfFile;

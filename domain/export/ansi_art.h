@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "domain/callers_view.h"
 #include "domain/export/exported.h"
@@ -19,6 +20,11 @@ struct SauceFields {
 std::string SauceDate(int year, int month, int day);
 
 std::string AnsiArt(const CallersView& view, const SauceFields& sauce);
+
+// The bytes of each row of the art as a caller's terminal gets them (the
+// screen clear counted in the first row, the SAUCE record left out): what
+// paces the rows at a caller's speed.
+std::vector<int> AnsiArtRowBytes(const CallersView& view);
 
 // The format table's encoder: the form's name, the sysop and the BBS in the SAUCE record.
 Exported AnsiArtExport(const ExportSource& source);

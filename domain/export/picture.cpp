@@ -70,7 +70,7 @@ std::vector<png_byte> Pixels(const CallersView& view) {
 
 // Only plain data lives between setjmp and the libpng calls, so the jump back
 // skips no destructor.
-bool Encode(Sink& sink, int height, png_byte* pixels) {
+bool Encode(Sink& sink, int height, png_byte* pixels, const PictureSettings& settings) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
   if (!png) {
     sink.error = "out of memory";
@@ -95,6 +95,10 @@ bool Encode(Sink& sink, int height, png_byte* pixels) {
   png_set_IHDR(png, info, kWidth, static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 16);
+  png_set_compression_level(png, settings.level);
+  png_set_compression_strategy(png, settings.strategy);
+  png_set_compression_mem_level(png, settings.memLevel);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, settings.filters);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) png_write_row(png, pixels + static_cast<std::size_t>(y) * (kWidth / 2));
   png_write_end(png, info);
@@ -104,7 +108,7 @@ bool Encode(Sink& sink, int height, png_byte* pixels) {
 
 }  // namespace
 
-Exported Picture(const CallersView& view) {
+Exported Picture(const CallersView& view, const PictureSettings& settings) {
   Exported result;
   if (view.rows <= 0) {
     result.error = "PNG: the bulletin has no rows";
@@ -112,7 +116,7 @@ Exported Picture(const CallersView& view) {
   }
   std::vector<png_byte> pixels = Pixels(view);
   Sink sink;
-  if (!Encode(sink, view.rows * vga::kGlyphHeight, pixels.data())) {
+  if (!Encode(sink, view.rows * vga::kGlyphHeight, pixels.data(), settings)) {
     result.error = "PNG: " + sink.error;
     return result;
   }

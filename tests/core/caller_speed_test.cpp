@@ -1,7 +1,8 @@
-// The caller's speed: View Bulletin paces the display file's bytes (codes
-// replaced) at 10 bits a byte through the console's timed wait, + and - step
-// the speed, Space draws the rest of the page at once; quirno show --baud
-// paces its rows the same way. All on virtual time: no timed assertions.
+// The caller's speed: View Bulletin paces the bytes of the caller's stream
+// (the .ANS art of the bulletin, colours and all, SAUCE aside) at 10 bits a
+// byte through the console's timed wait, + and - step the speed, Space draws
+// the rest of the page at once; quirno show --baud paces its rows the same
+// way, whatever it prints. All on virtual time: no timed assertions.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,8 @@
 #include "core/bulletin_commands.h"
 #include "core/cli.h"
 #include "domain/bulletin_writer.h"
+#include "domain/export/ansi_art.h"
+#include "domain/export/export.h"
 #include "output/preview.h"
 #include "platform/keys.h"
 #include "support/session.h"
@@ -49,12 +52,17 @@ class PacingConsole : public HeadlessConsole {
 };
 
 // 19 lines of 78 characters and a line with a colour code and a code word:
-// 19 x 80 + "Hi TAVIN!" (9) + CR LF = 1531 bytes reach the caller.
+// 19 x 80 + "Hi TAVIN!" (9) + CR LF = 1531 characters, and the colours.
 std::string Sample() {
   std::string file;
   for (int i = 0; i < 19; ++i) file += std::string(78, 'x') + "\r\n";
   return file + "@1F@Hi @FIRST@!\r\n";
 }
+
+// The bytes of the caller's stream: the .ANS art up to its end-of-file mark.
+long long StreamBytes(const std::string& ans) { return static_cast<long long>(ans.find('\x1a')); }
+
+long long SampleStream() { return StreamBytes(AnsiArt(ComputeCallersView(Sample(), ProgramConfig::Defaults()), {})); }
 
 class CallerSpeed : public ::testing::Test {
  protected:
@@ -71,7 +79,8 @@ class CallerSpeed : public ::testing::Test {
 TEST_F(CallerSpeed, At2400TheBytesTakeTenBitsEach) {
   int speed = 2400;
   View(speed);
-  EXPECT_EQ(con.promptAt, 1531LL * 10 * 1000 / 2400);  // 6379 ms
+  EXPECT_GT(SampleStream(), 1531);  // the colours count
+  EXPECT_EQ(con.promptAt, SampleStream() * 10 * 1000 / 2400);
   EXPECT_EQ(speed, 2400);
   EXPECT_GT(con.timedWaits, 100);  // drawn a little at a time, as it arrives
 }
@@ -96,9 +105,9 @@ TEST_F(CallerSpeed, PlusWhileDrawingStepsUpAndShowsTheSpeedForAMoment) {
   con.arrivals.push_back({1000, keys::Char('+')});
   View(speed);
   EXPECT_EQ(speed, 9600);
-  // What was left after 1000 ms (at most 1531 - 240 bytes) came at 9600 bps.
-  EXPECT_GT(con.promptAt, 1000);
-  EXPECT_LE(con.promptAt, 1000 + (1531 - 239) * 10 * 1000 / 9600);
+  // What was left after 1000 ms (all but about 240 bytes) came at 9600 bps.
+  EXPECT_GT(con.promptAt, 1000 + (SampleStream() - 250) * 10 * 1000 / 9600);
+  EXPECT_LE(con.promptAt, 1000 + (SampleStream() - 239) * 10 * 1000 / 9600);
   // Shown at the right end of row 1, over the bulletin's first line.
   EXPECT_EQ(con.screen[1], std::string(70, 'x') + " 9600 bps ");
 }
@@ -152,11 +161,15 @@ TEST(CallerSpeedShow, BaudPacesTheRowsAndPrintsTheSame) {
   const std::string paced = show({"quirno", "show", "--baud", "2400", "NEWS"}, &slept);
   EXPECT_EQ(paced, show({"quirno", "show", "NEWS"}, nullptr));
 
-  // Every display line's characters with the sample values, and its CR LF.
-  long long bytes = 0;
-  const std::string file = BulletinText(form);
-  for (std::string_view line : PreviewLines(file)) bytes += ShownWidth(line, ProgramConfig::Defaults()) + 2;
+  // The form's .ANS export is the caller's stream, at every speed.
+  const long long bytes =
+      StreamBytes(ExportBulletin(ExportFormat::kAnsiArt, form, ProgramConfig::Defaults(), "20250102").bytes);
   EXPECT_EQ(slept, bytes * 10 * 1000 / 2400);
+  for (const char* baud : {"300", "33600"}) {
+    slept = 0;
+    show({"quirno", "show", "--baud", baud, "NEWS"}, &slept);
+    EXPECT_EQ(slept, bytes * 10 * 1000 / std::atoi(baud)) << baud;
+  }
 }
 
 }  // namespace

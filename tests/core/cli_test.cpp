@@ -2,8 +2,10 @@
 // line of standard error, the exit status, and files left whole when a write fails.
 #include "core/cli.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -537,6 +539,119 @@ TEST_F(CommandLine, WritingCommandsSettleTheDeadRunsFiles) {
         << c.writesInto;
     stdfs::remove(into / liveName);
   }
+}
+
+// A batch syncs each new file and then, once, each directory it renamed into:
+// N+1 syncs for N files in one directory, every rename before its directory's sync.
+TEST_F(CommandLine, ABatchSyncsEachFileAndEachDirectoryOnce) {
+  std::vector<std::string> texts{"import", "--force"}, forms{"write"};
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "T" + std::to_string(i);
+    dir.Write(name + ".txt", "Line of " + name + "\n");
+    texts.push_back(name + ".txt");
+    forms.push_back(name);
+  }
+  struct Case {
+    std::vector<std::string> args;
+    int files, directories;
+  };
+  const Case cases[] = {{texts, 100, 1},  // fresh forms
+                        {texts, 100, 1},  // over the forms just made
+                        {forms, 100, 1},  // their bulletins, all into this directory
+                        {{"export", "--format", "all", "T1", "T2", "T3"}, 18, 1}};
+  for (const Case& c : cases) {
+    int files = 0, directories = 0;
+    bool renamedAfterSync = false;
+    fs.recordSteps = [&](FileSystem::Step step, const std::string&) {
+      if (step == FileSystem::Step::kSync) ++files;
+      if (step == FileSystem::Step::kSyncDirectory) ++directories;
+      if (step == FileSystem::Step::kRename && directories > 0) renamedAfterSync = true;
+    };
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, kExitOk) << c.args[0] << o.err;
+    EXPECT_EQ(files, c.files) << c.args[0];
+    EXPECT_EQ(directories, c.directories) << c.args[0];
+    EXPECT_FALSE(renamedAfterSync) << c.args[0];
+  }
+  fs.recordSteps = nullptr;
+}
+
+// Each directory a command looks into is read once, whatever it holds: the
+// settle of leftovers, the name lookups and the listing share the read.
+TEST_F(CommandLine, ACommandReadsEachDirectoryItLooksIntoOnce) {
+  for (int i = 0; i < 40; ++i) Form("F" + std::to_string(i) + ".FRM", Designed("F" + std::to_string(i), "OUT"));
+  dir.Write("news.txt", "Hello\n");
+  dir.Write("more.txt", "More\n");
+  const std::string tmp = dir.str() + "/tmp";
+  stdfs::create_directory(tmp);
+  const char* was = std::getenv("TMPDIR");
+  const std::string before = was ? was : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  struct Case {
+    std::vector<std::string> args;
+    int directories;
+  };
+  const Case cases[] = {{{"import", "news.txt", "more.txt"}, 2},  // here and $TMPDIR
+                        {{"import", "--force", "news.txt", "more.txt"}, 2},
+                        {{"import", "news.txt"}, 2},       // refused: already there
+                        {{"write", "F1", "F2", "F3"}, 3},  // and Out
+                        {{"export", "--format", "all", "F1", "F2"}, 3}};
+  for (const Case& c : cases) {
+    FileSystem run(dir.str(), dir.str());
+    const Outcome o = Quirno(run, c.args, {false, "", std::string(kToday)});
+    EXPECT_NE(o.status, kExitUsage) << c.args[0] << o.err;
+    EXPECT_EQ(run.DirectoryReads(), c.directories) << c.args[0] << " " << c.args[1];
+  }
+  if (was) {
+    ::setenv("TMPDIR", before.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+}
+
+// A form another program holds locked is waited for two seconds, then left
+// with a message that says so; the others are done and the exit status says
+// one failed. Neither the held form nor its bulletin is written through the lock.
+TEST_F(CommandLine, AFormHeldByAnotherProgramIsLeftAfterTwoSeconds) {
+  Form("HELD.FRM", Designed("HELD", "OUT"));
+  Form("FREE.FRM", Designed("FREE", "OUT"));
+  dir.Write("new.txt", "A new body\n");
+  const std::string held = Bytes(Designed("HELD", "OUT"));
+  struct Case {
+    std::vector<std::string> args;
+    const char* locked;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"write", "HELD", "FREE"}, "HELD.FRM", "quirno: HELD.FRM is being written by another program: not read\n"},
+      {{"import", "--force", "--name", "HELD", "new.txt"},
+       "HELD.FRM",
+       "quirno: HELD.FRM is being written by another program: not written\n"},
+      {{"write", "FREE", "HELD"}, "Out/HELD.BBS", "is being written by another program: not written\n"}};
+  dir.Write("Out/HELD.BBS", "the old bulletin");
+  stdfs::create_hard_link(dir.path() / "HELD.FRM", dir.path() / "LINK.FRM");  // a save in place
+  for (const Case& c : cases) {
+    const std::string before = dir.Read(c.locked);
+    const int fd = ::open((dir.str() + "/" + c.locked).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    stdfs::remove(dir.path() / "Out/FREE.BBS");
+    const Outcome o = Run(c.args);
+    ::close(fd);
+    EXPECT_EQ(o.status, kExitFileFailed) << c.locked;
+    EXPECT_TRUE(o.err.ends_with(c.message)) << o.err;
+    EXPECT_EQ(dir.Read(c.locked), before) << c.locked;
+    if (c.args[0] == "write") EXPECT_EQ(dir.Read("Out/FREE.BBS"), BulletinText(Designed("FREE", "OUT")));
+  }
+  // By rename as well as in place.
+  stdfs::remove(dir.path() / "LINK.FRM");
+  const int fd = ::open((dir.str() + "/HELD.FRM").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  const Outcome o = Run({"import", "--force", "--name", "HELD", "new.txt"});
+  ::close(fd);
+  EXPECT_EQ(o.err, "quirno: HELD.FRM is being written by another program: not written\n");
+  EXPECT_EQ(dir.Read("HELD.FRM"), held);
+  EXPECT_EQ(OwnFiles(dir.path()), std::vector<std::string>{});
 }
 
 // The recipe of a killed import of a hard-linked form: a later import is

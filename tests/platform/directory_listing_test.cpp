@@ -1,16 +1,19 @@
 // The listings the file system keeps between lookups: whatever changes a
 // directory, and however soon, the next lookup sees it, with the same case
 // rules as a fresh read of the directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/directory_listings.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
 
@@ -111,6 +114,66 @@ TEST(DirectoryListings, ADirectoryReplacedOrUnreadableIsNotMistaken) {
     EXPECT_EQ(f.Listing(d.str() + "/SUB", &err), std::nullopt);
     EXPECT_EQ(err, EACCES);
     ::chmod((d.str() + "/SUB").c_str(), 0700);
+  }
+}
+
+// More changes than the watch can queue: the lost ones (a case rename among
+// them, last) are not taken for none, and a save goes into the renamed file.
+TEST(DirectoryListings, ChangesBeyondAFullQueueAreSeen) {
+  test::TempDir d;
+  d.Write("NEWS.FRM", "old");
+  FileSystem f(d.str());
+  ASSERT_TRUE(f.Listing(d.str()));  // kept from here on
+  ASSERT_TRUE(f.WriteFile("NEWS.FRM", "ours"));
+  // More than a drain applies one by one: the listing is read again.
+  for (int i = 0; i < 100; ++i) d.Write("busy" + std::to_string(i), "x");
+  fs::rename(d.path() / "NEWS.FRM", d.path() / "News.frm");
+  EXPECT_EQ(f.FindFile("NEWS.FRM"), d.str() + "/News.frm");
+  EXPECT_EQ(f.FindFile("BUSY99"), d.str() + "/busy99");
+  fs::rename(d.path() / "News.frm", d.path() / "NEWS.FRM");
+  EXPECT_EQ(f.FindFile("news.frm"), d.str() + "/NEWS.FRM");
+  int queue = 16384;
+  std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queue;
+  for (int i = 0; i <= queue; ++i) {
+    const int fd = ::open((d.str() + "/" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  fs::rename(d.path() / "NEWS.FRM", d.path() / "news.frm");
+  EXPECT_EQ(f.FindFile("NEWS.FRM"), d.str() + "/news.frm");
+  ASSERT_TRUE(f.WriteFile("NEWS.FRM", "saved"));
+  EXPECT_EQ(d.Read("news.frm"), "saved");
+  EXPECT_FALSE(d.Exists("NEWS.FRM"));
+}
+
+// Where changes may go unreported (FUSE, NFS, CIFS, 9p), nothing is kept: a
+// save of Quirno's own, then another program's case rename, and the next
+// lookup reads the directory afresh and finds the renamed file.
+TEST(DirectoryListings, AMountThatMayChangeUnseenIsReadAfreshEachTime) {
+  struct Type {
+    long magic;
+    bool unseen;
+  };
+  const Type types[] = {{0x65735546, true},  {0x6969, true},     {static_cast<long>(0xFF534D42), true},
+                        {0x01021997, true},  {0xEF53, false},    {0x01021994, false},
+                        {0x9123683E, false}, {0x58465342, false}};  // FUSE NFS CIFS 9p; ext4 tmpfs btrfs xfs
+  for (const Type& t : types) EXPECT_EQ(DirectoryListings::MayChangeUnseen(t.magic), t.unseen) << std::hex << t.magic;
+
+  for (const bool unwatched : {false, true}) {
+    test::TempDir d;
+    d.Write("NEWS.FRM", "old");
+    FileSystem f(d.str());
+    if (unwatched) f.TreatAsUnwatched([](const std::string&) { return true; });
+    ASSERT_TRUE(f.Listing(d.str()));
+    ASSERT_TRUE(f.WriteFile("NEWS.FRM", "ours"));
+    fs::rename(d.path() / "NEWS.FRM", d.path() / "news.frm");
+    const int reads = f.DirectoryReads();
+    EXPECT_EQ(f.FindFile("NEWS.FRM"), d.str() + "/news.frm");
+    ASSERT_TRUE(f.WriteFile("NEWS.FRM", "saved"));
+    EXPECT_EQ(d.Read("news.frm"), "saved");
+    EXPECT_FALSE(d.Exists("NEWS.FRM"));
+    // Read for each lookup where it may change unseen; a watched one is not read again.
+    EXPECT_EQ(f.DirectoryReads() - reads, unwatched ? 2 : 0) << unwatched;
   }
 }
 

@@ -771,5 +771,28 @@ TEST_P(FullDiskInPlace, PutsTheOldContentsBack) {
 INSTANTIATE_TEST_SUITE_P(Saves, FullDiskInPlace, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "WholeFile" : "Record"; });
 
+// A sync that fails is a save that failed, in place (the old bytes put back
+// at once) or by rename (the old file never replaced), and says so.
+TEST(FailedSync, IsReportedAndTheOldFileStays) {
+  for (const bool inPlace : {true, false}) {
+    Tree t;
+    const std::string old = Record('o') + "tail";
+    t.dir.Write("CUR/NEWS.FRM", old);
+    if (inPlace) fs::create_hard_link(t.cur + "/NEWS.FRM", t.cur + "/ALIAS.FRM");
+    std::vector<std::string> failed;
+    t.files.failSyncs = [&](const std::string& host) {
+      // The file itself in place; the new file beside it by rename.
+      const bool fail = inPlace ? host.ends_with("/NEWS.FRM") : host.ends_with(".tmp");
+      if (fail) failed.push_back(host);
+      return fail;
+    };
+    const FsResult r = t.files.WriteRecord("NEWS.FRM", Bytes(Record('n')));
+    EXPECT_EQ(failed.size(), 1u) << inPlace;
+    EXPECT_EQ(r.error, "NEWS.FRM: input/output error") << inPlace;
+    EXPECT_EQ(t.dir.Read("CUR/NEWS.FRM"), old) << inPlace;
+    EXPECT_EQ(t.OwnFiles(), std::vector<std::string>{}) << inPlace;
+  }
+}
+
 }  // namespace
 }  // namespace quirno

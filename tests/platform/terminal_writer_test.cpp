@@ -186,6 +186,113 @@ TEST(TerminalWriter, FirstScreenIsCheapAndOneCellCostsFewBytes) {
   EXPECT_EQ(nothing, "");
 }
 
+// Typing: the typed cell, then a status field elsewhere in other colours, the
+// cursor after the typed cell. Where the terminal saves and restores the
+// cursor with its attributes, the frame saves it after the typed cell and
+// restores it at the end, in place of a move back and a colour change; the
+// screen stays exact on every terminal.
+TEST(TerminalWriter, TypingRestoresTheCursorAndItsColoursWhereItCan) {
+  for (const Terminal& t : kTerminals) {
+    SCOPED_TRACE(t.term + " " + t.colorterm);
+    TermCaps caps = Caps(t.term, t.colorterm);
+    if (t.without_autowrap_control) caps.rmam.clear();
+    TerminalWriter w(caps);
+    if (t.ignores_rep) w.DisableRep();
+    test::RepFilter filter(t.ignores_rep ? test::RepSupport::kNone : test::RepSupport::kFull);
+    VtermScreen vt(Console::kRows, Console::kCols);
+    vt.Feed(w.StartSequence());
+    Grid g = MainScreen();
+    CursorState cursor{12, 20, true, 6, 7};
+    std::string out;
+    w.Frame(g, cursor, false, out);
+    vt.Feed(filter.Apply(out));
+    std::size_t most = 0;
+    for (int key = 0; key < 30; ++key) {
+      const int col = 20 + key;
+      Put(g, 12, col, static_cast<std::uint8_t>('a' + key % 26), 0x07);       // the typed cell
+      Put(g, 24, 16, static_cast<std::uint8_t>('0' + (col + 1) % 10), 0x3e);  // Col's last digit
+      if (key % 10 == 9) Put(g, 24, 15, static_cast<std::uint8_t>('0' + (col + 1) / 10), 0x3e);
+      cursor.col = col + 1;
+      out.clear();
+      w.Frame(g, cursor, false, out);
+      vt.Feed(filter.Apply(out));
+      ASSERT_EQ(Mismatches(vt, g, t.mode), "") << "key " << key;
+      ASSERT_EQ(vt.CursorRow(), 12);
+      ASSERT_EQ(vt.CursorCol(), col + 1);
+      if (key > 0 && key % 10 != 9) most = std::max(most, out.size());
+    }
+    // The typed cell, a save, a move, a colour, the digit and a restore.
+    if (caps.sc ==
+            "\x1b"
+            "7" &&
+        caps.rc ==
+            "\x1b"
+            "8" &&
+        t.mode == ColorMode::kSixteen)
+      EXPECT_LE(most, 24u);
+  }
+}
+
+// Characters inserted and deleted mid-row, the row's last cell (a border)
+// staying: the terminal shifts the row (ICH, DCH) and the frame draws only what
+// the shift left wrong; the screen stays exact on every terminal.
+TEST(TerminalWriter, InsertAndDeleteMidRowShiftTheRow) {
+  for (const Terminal& t : kTerminals) {
+    SCOPED_TRACE(t.term + " " + t.colorterm);
+    TermCaps caps = Caps(t.term, t.colorterm);
+    if (t.without_autowrap_control) caps.rmam.clear();
+    TerminalWriter w(caps);
+    if (t.ignores_rep) w.DisableRep();
+    test::RepFilter filter(t.ignores_rep ? test::RepSupport::kNone : test::RepSupport::kFull);
+    VtermScreen vt(Console::kRows, Console::kCols);
+    vt.Feed(w.StartSequence());
+    Grid g = MainScreen();
+    std::string text = "The quick brown fox jumps over the lazy dog and runs far away into the wood";
+    auto draw = [&](int row) {
+      for (int col = 2; col <= 79; ++col) {
+        const std::size_t at = static_cast<std::size_t>(col - 2);
+        // Two colours in the text: a colour code's run, as live colours show it.
+        Put(g, row, col, at < text.size() ? static_cast<std::uint8_t>(text[at]) : ' ', at < 10 ? 0x1e : 0x17);
+      }
+      Put(g, row, 80, 178, 0x34);
+    };
+    for (const int row : {5, 25}) draw(row);
+    CursorState cursor{5, 20, true, 6, 7};
+    std::string out;
+    w.Frame(g, cursor, false, out);
+    vt.Feed(filter.Apply(out));
+    std::size_t total = 0;
+    int counted = 0;
+    std::mt19937 rng(3);
+    for (int step = 0; step < 40; ++step) {
+      const std::size_t at = 12 + rng() % 40;
+      if (step % 3 == 2) {
+        text.erase(at, 1 + rng() % 3);
+      } else {
+        text.insert(at, std::string(1 + rng() % 2, static_cast<char>('a' + step % 26)));
+      }
+      if (text.size() > 78) text.resize(78);
+      const int row = step % 4 == 3 ? 25 : 5;  // the last row too
+      draw(row);
+      cursor.row = row;
+      cursor.col = static_cast<int>(at) + 3;
+      out.clear();
+      w.Frame(g, cursor, false, out);
+      vt.Feed(filter.Apply(out));
+      ASSERT_EQ(Mismatches(vt, g, t.mode), "") << "step " << step;
+      ASSERT_EQ(vt.CursorRow(), cursor.row);
+      ASSERT_EQ(vt.CursorCol(), cursor.col);
+      ASSERT_EQ(vt.scrolled_lines, 0);
+      if (row == 5 && at >= 10) {
+        total += out.size();
+        ++counted;
+      }
+    }
+    // Not the rest of the row: a shift, the new characters, the border.
+    if (!caps.ich.empty() && t.mode == ColorMode::kSixteen) EXPECT_LE(total / counted, 45u);
+  }
+}
+
 // The start-up question whether the terminal repeats, put to libvterm and to
 // terminals that ignore REP always or after a character outside ASCII.
 TEST(TerminalWriter, RepProbeTellsTerminalsThatRepeatFromThoseThatDoNot) {
