@@ -210,7 +210,7 @@ TEST_F(CommandLine, ImportOfTextTakesTheDefaultStyleAndCountsWhatDidNotFit) {
   dir.Write("notes/My News.txt", text);
 
   const Outcome o = Run({"import", "notes/My News.txt"});
-  EXPECT_EQ(o.status, kExitOk);
+  EXPECT_EQ(o.status, kExitLost);
   EXPECT_EQ(o.err,
             "quirno: notes/My News.txt: 20 lines after line 50 left out\n"
             "quirno: notes/My News.txt: 42 characters beyond column 78 left out, in 1 line\n");
@@ -231,7 +231,7 @@ TEST_F(CommandLine, ImportKeepsTerminalControlsOutOfEveryBulletin) {
             "D\x08"
             "E\x0c"
             "F\n");
-  Outcome o = Run({"import", "ctl.txt"});
+  Outcome o = Run({"import", "--from", "text", "ctl.txt"});
   EXPECT_EQ(o.status, kExitOk);
   EXPECT_EQ(o.err, "quirno: ctl.txt: dropped 3 escape sequences and 3 control characters\n");
   EXPECT_EQ(record::TrimRight(FormOf(dir.Read("CTL.FRM")).BodyLine(1)), "ABCDEF");
@@ -248,9 +248,19 @@ TEST_F(CommandLine, ImportKeepsTerminalControlsOutOfEveryBulletin) {
   }
 
   dir.Write("one.txt", "a\x1b[m\n");
-  EXPECT_EQ(Run({"import", "one.txt"}).err, "quirno: one.txt: dropped 1 escape sequence\n");
+  EXPECT_EQ(Run({"import", "--from", "text", "one.txt"}).err, "quirno: one.txt: dropped 1 escape sequence\n");
   dir.Write("two.txt", "a\rb\n");
   EXPECT_EQ(Run({"import", "two.txt"}).err, "quirno: two.txt: dropped 1 control character\n");
+
+  // Read as the screen it draws, the same text leaves no control in the form either:
+  // each clear screen opens a page with @CLS@, the backspace lets E overwrite D.
+  o = Run({"import", "--force", "ctl.txt"});
+  EXPECT_EQ(o.status, kExitOk) << o.err;
+  const BulletinForm drawn = FormOf(dir.Read("CTL.FRM"));
+  ASSERT_EQ(drawn.LineCount(), 3);
+  EXPECT_EQ(record::TrimRight(drawn.BodyLine(1)), "AB");
+  EXPECT_EQ(record::TrimRight(drawn.BodyLine(2)), "@CLS@CE");
+  EXPECT_EQ(record::TrimRight(drawn.BodyLine(3)), "@CLS@F");
 }
 
 TEST_F(CommandLine, ImportNeverOverwritesAFormWithoutForce) {
@@ -556,8 +566,9 @@ TEST_F(CommandLine, MessagesNeverSendAControlToTheTerminal) {
             "quirno: caf\xc3\xa9.FRM: no such file or directory\n");
 
   o = Run({"export", "--format", "\x1b[31mred", "A"});
-  EXPECT_EQ(o.err,
-            "quirno: --format: ans, pcb, pip, msg, htm, png or all, not ?[31mred\nRun 'quirno --help' for more.\n");
+  EXPECT_EQ(
+      o.err,
+      "quirno: --format: ans, pcb, pip, msg, avt, asc, htm, png or all, not ?[31mred\nRun 'quirno --help' for more.\n");
   o = Run({"import", "a.txt", "--name",
            "\x9b"
            "X"});
@@ -590,8 +601,9 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
       {{"write"}, "quirno: NAME is required"},
       {{"import"}, "quirno: FILE is required"},
       {{"frobnicate"}, "quirno: The following argument was not expected: frobnicate"},
-      {{"export", "--format", "gif", "A"}, "quirno: --format: ans, pcb, pip, msg, htm, png or all, not gif"},
-      {{"export", "--format", ".ans", "A"}, "quirno: --format: ans, pcb, pip, msg, htm, png or all, not .ans"},
+      {{"export", "--format", "gif", "A"}, "quirno: --format: ans, pcb, pip, msg, avt, asc, htm, png or all, not gif"},
+      {{"export", "--format", ".ans", "A"},
+       "quirno: --format: ans, pcb, pip, msg, avt, asc, htm, png or all, not .ans"},
       {{"export", "A"}, "quirno: --format is required"},
       {{"export", "--format", "ans"}, "quirno: NAME is required"},
       {{"export", "--format", "ans", "--output", "-", "A", "B"}, "quirno: --output names the file of one NAME only"},
