@@ -36,7 +36,7 @@ constexpr std::array<DialectRow, 8> kDialects{{
     {ImportDialect::kAvatar, "avt", "Avatar", ".AVT"},
     {ImportDialect::kAscii, "asc", "plain ASCII", ".ASC"},
     {ImportDialect::kWildcat, "bbs", "Wildcat!", ".BBS"},
-    {ImportDialect::kText, "text", "text", ".TXT"},
+    {ImportDialect::kText, "text", "text", ""},
 }};
 
 const DialectRow& RowOf(ImportDialect d) {
@@ -600,7 +600,7 @@ void PlayAvatar(std::string_view bytes, Screen& s) {
       continue;
     }
     if (b == 0x1a) break;  // the end-of-file mark
-    if (b == 0x0c) {  // a clear screen in Avatar's cyan
+    if (b == 0x0c) {       // a clear screen in Avatar's cyan
       s.ClearScreen();
       s.attr = 0x03;
       ++i;
@@ -608,7 +608,9 @@ void PlayAvatar(std::string_view bytes, Screen& s) {
     }
     if (b == 0x16 && i + 1 < bytes.size()) {
       const auto c = static_cast<std::uint8_t>(bytes[i + 1]);
-      const auto arg = [&](std::size_t k) { return i + k < bytes.size() ? static_cast<std::uint8_t>(bytes[i + k]) : 0; };
+      const auto arg = [&](std::size_t k) {
+        return i + k < bytes.size() ? static_cast<std::uint8_t>(bytes[i + k]) : 0;
+      };
       switch (c) {
         case 1:  // the attribute; bit 7 blinks, as a background 8-15 does on the board
           s.attr = arg(2);
@@ -651,15 +653,16 @@ void PlayAvatar(std::string_view bytes, Screen& s) {
 bool Blank(std::uint8_t ch) { return ch == ' ' || ch == 255; }
 
 // Shown the same: the glyph, and its colours where it shows them (a blank only its background).
+// A blank shows its background, not blinking.
 bool SameShown(const ImportCell& a, const ImportCell& b, bool colors) {
-  if (a.ch != b.ch) return Blank(a.ch) && Blank(b.ch) && (!colors || (a.attr & 0xF0) == (b.attr & 0xF0));
+  if (a.ch != b.ch) return Blank(a.ch) && Blank(b.ch) && (!colors || (a.attr & 0x70) == (b.attr & 0x70));
   if (!colors) return true;
-  return Blank(a.ch) ? (a.attr & 0xF0) == (b.attr & 0xF0) : a.attr == b.attr;
+  return Blank(a.ch) ? (a.attr & 0x70) == (b.attr & 0x70) : a.attr == b.attr;
 }
 
 std::size_t ShownLength(const std::vector<ImportCell>& row) {
   std::size_t n = row.size();
-  while (n > 0 && row[n - 1].ch == ' ' && (row[n - 1].attr & 0xF0) == 0) --n;
+  while (n > 0 && row[n - 1].ch == ' ' && (row[n - 1].attr & 0x70) == 0) --n;
   return n;
 }
 
@@ -689,6 +692,14 @@ std::uint8_t RunAttr(const std::vector<ImportCell>& row, std::size_t from, std::
     if (!Blank(At(row, c).ch)) return At(row, c).attr;
   }
   return At(row, from).attr;
+}
+
+// Every cell of the run shows as a cell of those colours would.
+bool Shows(const std::vector<ImportCell>& row, std::size_t from, std::size_t to, std::uint8_t attr) {
+  for (std::size_t c = from; c < to; ++c) {
+    if (!SameShown(At(row, c), {At(row, c).ch, attr}, true)) return false;
+  }
+  return true;
 }
 
 void SetPair(BulletinForm& f, std::uint8_t attr, void (BulletinForm::*fg)(std::int16_t),
@@ -766,6 +777,12 @@ std::optional<BulletinForm> OwnLayout(const ImportGrid& g, ImportDialect d, cons
       probe.SetHeaderFillChar(At(head, 1).ch);
       const TitleLine line = HeaderTitleLine(probe);
       if (line.leftFill + line.title + line.rightFill != CellText(head, 1, 1 + kHeaderLineWidth)) continue;
+      // Blank fill beside a title with blanks of its own reads several ways: the colours tell.
+      const std::uint8_t fill = RunAttr(head, 1, t), title = RunAttr(head, t, e);
+      if (colors &&
+          !(Shows(head, 1, t, fill) && Shows(head, t, e, title) && Shows(head, e, 1 + kHeaderLineWidth, fill))) {
+        continue;
+      }
       header = true;
       form.SetHeaderText(probe.HeaderText());
       form.SetTextPosition(position);
@@ -789,6 +806,11 @@ std::optional<BulletinForm> OwnLayout(const ImportGrid& g, ImportDialect d, cons
     probe.SetFooterFillChar(left > 0 ? At(foot, 0).ch : e < 79 ? At(foot, e).ch : ' ');
     const TitleLine line = FooterTitleLine(probe);
     if (line.leftFill + line.title + line.rightFill != CellText(foot, 0, kFooterLineWidth)) continue;
+    const std::uint8_t fill = left > 0 ? RunAttr(foot, 0, t) : RunAttr(foot, e, kFooterLineWidth);
+    if (colors && !(Shows(foot, 0, t, fill) && Shows(foot, t, e, RunAttr(foot, t, e)) &&
+                    Shows(foot, e, kFooterLineWidth, fill))) {
+      continue;
+    }
     footer = true;
     form.SetFooterText(probe.FooterText());
     form.SetFooterFillChar(probe.FooterFillChar());
@@ -799,7 +821,8 @@ std::optional<BulletinForm> OwnLayout(const ImportGrid& g, ImportDialect d, cons
     }
   }
   if (!footer) return std::nullopt;
-  if (colors) SetPair(form, RunAttr(top, 0, kFooterLineWidth), &BulletinForm::SetBoxColor, &BulletinForm::SetBoxBackground);
+  if (colors)
+    SetPair(form, RunAttr(top, 0, kFooterLineWidth), &BulletinForm::SetBoxColor, &BulletinForm::SetBoxBackground);
 
   ImportGrid body;
   body.rows.assign(rows.begin() + 3, rows.end() - 1);
@@ -808,8 +831,9 @@ std::optional<BulletinForm> OwnLayout(const ImportGrid& g, ImportDialect d, cons
   if (!lines.losses.empty()) return std::nullopt;
   form.SetLineCount(static_cast<std::int16_t>(lines.lines.size()));
   for (std::size_t i = 0; i < lines.lines.size(); ++i) form.SetBodyLine(static_cast<int>(i) + 1, lines.lines[i]);
-  if (colors) SetPair(form, static_cast<std::uint8_t>(lines.bodyColor), &BulletinForm::SetBodyTextColor,
-                      &BulletinForm::SetBodyTextBackground);
+  if (colors)
+    SetPair(form, static_cast<std::uint8_t>(lines.bodyColor), &BulletinForm::SetBodyTextColor,
+            &BulletinForm::SetBodyTextBackground);
 
   std::int16_t flags = form.ScreenFlags() & BulletinForm::kAbortableScreen;
   if (g.clearsFirst) flags |= BulletinForm::kClearStartScreen;
@@ -825,8 +849,9 @@ std::optional<BulletinForm> OwnLayout(const ImportGrid& g, ImportDialect d, cons
 
   const Exported again = ExportBulletin(*format, form, config, "00000000");
   const ImportGrid replay = ReadScreen(again.bytes, d);
-  if (!SameGrids(g, replay, colors) || g.clearsFirst != replay.clearsFirst || g.blankRowsAfter != replay.blankRowsAfter ||
-      g.stop != replay.stop || g.noStop != replay.noStop || g.noPause != replay.noPause) {
+  if (!SameGrids(g, replay, colors) || g.clearsFirst != replay.clearsFirst ||
+      g.blankRowsAfter != replay.blankRowsAfter || g.stop != replay.stop || g.noStop != replay.noStop ||
+      g.noPause != replay.noPause) {
     return std::nullopt;
   }
   return form;
@@ -850,7 +875,7 @@ std::optional<ImportDialect> ImportDialectNamed(std::string_view name) {
 
 ImportDialect DetectDialect(std::string_view fileName, std::string_view bytes) {
   const bool sauce = bytes.size() >= kSauceSize && bytes.substr(bytes.size() - kSauceSize, 7) == "SAUCE00";
-  if (sauce || bytes.find("\x1b[") != std::string_view::npos) return ImportDialect::kAnsi;
+  if (sauce) return ImportDialect::kAnsi;
   const auto dot = fileName.rfind('.');
   const auto slash = fileName.find_last_of("\\/");
   if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) {
@@ -860,11 +885,13 @@ ImportDialect DetectDialect(std::string_view fileName, std::string_view bytes) {
     }
     if (ext == ".ANSI") return ImportDialect::kAnsi;
   }
+  if (bytes.find("\x1b[") != std::string_view::npos) return ImportDialect::kAnsi;
   if (bytes.find("\x16\x01") != std::string_view::npos || bytes.find('\x19') != std::string_view::npos) {
     return ImportDialect::kAvatar;
   }
   for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
-    if (bytes[i] == '\x01' && std::string_view("KBGCRMYWHNIkbgcrmywhni01234567").find(bytes[i + 1]) != std::string_view::npos) {
+    if (bytes[i] == '\x01' &&
+        std::string_view("KBGCRMYWHNIkbgcrmywhni01234567").find(bytes[i + 1]) != std::string_view::npos) {
       return ImportDialect::kSynchronet;
     }
   }
@@ -932,9 +959,9 @@ ScreenBody GridToBody(const ImportGrid& grid) {
     const std::string where = "row " + std::to_string(r + 1) + ": ";
     if (row.size() > room) {
       const auto cut = std::count_if(row.begin() + static_cast<std::ptrdiff_t>(room), row.end(),
-                                     [](const ImportCell& c) { return !Blank(c.ch) || (c.attr & 0xF0) != 0; });
-      out.losses.push_back(where + Plural(static_cast<int>(cut), "column") + " beyond the " +
-                           std::to_string(room) + " a body line holds left out");
+                                     [](const ImportCell& c) { return !Blank(c.ch) || (c.attr & 0x70) != 0; });
+      out.losses.push_back(where + Plural(static_cast<int>(cut), "column") + " beyond the " + std::to_string(room) +
+                           " a body line holds left out");
       row.resize(room);
       row.resize(ShownLength(row));
     }
@@ -946,7 +973,7 @@ ScreenBody GridToBody(const ImportGrid& grid) {
     std::vector<int> want(row.size());
     for (std::size_t c = row.size(); c-- > 0;) {
       want[c] = row[c].attr;
-      if (Blank(row[c].ch) && c + 1 < row.size() && (want[c + 1] & 0xF0) == (row[c].attr & 0xF0)) {
+      if (Blank(row[c].ch) && c + 1 < row.size() && (want[c + 1] & 0x70) == (row[c].attr & 0x70)) {
         want[c] = want[c + 1];
       }
     }
@@ -957,7 +984,7 @@ ScreenBody GridToBody(const ImportGrid& grid) {
     std::vector<int> pens(row.size());
     for (std::size_t c = 0; c < row.size(); ++c) {
       const bool blank = Blank(row[c].ch);
-      const bool same = blank ? (pen & 0xF0) == (want[c] & 0xF0) : pen == want[c];
+      const bool same = blank ? (pen & 0x70) == (want[c] & 0x70) : pen == want[c];
       std::string piece;
       if (!same) {
         piece = ColorCode(want[c] >> 4, want[c] & 15);
@@ -988,7 +1015,7 @@ ScreenBody GridToBody(const ImportGrid& grid) {
       for (std::size_t c = plain; c < row.size(); ++c) {
         line += static_cast<char>(row[c].ch);
         const bool blank = Blank(row[c].ch);
-        if (blank ? (pen & 0xF0) != (row[c].attr & 0xF0) : pen != row[c].attr) ++lost;
+        if (blank ? (pen & 0x70) != (row[c].attr & 0x70) : pen != row[c].attr) ++lost;
       }
       cur = pen;
       if (lost > 0) out.losses.push_back(where + Plural(lost, "column") + " of colour did not fit a body line");
@@ -1041,7 +1068,8 @@ ScreenImport ImportScreen(std::string_view bytes, ImportDialect dialect, const P
     return out;
   }
 
-  if (bytes.find('\0') != std::string_view::npos &&
+  // An Avatar attribute may be a zero byte; so may a SAUCE record's fields.
+  if (dialect != ImportDialect::kAvatar && bytes.find('\0') != std::string_view::npos &&
       !(bytes.size() >= kSauceSize && bytes.substr(bytes.size() - kSauceSize, 7) == "SAUCE00")) {
     out.error = "a binary file (it holds zero bytes), not a screen";
     return out;

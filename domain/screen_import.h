@@ -24,10 +24,10 @@ std::optional<ImportDialect> ImportDialectNamed(std::string_view name);
 // "ANSI art", "PCBoard", ...: for the messages.
 std::string_view ImportDialectTitle(ImportDialect dialect);
 
-// The dialect of a file by its content first (a SAUCE record or an escape
-// sequence is ANSI, ^V^A Avatar, ^A and a code letter Synchronet, @X and two
-// hexadecimal digits PCBoard, | and two digits pipe codes), then by its
-// extension (.ANS .PCB .PIP .MSG .AVT .ASC .BBS); anything else is text.
+// The dialect of a file: a SAUCE record is ANSI art; then its extension
+// (.ANS .PCB .PIP .MSG .AVT .ASC .BBS) decides; else its content (an escape
+// sequence is ANSI, ^V^A or ^Y Avatar, ^A and a code letter Synchronet, @X and
+// two hexadecimal digits PCBoard, | and two digits pipe codes); else text.
 ImportDialect DetectDialect(std::string_view fileName, std::string_view bytes);
 
 // One cell of the screen a file draws: a code page 437 glyph and its colours as
@@ -45,9 +45,9 @@ struct ImportGrid {
   std::vector<std::vector<ImportCell>> rows;
   // Zero-width codes that open a row ("@CLS@" where the screen was cleared).
   std::vector<std::string> rowCodes;
-  bool clearsFirst = false;  // cleared before anything was drawn
+  bool clearsFirst = false;                            // cleared before anything was drawn
   bool stop = false, noStop = false, noPause = false;  // switches named at the start
-  int blankRowsAfter = 0;  // line ends after the last row that holds something
+  int blankRowsAfter = 0;                              // line ends after the last row that holds something
   // SAUCE
   std::string title, author;
   int width = 80;
@@ -74,10 +74,10 @@ ScreenBody GridToBody(const ImportGrid& grid);
 
 struct ScreenImport {
   BulletinForm form;
-  bool ownLayout = false;             // one of Quirno's exports: header, footer and switches came back
-  std::vector<std::string> notes;     // what the user should know (codes kept as text, switches the format lacks)
-  std::vector<std::string> losses;    // what did not fit: each a line, the file's name to be put before it
-  std::string error;                  // non-empty: nothing made (binary data)
+  bool ownLayout = false;           // one of Quirno's exports: header, footer and switches came back
+  std::vector<std::string> notes;   // what the user should know (codes kept as text, switches the format lacks)
+  std::vector<std::string> losses;  // what did not fit: each a line, the file's name to be put before it
+  std::string error;                // non-empty: nothing made (binary data)
 };
 
 // The whole import of one file's bytes in the dialect: its own layout when the

@@ -118,9 +118,9 @@ Exported AvatarExport(const ExportSource& source) {
     for (int col = 1; col <= span.end;) {
       const std::uint8_t ch = AvatarSafe(view.At(row, col).ch), attr = view.BoardAttr(row, col);
       int n = 1;
-      while (col + n <= span.end && AvatarSafe(view.At(row, col + n).ch) == ch &&
-             (ch == ' ' ? (view.BoardAttr(row, col + n) & 0x70) == (attr & 0x70)
-                        : view.BoardAttr(row, col + n) == attr)) {
+      while (
+          col + n <= span.end && AvatarSafe(view.At(row, col + n).ch) == ch &&
+          (ch == ' ' ? (view.BoardAttr(row, col + n) & 0x70) == (attr & 0x70) : view.BoardAttr(row, col + n) == attr)) {
         ++n;
       }
       w.Run(ch, attr, n);
