@@ -469,7 +469,7 @@ std::size_t BoardAtCode(std::string_view bytes, std::size_t i, Screen& s, BoardC
     s.Code(w);
   } else {
     s.Text(code);
-    s.Unknown(std::string(who) + "'s " + code);
+    s.Unknown(std::string(who) + "'s " + code + " has no Wildcat! code (kept as text)");
   }
   return code.size();
 }
@@ -526,7 +526,7 @@ void PlayPipe(std::string_view bytes, Screen& s) {
           s.Code(w);
         } else {
           s.Text(code);
-          s.Unknown("Mystic's " + code);
+          s.Unknown("Mystic's " + code + " has no Wildcat! code (kept as text)");
         }
         i += 3;
         continue;
@@ -571,7 +571,8 @@ void PlaySynchronet(std::string_view bytes, Screen& s) {
       } else if (c >= 0x7F) {
         s.Right(c - 0x7F);
       } else {
-        s.Unknown(std::string("Synchronet's Ctrl-A ") + static_cast<char>(c < 32 ? '?' : c));
+        s.Unknown(std::string("Synchronet's Ctrl-A ") + static_cast<char>(c < 32 || c == 127 ? '?' : c) +
+                  " has no Wildcat! meaning (left out)");
       }
       continue;
     }
@@ -639,7 +640,7 @@ void PlayAvatar(std::string_view bytes, Screen& s) {
           s.MoveTo(arg(2), arg(3)), i += 4;
           break;
         default:
-          s.Unknown("Avatar's ^V " + std::to_string(c));
+          s.Unknown("Avatar's ^V " + std::to_string(c) + " has no Wildcat! meaning (left out)");
           i += 2;
           break;
       }
@@ -1075,7 +1076,7 @@ ScreenImport ImportScreen(std::string_view bytes, ImportDialect dialect, const P
     return out;
   }
   const ImportGrid grid = ReadScreen(bytes, dialect);
-  for (const std::string& code : grid.unknownCodes) out.notes.push_back(code + " has no Wildcat! code (kept as text)");
+  out.notes.insert(out.notes.end(), grid.unknownCodes.begin(), grid.unknownCodes.end());
   if (const auto layout = OwnLayout(grid, dialect, config)) {
     out.form = *layout;
     out.ownLayout = true;

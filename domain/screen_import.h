@@ -52,7 +52,8 @@ struct ImportGrid {
   std::string title, author;
   int width = 80;
   bool iceColors = false;
-  // Codes with no Wildcat! meaning ("PCBoard's @OPTEXT@"), each once, in order.
+  // Codes with no Wildcat! meaning, each once, in order, as the notice says
+  // it: "PCBoard's @OPTEXT@ has no Wildcat! code (kept as text)".
   std::vector<std::string> unknownCodes;
 };
 

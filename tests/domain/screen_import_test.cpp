@@ -93,7 +93,7 @@ const ReadCase kReadCases[] = {
      {"@0E@Hi @07@@USER@ @17@z"},
      0x07,
      {},
-     {"Synchronet's Ctrl-A Q has no Wildcat! code (kept as text)"}},
+     {"Synchronet's Ctrl-A Q has no Wildcat! meaning (left out)"}},
     {"AvatarAttributeAndRepeat",
      ImportDialect::kAvatar,
      "\x16\x01\x1eHi\x19-\x05\r\n\x16\x01\x07x",
