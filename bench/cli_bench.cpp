@@ -32,9 +32,11 @@
 #include <string>
 #include <vector>
 
+#include "domain/bulletin_import.h"
 #include "domain/bulletin_writer.h"
 #include "domain/export/export.h"
 #include "domain/program_config.h"
+#include "domain/screen_import.h"
 
 extern char** environ;
 
@@ -327,6 +329,29 @@ int main(int argc, char** argv) {
     }
     return 0.0;
   };
+  // The same in the process, without the file work: the encoder against the reader (which exports
+  // each form it finds again, to compare).
+  {
+    const quirno::ProgramConfig config = quirno::ProgramConfig::Defaults();
+    std::vector<quirno::BulletinForm> made;
+    for (const std::string& bytes : bbsBytes) made.push_back(*quirno::FormFromDisplayFile(bytes));
+    double encodeMs = 1e300, readMs = 1e300;
+    std::size_t sink = 0;
+    for (int r = 0; r < rounds; ++r) {
+      auto t = Clock::now();
+      for (const quirno::BulletinForm& f : made) {
+        sink += quirno::ExportBulletin(quirno::ExportFormat::kAnsiArt, f, config, "20250102").bytes.size();
+      }
+      encodeMs = std::min(encodeMs, Ms(Clock::now() - t));
+      t = Clock::now();
+      for (const std::string& a : ansBytes) {
+        sink += quirno::ImportScreen(a, quirno::ImportDialect::kAnsi, config).form.LineCount();
+      }
+      readMs = std::min(readMs, Ms(Clock::now() - t));
+    }
+    std::printf("in the process, best of %d: export %d forms as .ANS %.1f ms, import them %.1f ms, ratio %.2f (%zu)\n",
+                rounds, count, encodeMs, readMs, readMs / encodeMs, sink % 10);
+  }
   const double exportMs = median("quirno export --format ans", ex + " as .ANS");
   if (exportMs > 0) {
     std::printf("quirno import of the .ANS files / quirno export of them (medians): %.2f\n",

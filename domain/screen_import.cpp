@@ -123,7 +123,8 @@ class Screen {
   void EraseLine(int mode) {
     auto& r = Row(row_);
     const int from = mode == 0 ? col_ : 0;
-    const int to = mode == 1 ? col_ : (Background() ? width_ - 1 : static_cast<int>(r.size()) - 1);
+    // A coloured erase paints the caller's 80 columns, however wide a line of codes may grow here.
+    const int to = mode == 1 ? col_ : (Background() ? std::min(width_, 80) - 1 : static_cast<int>(r.size()) - 1);
     for (int c = from; c <= to; ++c) Cell(row_, c) = Blank();
   }
   void EraseDisplay(int mode) {
@@ -184,7 +185,10 @@ class Screen {
   }
   ImportCell& Cell(int r, int c) {
     auto& row = Row(r);
-    if (row.size() <= static_cast<std::size_t>(c)) row.resize(static_cast<std::size_t>(c) + 1);
+    if (row.size() <= static_cast<std::size_t>(c)) {
+      if (row.capacity() == 0) row.reserve(static_cast<std::size_t>(std::min(width_, 80)));
+      row.resize(static_cast<std::size_t>(c) + 1);
+    }
     return row[static_cast<std::size_t>(c)];
   }
 
