@@ -345,7 +345,7 @@ class ImportCommand {
     sub_->add_option("--from", fromName_, "Read FILE as ans, pcb, pip, msg, avt, asc, bbs or text")
         ->type_name("DIALECT")
         ->check([](const std::string& v) {
-          return ImportDialectNamed(v) ? std::string() : "not one of ans, pcb, pip, msg, avt, asc, bbs, text";
+          return ImportDialectNamed(v) ? std::string() : "ans, pcb, pip, msg, avt, asc, bbs or text, not " + Shown(v);
         });
   }
   CLI::App* Sub() const { return sub_; }

@@ -263,6 +263,22 @@ TEST_F(CommandLine, ImportKeepsTerminalControlsOutOfEveryBulletin) {
   EXPECT_EQ(record::TrimRight(drawn.BodyLine(3)), "@CLS@F");
 }
 
+// A screen by its content, or read as --from says; what did not fit is named
+// row by row and makes the status 3, a code with no Wildcat! meaning is named too.
+TEST_F(CommandLine, ImportReadsScreensAndNamesWhatDidNotFit) {
+  dir.Write("menu.txt", std::string(80, 'x') + "\r\n\x1b[1;33mHi");
+  Outcome o = Run({"import", "menu.txt"});
+  EXPECT_EQ(o.status, kExitLost);
+  EXPECT_EQ(o.err, "quirno: menu.txt: row 1: 2 columns beyond the 78 a body line holds left out\n");
+  EXPECT_EQ(record::TrimRight(FormOf(dir.Read("MENU.FRM")).BodyLine(2)), "@0E@Hi");
+
+  dir.Write("hi.txt", "@X1EHi@X07 @OPTEXT@\r\n");
+  o = Run({"import", "--from", "pcb", "hi.txt"});
+  EXPECT_EQ(o.status, kExitOk);
+  EXPECT_EQ(o.err, "quirno: hi.txt: PCBoard's @OPTEXT@ has no Wildcat! code (kept as text)\n");
+  EXPECT_EQ(record::TrimRight(FormOf(dir.Read("HI.FRM")).BodyLine(1)), "@1E@Hi@07@ @OPTEXT@");
+}
+
 TEST_F(CommandLine, ImportNeverOverwritesAFormWithoutForce) {
   dir.Write("news.txt", "Fresh news\n");
   Form("news.frm", Designed("NEWS", "OUT"));
@@ -600,6 +616,7 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
       {{"import", "--bogus", "a.txt"}, "quirno: The following argument was not expected: --bogus"},
       {{"write"}, "quirno: NAME is required"},
       {{"import"}, "quirno: FILE is required"},
+      {{"import", "--from", "gif", "a.txt"}, "quirno: --from: ans, pcb, pip, msg, avt, asc, bbs or text, not gif"},
       {{"frobnicate"}, "quirno: The following argument was not expected: frobnicate"},
       {{"export", "--format", "gif", "A"}, "quirno: --format: ans, pcb, pip, msg, avt, asc, htm, png or all, not gif"},
       {{"export", "--format", ".ans", "A"},
