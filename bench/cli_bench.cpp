@@ -3,7 +3,9 @@
 // next to the same durable work done bare (read, temporary file, fsync,
 // rename, fsync of the directory) in C++ and in a short Python script; and
 // `quirno export` of as many forms as .ANS and .PNG next to the bare durable
-// writing of bytes exported beforehand.
+// writing of bytes exported beforehand; and `quirno import` of those .ANS
+// files (each played on the screen grid and found to be its own layout)
+// against their export, with the ratio of the two.
 // Prints figures, asserts nothing.
 //
 // Then, on its own, `quirno import` of `big` (10,000) text files into an
@@ -32,9 +34,11 @@
 #include <vector>
 
 #include "core/cli.h"
+#include "domain/bulletin_import.h"
 #include "domain/bulletin_writer.h"
 #include "domain/export/export.h"
 #include "domain/program_config.h"
+#include "domain/screen_import.h"
 #include "platform/file_system.h"
 
 extern char** environ;
@@ -263,7 +267,7 @@ int main(int argc, char** argv) {
 
   // Forms of every size, with their display files for the import.
   std::mt19937 rng(17);
-  std::vector<std::string> names, bbsFiles, bbsBytes, ansBytes, pngBytes;
+  std::vector<std::string> names, bbsFiles, bbsBytes, ansBytes, pngBytes, ansFiles;
   for (int i = 0; i < count; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "B%05d", i);
@@ -281,6 +285,8 @@ int main(int argc, char** argv) {
     ansBytes.push_back(quirno::ExportBulletin(quirno::ExportFormat::kAnsiArt, f, config, "20250102").bytes);
     pngBytes.push_back(quirno::ExportBulletin(quirno::ExportFormat::kPicture, f, config, "20250102").bytes);
     WriteFile(imports / (std::string(name) + ".BBS"), bbsBytes.back());
+    WriteFile(imports / (std::string(name) + ".ANS"), ansBytes.back());
+    ansFiles.push_back((imports / (std::string(name) + ".ANS")).string());
     names.push_back(name);
     bbsFiles.push_back((imports / (std::string(name) + ".BBS")).string());
   }
@@ -300,6 +306,8 @@ int main(int argc, char** argv) {
       exportPng{binary, "export", "--format", "png"};
   exportAns.insert(exportAns.end(), names.begin(), names.end());
   exportPng.insert(exportPng.end(), names.begin(), names.end());
+  std::vector<std::string> importAns{binary, "import", "--force"};
+  importAns.insert(importAns.end(), ansFiles.begin(), ansFiles.end());
   const stdfs::path bare = root / "bare";
 
   const auto bareWrite = [&] {
@@ -359,6 +367,8 @@ int main(int argc, char** argv) {
        [&] { return Spawn(forms.string(), exportAns) == 0; }},
       {ex + " as .ANS (fresh files)", "bare durable work (C++)", clearExports,
        [&] { return bareExport(ansBytes, ".ANS"); }},
+      {"import the " + std::to_string(count) + " .ANS files (fresh forms)", "quirno import", clearForms,
+       [&] { return Spawn(bare.string(), importAns) == 0; }},
       {ex + " as .PNG (fresh files)", "quirno export --format png", clearExports,
        [&] { return Spawn(forms.string(), exportPng) == 0; }},
       {ex + " as .PNG (fresh files)", "bare durable work (C++)", clearExports,
@@ -401,6 +411,40 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("%s\n", python ? "" : " (python3 not found)");
+  const auto median = [&](std::string_view label, std::string_view groupStart) {
+    for (const Variant& v : variants) {
+      if (v.label == label && v.group.starts_with(groupStart)) return v.figure.Median();
+    }
+    return 0.0;
+  };
+  // The same in the process, without the file work: the encoder against the reader (which exports
+  // each form it finds again, to compare).
+  {
+    const quirno::ProgramConfig config = quirno::ProgramConfig::Defaults();
+    std::vector<quirno::BulletinForm> made;
+    for (const std::string& bytes : bbsBytes) made.push_back(*quirno::FormFromDisplayFile(bytes));
+    double encodeMs = 1e300, readMs = 1e300;
+    std::size_t sink = 0;
+    for (int r = 0; r < rounds; ++r) {
+      auto t = Clock::now();
+      for (const quirno::BulletinForm& f : made) {
+        sink += quirno::ExportBulletin(quirno::ExportFormat::kAnsiArt, f, config, "20250102").bytes.size();
+      }
+      encodeMs = std::min(encodeMs, Ms(Clock::now() - t));
+      t = Clock::now();
+      for (const std::string& a : ansBytes) {
+        sink += quirno::ImportScreen(a, quirno::ImportDialect::kAnsi, config).form.LineCount();
+      }
+      readMs = std::min(readMs, Ms(Clock::now() - t));
+    }
+    std::printf("in the process, best of %d: export %d forms as .ANS %.1f ms, import them %.1f ms, ratio %.2f (%zu)\n",
+                rounds, count, encodeMs, readMs, readMs / encodeMs, sink % 10);
+  }
+  const double exportMs = median("quirno export --format ans", ex + " as .ANS");
+  if (exportMs > 0) {
+    std::printf("quirno import of the .ANS files / quirno export of them (medians): %.2f\n",
+                median("quirno import", "import the ") / exportMs);
+  }
 
   if (big > 0) {
     const stdfs::path texts = root / "texts", fresh = root / "fresh";

@@ -27,6 +27,7 @@
 #include "domain/export/terminal_text.h"
 #include "domain/form_files.h"
 #include "domain/record_bytes.h"
+#include "domain/screen_import.h"
 #include "output/preview.h"
 #include "platform/codepage.h"
 #include "platform/own_temp_files.h"
@@ -47,10 +48,6 @@ std::string Shown(std::string_view s) { return codepage::TerminalSafe(text::Trim
 std::string ShownStored(std::string_view s) { return codepage::StoredForTerminal(text::TrimBlanksAndZeros(s)); }
 
 constexpr std::string_view kMoreHelp = "Run 'quirno --help' for more.\n";
-
-std::string Plural(int n, std::string_view word) {
-  return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
-}
 
 // What a running subcommand works with.
 struct Context {
@@ -378,6 +375,11 @@ class ImportCommand {
     sub_->add_option("FILE", files_, "A display file, or text that becomes the body")->required()->type_name("");
     sub_->add_option("--name", name_, "The bulletin's name (one FILE only)")->type_name("NAME");
     sub_->add_flag("--force", force_, "Overwrite an existing NAME.FRM");
+    sub_->add_option("--from", fromName_, "Read FILE as ans, pcb, pip, msg, avt, asc, bbs or text")
+        ->type_name("DIALECT")
+        ->check([](const std::string& v) {
+          return ImportDialectNamed(v) ? std::string() : "ans, pcb, pip, msg, avt, asc, bbs or text, not " + Shown(v);
+        });
   }
   CLI::App* Sub() const { return sub_; }
 
@@ -387,10 +389,12 @@ class ImportCommand {
     if (named && !IsValidBulletinName(name_)) {
       return c.UsageError("--name " + Shown(name_) + ": a bulletin name is 1 to 8 of A-Z 0-9 _^$~!#%&-{}[]@'`");
     }
+    if (!fromName_.empty()) from_ = ImportDialectNamed(fromName_);
     for (const std::string& file : files_) {
       Import(c, file, named ? text::Upper(text::StripBlanks(name_)) : DefaultBulletinName(file));
     }
-    return c.status;
+    // A file that could not be done weighs more than one done with losses.
+    return c.status == kExitOk && lost_ ? kExitLost : c.status;
   }
 
  private:
@@ -417,48 +421,21 @@ class ImportCommand {
       return;
     }
 
-    BulletinForm form;
-    if (const auto layout = FormFromDisplayFile(bytes)) {
-      form = *layout;
-    } else {
-      const TextBody body = TextToBody(bytes);
-      if (!body.error.empty()) {
-        c.Fail(file, body.error);
-        return;
-      }
-      const ProgramConfig* config = c.Configuration(file, "the default style");
-      if (!config) return;
-      form = FormFromText(body, *config);
-      const std::string_view start(bytes);
-      if (start.starts_with("@CLS@") || start.starts_with("@NOPAUSE@") || start.starts_with("@STOP@") ||
-          start.starts_with("@NOSTOP@")) {
-        c.Note(file, "not laid out as Quirno writes display files; its text became the body");
-      }
-      // One end mark at the very end is how DOS ends a text; anything after one is said.
-      if (body.bytesAfterEndMark > 0) {
-        c.Note(file, "the text ends at byte 26 on line " + std::to_string(body.endMarkLine) + "; " +
-                         Plural(static_cast<int>(body.bytesAfterEndMark), "byte") + " after it " +
-                         (body.bytesAfterEndMark == 1 ? "was" : "were") + " not read");
-      }
-      if (body.linesLeftOut > 0) c.Note(file, Plural(body.linesLeftOut, "line") + " after line 50 left out");
-      if (body.linesCut > 0) {
-        c.Note(file, Plural(body.charactersLeftOut, "character") + " beyond column 78 left out, in " +
-                         Plural(body.linesCut, "line"));
-      }
-      if (body.escapeSequences > 0 || body.controlCharacters > 0) {
-        std::string dropped;
-        if (body.escapeSequences > 0) dropped = Plural(body.escapeSequences, "escape sequence");
-        if (body.escapeSequences > 0 && body.controlCharacters > 0) dropped += " and ";
-        if (body.controlCharacters > 0) dropped += Plural(body.controlCharacters, "control character");
-        c.Note(file, "dropped " + dropped);
-      }
-      if (body.unmappable > 0) {
-        c.Note(file, Plural(body.unmappable, "character") + " without a code page 437 form became ?");
-      }
+    const ImportDialect dialect = from_ ? *from_ : DetectDialect(file, bytes);
+    const ProgramConfig* config = c.Configuration(file, "the default style");
+    if (!config) return;
+    const ScreenImport imported = ImportScreen(bytes, dialect, *config);
+    if (!imported.error.empty()) {
+      c.Fail(file, imported.error);
+      return;
     }
+    BulletinForm form = imported.form;
+    for (const std::string& note : imported.notes) c.Note(file, note);
+    for (const std::string& loss : imported.losses) c.Note(file, loss);
+    if (!imported.losses.empty()) lost_ = true;
     form.SetBulletinName(name);
     form.SetBulletinPath(path);
-    form.SetBulletinDescription("");
+    form.SetBulletinDescription(std::string(text::TrimBlanksAndZeros(imported.form.BulletinDescription())));
     if (const FsResult r = c.fs.WriteRecord(target, form.Bytes()); !r) {
       c.FailWith(target, r.error);
       return;
@@ -469,6 +446,9 @@ class ImportCommand {
   std::vector<std::string> files_;
   std::string name_;
   bool force_ = false;
+  std::string fromName_;
+  std::optional<ImportDialect> from_;
+  bool lost_ = false;
 };
 
 // A subcommand that writes files runs as the full-screen program does: what
@@ -526,7 +506,7 @@ int RunCommandLine(int argc, const char* const* argv, FileSystem& fs, std::ostre
   app.set_version_flag("--version", std::string("quirno ") + QUIRNO_VERSION, "Print the version and exit");
   app.footer(
       "Exit status: 0 all went well; 1 a file could not be read or written (the others were still\n"
-      "done); 2 a usage error. See quirno(1).");
+      "done); 2 a usage error; 3 (import) a form was made but did not hold all of its file. See quirno(1).");
 
   WriteCommand write;
   ExportCommand exportCommand;

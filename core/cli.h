@@ -13,6 +13,8 @@ namespace quirno {
 // Exit statuses of every subcommand: all went well; a file could not be read
 // or written (the others were still done); the command line itself was wrong.
 inline constexpr int kExitOk = 0, kExitFileFailed = 1, kExitUsage = 2;
+// import: every form was made, but some text or colour of a file did not fit it.
+inline constexpr int kExitLost = 3;
 
 // What the subcommands take from the process besides the files and the arguments.
 struct CommandLineSurroundings {

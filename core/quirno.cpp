@@ -13,6 +13,7 @@
 #include "core/export_command.h"
 #include "core/file_commands.h"
 #include "core/file_info.h"
+#include "core/import_command.h"
 #include "core/messages.h"
 #include "core/unsaved_work.h"
 #include "domain/record_bytes.h"
@@ -32,6 +33,7 @@ enum class Command : std::int16_t {
   OpenFile,
   CreateNewFile,
   DeleteFile,
+  ImportFile,
   HeaderFooterConfigure,
   BbsDataConfigure,
   Quit,
@@ -61,13 +63,15 @@ constexpr MenuEntry kMenuEntries[] = {
     Item(1, 2, "Open File", 1, "Open File or Change to a Different File", Command::OpenFile),
     Item(1, 3, "Create New File", 1, "Create New File using Default Information", Command::CreateNewFile),
     Item(1, 4, "Delete File", 1, "Delete Existing File from Disk", Command::DeleteFile),
-    Item(1, 5, "-", 0, "", Command::None),
-    Item(1, 6, "Header/Footer Configure", 1, "Configure Header & Footer Color Defaults",
+    Item(1, 5, "Import File", 1, "Make a New File of an ANSI, PCBoard, Pipe, Synchronet, Avatar or Text Screen",
+         Command::ImportFile),
+    Item(1, 6, "-", 0, "", Command::None),
+    Item(1, 7, "Header/Footer Configure", 1, "Configure Header & Footer Color Defaults",
          Command::HeaderFooterConfigure),
-    Item(1, 7, "BBS Data Configure", 1, "Configure Wildcat! System and User Codes Defaults for YOUR BBS!",
+    Item(1, 8, "BBS Data Configure", 1, "Configure Wildcat! System and User Codes Defaults for YOUR BBS!",
          Command::BbsDataConfigure),
-    Item(1, 8, "-", 0, "", Command::None),
-    Item(1, 9, "Quit", 1, "Quit and Exit Program", Command::Quit),
+    Item(1, 9, "-", 0, "", Command::None),
+    Item(1, 10, "Quit", 1, "Quit and Exit Program", Command::Quit),
     Item(2, 0, "Edit", 1, "Edit Header, Footer and Text", Command::None),
     Item(2, 1, "Header & Footer", 1, "Edit Header, Footer and Text Color and Layouts", Command::HeaderFooter),
     Item(2, 2, "Bulletin Text", 1, "Edit Text Body of Bulletin", Command::BulletinText),
@@ -170,6 +174,9 @@ void Run(Program& p, Command c) {
       return;
     case Command::DeleteFile:
       CmdDeleteFile(p);
+      return;
+    case Command::ImportFile:
+      CmdImportFile(p);
       return;
     case Command::HeaderFooterConfigure:
       CmdHeaderFooterConfigure(p);

@@ -37,8 +37,8 @@ bool ActedOn(std::uint8_t c) {
   return false;
 }
 
-std::string At(std::string_view file, std::size_t i) {
-  return std::string(file) + ": byte " + std::to_string(static_cast<int>(static_cast<std::uint8_t>(file[i]))) +
+std::string At(std::string_view file, std::string_view bytes, std::size_t i) {
+  return std::string(file) + ": byte " + std::to_string(static_cast<int>(static_cast<std::uint8_t>(bytes[i]))) +
          " at offset " + std::to_string(i);
 }
 
@@ -169,7 +169,7 @@ void CheckAnsiArt(std::string_view ans, const CallersView& view) {
     const auto c = static_cast<std::uint8_t>(art[i]);
     const bool lineEnd = c == '\r' && i + 1 < art.size() && art[i + 1] == '\n';
     const bool afterCr = c == '\n' && i > 0 && art[i - 1] == '\r';
-    if (ActedOn(c) && c != 27 && !lineEnd && !afterCr) throw Violation(At(".ANS", i));
+    if (ActedOn(c) && c != 27 && !lineEnd && !afterCr) throw Violation(At(".ANS", art, i));
   }
   const std::string_view sauceText = ans.substr(ans.size() - kSauce + 7, 35 + 20 + 20 + 8);
   for (std::size_t i = 0; i < sauceText.size(); ++i) {
@@ -213,15 +213,38 @@ void CheckBoardFile(std::string_view file, std::string_view bytes, bool synchron
       continue;
     }
     if (synchronet && c == 1) {
-      if (i + 1 >= bytes.size() || kCtrlA.find(bytes[i + 1]) == std::string_view::npos) throw Violation(At(file, i));
+      if (i + 1 >= bytes.size() || kCtrlA.find(bytes[i + 1]) == std::string_view::npos)
+        throw Violation(At(file, bytes, i));
       ++i;
       continue;
     }
-    if (ActedOn(c)) throw Violation(At(file, i));
+    if (ActedOn(c)) throw Violation(At(file, bytes, i));
     if (synchronet && (c == '`' || c == 0xA3) && i + 1 < bytes.size() && bytes[i + 1] == '[') {
       throw Violation(std::string(file) + ": Synchronet would turn the text at offset " + std::to_string(i) +
                       " into ESC [");
     }
+  }
+}
+
+// Each acted-on byte of an .AVT or .ASC: CR LF; a form feed as the first byte (the clear screen);
+// in the .AVT ^V^A with its attribute and ^Y with a glyph that is acted on by nothing, and its count.
+void CheckDrawnView(std::string_view file, std::string_view bytes, bool avatar) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<std::uint8_t>(bytes[i]);
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    if (c == 12 && i == 0) continue;
+    if (avatar && c == 22 && i + 2 < bytes.size() && bytes[i + 1] == 1) {
+      i += 2;
+      continue;
+    }
+    if (avatar && c == 25 && i + 2 < bytes.size() && !ActedOn(static_cast<std::uint8_t>(bytes[i + 1]))) {
+      i += 2;
+      continue;
+    }
+    if (ActedOn(c) || (avatar && (c == 22 || c == 25))) throw Violation(At(file, bytes, i));
   }
 }
 
@@ -259,13 +282,17 @@ int FuzzExport(const std::uint8_t* data, std::size_t size) {
       case ExportFormat::kWebPage:
         for (std::size_t i = 0; i < e.bytes.size(); ++i) {
           const auto c = static_cast<std::uint8_t>(e.bytes[i]);
-          if ((c < 32 && c != '\n') || c == 127) throw Violation(At(file, i));
+          if ((c < 32 && c != '\n') || c == 127) throw Violation(At(file, e.bytes, i));
         }
         break;
       case ExportFormat::kPicture:
         if (e.bytes.rfind("\x89PNG\r\n\x1a\n", 0) != 0) throw Violation(file + " does not begin as a PNG file");
         break;
-      default:  // a format without a check of its own yet
+      case ExportFormat::kAvatar:
+        CheckDrawnView(file, e.bytes, true);
+        break;
+      case ExportFormat::kPlainAscii:
+        CheckDrawnView(file, e.bytes, false);
         break;
     }
   }

@@ -20,6 +20,8 @@ struct Violation : std::logic_error {
 int FuzzInputParser(const std::uint8_t* data, std::size_t size);
 // The screen-image decoder and encoder (fuzz/screen_form_fuzz.cpp).
 int FuzzScreenForm(const std::uint8_t* data, std::size_t size);
+// The screen readers of import, the dialect from the first byte (fuzz/screen_import_fuzz.cpp).
+int FuzzScreenImport(const std::uint8_t* data, std::size_t size);
 // The whole program on the headless console in a scratch directory (fuzz/program_fuzz.cpp).
 int FuzzProgram(const std::uint8_t* data, std::size_t size);
 // Every export format of one form (fuzz/export_fuzz.cpp).

@@ -5,6 +5,7 @@ input_parser: one byte saying how the bytes arrive (low 3 bits: how many chunk
   sizes follow; bit 3: take the bytes again after each mouse report), the
   chunk sizes, then the terminal's bytes.
 screen_form: the two stored screen images and two small hand-made ones.
+screen_import: byte 0 picks the dialect, then one small file in each.
 program: [NAME.FRM: 4188 bytes][Quirno.Cfg: 690 bytes][terminal bytes]; byte
   0xFF in the terminal bytes is a pause.
 export: [the form: 4188 bytes][the configuration: 690 bytes].
@@ -152,6 +153,19 @@ write('export', 'full_rows', designed(welcome, [b'@USER@' + b'b' * 68, b'', b'@1
                                                 b'@9F@blinks@F0@  @07@', b'@NOPAUSE@ twice @NOPAUSE@'],
                                       flags=0) + cfg)
 write('export', 'zero_form', bytes(4188) + bytes(690))
+
+# --- screen_import: byte 0 picks the dialect (0 ANSI, 1 PCBoard, 2 pipe, 3 Synchronet, 4 Avatar, 5 ASCII)
+SAUCE = (b'\x1aSAUCE00' + b'Seed'.ljust(35) + b'Ana'.ljust(20) + b'Group'.ljust(20) + b'20261225' +
+         bytes(4) + b'\x01\x01' + struct.pack('<HHHH', 80, 3, 0, 0) + b'\x00\x01' + bytes(22))
+write('screen_import', 'ansi_art', b'\x00' + CSI + b'0m' + CSI + b'2J' + CSI + b'1;1H' + CSI + b'1;37;44m SALE ' +
+      CSI + b'0m\r\n' + CSI + b'5C' + CSI + b'33mhalf price' + CSI + b's' + CSI + b'3A' + CSI + b'u' + CSI + b'K\r\n' +
+      b'x' * 80 + b'\r\n' + CSI + b'9999;9999H' + CSI + b'9999A' + CSI + b'5;41mX' + ESC + b']52;c;AA\x07' + SAUCE)
+write('screen_import', 'pcboard', b'\x01@X1FHello@X07 @USER@ @OPTEXT@ @X00@X4E saved@XFF @MORE@\r\n@CLS@')
+write('screen_import', 'pipe', b'\x02|14Hi|07 |UN |PI |XY |15|17 blue|23\r\n|CL|PA')
+write('screen_import', 'synchronet', b'\x03\x01H\x01YHi\x01N @ALIAS@ \x014\x01Wz\x01Q\x01L\x01P\x01\xff\x01[x\x01]')
+write('screen_import', 'avatar', b'\x04\x0c\x16\x01\x1eHi\x19-\xff\r\n\x16\x01\x00x\x16\x08\x02\x03Z\x16\x07\x16\x03\x1a\x16\x05')
+write('screen_import', 'ascii', b'\x05\x0c' + b'\xc9' + b'\xcd' * 77 + b'\xbb\r\n\tTab\x08\x07bell\r\n')
+
 
 # --- known faults: inputs that break a harness on today's code (fuzz/known/README.md says which)
 def known(harness, name, data):

@@ -73,6 +73,17 @@ constexpr CodeRow kCodes[] = {
     {"MEMO2", "", ""},
 };
 
+// Board codes that read as a Wildcat! code but are never written.
+struct Synonym {
+  BoardCodes board;
+  std::string_view code, wildcat;
+};
+constexpr Synonym kSynonyms[] = {
+    {BoardCodes::kPcBoard, "@PAUSE@", "PAUSE"},      {BoardCodes::kSynchronet, "@ALIAS@", "USER"},
+    {BoardCodes::kSynchronet, "@LOCATION@", "FROM"}, {BoardCodes::kSynchronet, "@SYSTIME@", "TIME"},
+    {BoardCodes::kSynchronet, "@SYSDATE@", "DATE"},
+};
+
 std::string Equivalent(std::string_view word, BoardCodes target) {
   for (const CodeRow& row : kCodes) {
     if (row.wildcat != word) continue;
@@ -263,6 +274,29 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target, c
   }
   result.bytes = target == BoardCodes::kPipe ? EscapeLiteralPipes(out, literalPipe) : std::move(out);
   return result;
+}
+
+std::string_view WildcatCodeOf(std::string_view boardCode, BoardCodes board) {
+  for (const Synonym& s : kSynonyms) {
+    if (s.board == board && s.code == boardCode) return s.wildcat;
+  }
+  for (const CodeRow& row : kCodes) {
+    switch (board) {
+      case BoardCodes::kPcBoard:
+        if (!row.pcboard.empty() && row.pcboard == boardCode) return row.wildcat;
+        break;
+      case BoardCodes::kPipe:
+        if (!row.pipe.empty() && row.pipe == boardCode) return row.wildcat;
+        break;
+      case BoardCodes::kSynchronet:
+        if (row.synchronet && boardCode.size() == row.wildcat.size() + 2 && boardCode.front() == '@' &&
+            boardCode.back() == '@' && boardCode.substr(1, row.wildcat.size()) == row.wildcat) {
+          return row.wildcat;
+        }
+        break;
+    }
+  }
+  return {};
 }
 
 Exported PcBoardExport(const ExportSource& source) {

@@ -23,6 +23,12 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target, c
 // With the built-in sample values.
 Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target);
 
+// The Wildcat! code word a board's own code stands for ("@USER@" of PCBoard,
+// "|UN" of Mystic, "@ALIAS@" of Synchronet give "USER"): the table of the
+// exports read backwards, with a few synonyms the exports never write. Empty
+// when the code has no Wildcat! meaning.
+std::string_view WildcatCodeOf(std::string_view boardCode, BoardCodes board);
+
 // The encoders of the format table.
 Exported PcBoardExport(const ExportSource& source);
 Exported MysticExport(const ExportSource& source);

@@ -9,17 +9,20 @@
 #include "domain/export/ansi_art.h"
 #include "domain/export/board_codes.h"
 #include "domain/export/picture.h"
+#include "domain/export/plain_views.h"
 #include "domain/export/web_page.h"
 #include "platform/text.h"
 
 namespace quirno {
 namespace {
 
-constexpr std::array<ExportFormatRow, 6> kFormats{{
+constexpr std::array<ExportFormatRow, 8> kFormats{{
     {ExportFormat::kAnsiArt, ".ANS", "(A)NSI art", 'A', "ans", "", AnsiArtExport},
     {ExportFormat::kPcBoard, ".PCB", "(P)CBoard", 'P', "pcb", "PCBoard", PcBoardExport},
     {ExportFormat::kPipeCodes, ".PIP", "(M)ystic pipe codes", 'M', "pip", "Mystic", MysticExport},
     {ExportFormat::kSynchronet, ".MSG", "(S)ynchronet", 'S', "msg", "Synchronet", SynchronetExport},
+    {ExportFormat::kAvatar, ".AVT", "A(v)atar/0", 'V', "avt", "", AvatarExport},
+    {ExportFormat::kPlainAscii, ".ASC", "Plain AS(C)II", 'C', "asc", "", PlainAsciiExport},
     {ExportFormat::kWebPage, ".HTM", "(W)eb page", 'W', "htm", "", WebPageExport},
     {ExportFormat::kPicture, ".PNG", "(I)mage", 'I', "png", "", PictureExport},
 }};

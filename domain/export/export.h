@@ -14,7 +14,7 @@
 
 namespace quirno {
 
-enum class ExportFormat { kAnsiArt, kPcBoard, kPipeCodes, kSynchronet, kWebPage, kPicture };
+enum class ExportFormat { kAnsiArt, kPcBoard, kPipeCodes, kSynchronet, kAvatar, kPlainAscii, kWebPage, kPicture };
 
 struct ExportFormatRow {
   ExportFormat format;
@@ -30,7 +30,7 @@ struct ExportFormatRow {
 std::span<const ExportFormatRow> ExportFormats();
 const ExportFormatRow& ExportFormatOf(ExportFormat format);
 
-// ".ANS", ".PCB", ".PIP", ".MSG", ".HTM", ".PNG".
+// ".ANS", ".PCB", ".PIP", ".MSG", ".AVT", ".ASC", ".HTM", ".PNG".
 std::string_view ExportExtension(ExportFormat format);
 
 // The format a command-line name names, in any case ("ans", "PNG"); nothing

@@ -247,7 +247,7 @@ TEST_F(CommandLine, ImportOfTextTakesTheDefaultStyleAndCountsWhatDidNotFit) {
   dir.Write("notes/My News.txt", text);
 
   const Outcome o = Run({"import", "notes/My News.txt"});
-  EXPECT_EQ(o.status, kExitOk);
+  EXPECT_EQ(o.status, kExitLost);
   EXPECT_EQ(o.err,
             "quirno: notes/My News.txt: 20 lines after line 50 left out\n"
             "quirno: notes/My News.txt: 42 characters beyond column 78 left out, in 1 line\n");
@@ -268,7 +268,7 @@ TEST_F(CommandLine, ImportKeepsTerminalControlsOutOfEveryBulletin) {
             "D\x08"
             "E\x0c"
             "F\n");
-  Outcome o = Run({"import", "ctl.txt"});
+  Outcome o = Run({"import", "--from", "text", "ctl.txt"});
   EXPECT_EQ(o.status, kExitOk);
   EXPECT_EQ(o.err, "quirno: ctl.txt: dropped 3 escape sequences and 3 control characters\n");
   EXPECT_EQ(record::TrimRight(FormOf(dir.Read("CTL.FRM")).BodyLine(1)), "ABCDEF");
@@ -285,9 +285,35 @@ TEST_F(CommandLine, ImportKeepsTerminalControlsOutOfEveryBulletin) {
   }
 
   dir.Write("one.txt", "a\x1b[m\n");
-  EXPECT_EQ(Run({"import", "one.txt"}).err, "quirno: one.txt: dropped 1 escape sequence\n");
+  EXPECT_EQ(Run({"import", "--from", "text", "one.txt"}).err, "quirno: one.txt: dropped 1 escape sequence\n");
   dir.Write("two.txt", "a\rb\n");
   EXPECT_EQ(Run({"import", "two.txt"}).err, "quirno: two.txt: dropped 1 control character\n");
+
+  // Read as the screen it draws, the same text leaves no control in the form either:
+  // each clear screen opens a page with @CLS@, the backspace lets E overwrite D.
+  o = Run({"import", "--force", "ctl.txt"});
+  EXPECT_EQ(o.status, kExitOk) << o.err;
+  const BulletinForm drawn = FormOf(dir.Read("CTL.FRM"));
+  ASSERT_EQ(drawn.LineCount(), 3);
+  EXPECT_EQ(record::TrimRight(drawn.BodyLine(1)), "AB");
+  EXPECT_EQ(record::TrimRight(drawn.BodyLine(2)), "@CLS@CE");
+  EXPECT_EQ(record::TrimRight(drawn.BodyLine(3)), "@CLS@F");
+}
+
+// A screen by its content, or read as --from says; what did not fit is named
+// row by row and makes the status 3, a code with no Wildcat! meaning is named too.
+TEST_F(CommandLine, ImportReadsScreensAndNamesWhatDidNotFit) {
+  dir.Write("menu.txt", std::string(80, 'x') + "\r\n\x1b[1;33mHi");
+  Outcome o = Run({"import", "menu.txt"});
+  EXPECT_EQ(o.status, kExitLost);
+  EXPECT_EQ(o.err, "quirno: menu.txt: row 1: 2 columns beyond the 78 a body line holds left out\n");
+  EXPECT_EQ(record::TrimRight(FormOf(dir.Read("MENU.FRM")).BodyLine(2)), "@0E@Hi");
+
+  dir.Write("hi.txt", "@X1EHi@X07 @OPTEXT@\r\n");
+  o = Run({"import", "--from", "pcb", "hi.txt"});
+  EXPECT_EQ(o.status, kExitOk);
+  EXPECT_EQ(o.err, "quirno: hi.txt: PCBoard's @OPTEXT@ has no Wildcat! code (kept as text)\n");
+  EXPECT_EQ(record::TrimRight(FormOf(dir.Read("HI.FRM")).BodyLine(1)), "@1E@Hi@07@ @OPTEXT@");
 }
 
 // A byte 26 ends a DOS text: the import stops there and says what was not read.
@@ -555,10 +581,11 @@ TEST_F(CommandLine, ABatchSyncsEachFileAndEachDirectoryOnce) {
     std::vector<std::string> args;
     int files, directories;
   };
-  const Case cases[] = {{texts, 100, 1},  // fresh forms
-                        {texts, 100, 1},  // over the forms just made
-                        {forms, 100, 1},  // their bulletins, all into this directory
-                        {{"export", "--format", "all", "T1", "T2", "T3"}, 18, 1}};
+  const Case cases[] = {
+      {texts, 100, 1},  // fresh forms
+      {texts, 100, 1},  // over the forms just made
+      {forms, 100, 1},  // their bulletins, all into this directory
+      {{"export", "--format", "all", "T1", "T2", "T3"}, 3 * static_cast<int>(ExportFormats().size()), 1}};
   for (const Case& c : cases) {
     int files = 0, directories = 0;
     bool renamedAfterSync = false;
@@ -641,7 +668,9 @@ TEST_F(CommandLine, AFormHeldByAnotherProgramIsLeftAfterTwoSeconds) {
     EXPECT_EQ(o.status, kExitFileFailed) << c.locked;
     EXPECT_TRUE(o.err.ends_with(c.message)) << o.err;
     EXPECT_EQ(dir.Read(c.locked), before) << c.locked;
-    if (c.args[0] == "write") EXPECT_EQ(dir.Read("Out/FREE.BBS"), BulletinText(Designed("FREE", "OUT")));
+    if (c.args[0] == "write") {
+      EXPECT_EQ(dir.Read("Out/FREE.BBS"), BulletinText(Designed("FREE", "OUT")));
+    }
   }
   // By rename as well as in place.
   stdfs::remove(dir.path() / "LINK.FRM");
@@ -756,8 +785,9 @@ TEST_F(CommandLine, MessagesNeverSendAControlToTheTerminal) {
             "quirno: caf\xc3\xa9.FRM: no such file or directory\n");
 
   o = Run({"export", "--format", "\x1b[31mred", "A"});
-  EXPECT_EQ(o.err,
-            "quirno: --format: ans, pcb, pip, msg, htm, png or all, not ?[31mred\nRun 'quirno --help' for more.\n");
+  EXPECT_EQ(
+      o.err,
+      "quirno: --format: ans, pcb, pip, msg, avt, asc, htm, png or all, not ?[31mred\nRun 'quirno --help' for more.\n");
   o = Run({"import", "a.txt", "--name",
            "\x9b"
            "X"});
@@ -789,9 +819,11 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
       {{"import", "--bogus", "a.txt"}, "quirno: The following argument was not expected: --bogus"},
       {{"write"}, "quirno: NAME is required"},
       {{"import"}, "quirno: FILE is required"},
+      {{"import", "--from", "gif", "a.txt"}, "quirno: --from: ans, pcb, pip, msg, avt, asc, bbs or text, not gif"},
       {{"frobnicate"}, "quirno: The following argument was not expected: frobnicate"},
-      {{"export", "--format", "gif", "A"}, "quirno: --format: ans, pcb, pip, msg, htm, png or all, not gif"},
-      {{"export", "--format", ".ans", "A"}, "quirno: --format: ans, pcb, pip, msg, htm, png or all, not .ans"},
+      {{"export", "--format", "gif", "A"}, "quirno: --format: ans, pcb, pip, msg, avt, asc, htm, png or all, not gif"},
+      {{"export", "--format", ".ans", "A"},
+       "quirno: --format: ans, pcb, pip, msg, avt, asc, htm, png or all, not .ans"},
       {{"export", "A"}, "quirno: --format is required"},
       {{"export", "--format", "ans"}, "quirno: NAME is required"},
       {{"export", "--format", "ans", "--output", "-", "A", "B"}, "quirno: --output names the file of one NAME only"},

@@ -75,7 +75,7 @@ TEST_F(MainLoopTest, StartUpDrawsTheMainScreenAndOpensFileAtItsFirstItem) {
   EXPECT_EQ(con().Get(6, 2).attr, 0x4F);
   EXPECT_EQ(con().Get(7, 2).attr, 0x30);   // items in NormalAttr
   EXPECT_EQ(con().Get(5, 1).attr, 0x34);   // border in AccentAttr
-  EXPECT_EQ(con().Get(16, 5).attr, 0x01);  // shadow attribute 1
+  EXPECT_EQ(con().Get(17, 5).attr, 0x01);  // shadow attribute 1
   EXPECT_EQ(con().RowText(24), " Save Current File to Disk" + std::string(54, ' '));
   // The background everywhere else: light shade, cyan on blue; nothing on row 25.
   EXPECT_EQ(con().RowText(25), std::string(80, kShade));
@@ -88,10 +88,11 @@ TEST_F(MainLoopTest, StartUpDrawsTheMainScreenAndOpensFileAtItsFirstItem) {
     }
     return MenuEntry{};
   };
-  EXPECT_EQ(entry(1, 7).text, "BBS Data Configure");
-  EXPECT_EQ(entry(1, 7).help, "Configure Wildcat! System and User Codes Defaults for YOUR BBS!");
+  EXPECT_EQ(entry(1, 5).text, "Import File");
+  EXPECT_EQ(entry(1, 8).text, "BBS Data Configure");
+  EXPECT_EQ(entry(1, 8).help, "Configure Wildcat! System and User Codes Defaults for YOUR BBS!");
   EXPECT_EQ(entry(2, 6).text, "Write Bulletin");
-  EXPECT_EQ(entry(1, 10).text, "");
+  EXPECT_EQ(entry(1, 11).text, "");
   EXPECT_EQ(entry(2, 7).text, "Export Bulletin");
   EXPECT_EQ(entry(2, 7).help, "Export Bulletin for Other BBS Software, the Web or as a Picture");
   EXPECT_EQ(entry(2, 8).text, "");

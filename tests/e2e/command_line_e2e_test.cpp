@@ -299,7 +299,9 @@ TEST_F(CommandLineE2e, ExportAndShowReportUsageErrorsAndMissingForms) {
     std::string firstLine;
   };
   const Case cases[] = {
-      {{"export", "--format", "gif", "NEWS"}, 2, "quirno: --format: ans, pcb, pip, msg, htm, png or all, not gif"},
+      {{"export", "--format", "gif", "NEWS"},
+       2,
+       "quirno: --format: ans, pcb, pip, msg, avt, asc, htm, png or all, not gif"},
       {{"export", "--format", "ans", "--output", "-", "NEWS", "WELCOME"},
        2,
        "quirno: --output names the file of one NAME only"},

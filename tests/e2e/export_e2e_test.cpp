@@ -82,7 +82,7 @@ TEST(ExportE2E, AllFormatsAreWrittenWithOneMessage) {
   s.SendKeys({"e"});
   ASSERT_TRUE(s.WaitForText("All (f)ormats")) << s.ScreenText();
   s.SendKeys({"f"});
-  ASSERT_TRUE(s.WaitForText("NEWS.ANS .PCB .PIP .MSG .HTM .PNG written to BBS")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("NEWS.ANS .PCB .PIP .MSG .AVT .ASC .HTM .PNG written to BBS")) << s.ScreenText();
   EXPECT_TRUE(s.WaitForText("NEWS.PCB: PCBoard has no @SYSOP@ (left out)")) << s.ScreenText();
   std::size_t total = 0;
   for (const ExportFormatRow& row : ExportFormats()) {
@@ -90,7 +90,7 @@ TEST(ExportE2E, AllFormatsAreWrittenWithOneMessage) {
     ASSERT_TRUE(dir.Exists(file)) << file;
     total += dir.Read(file).size();
   }
-  EXPECT_TRUE(s.WaitForText("6 files, " + std::to_string(total) + " bytes.")) << s.ScreenText();
+  EXPECT_TRUE(s.WaitForText("8 files, " + std::to_string(total) + " bytes.")) << s.ScreenText();
   s.SendKeys({"Enter", "Escape", "Escape"});
   EXPECT_TRUE(s.WaitForExit()) << s.ScreenText();
 }

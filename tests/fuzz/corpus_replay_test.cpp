@@ -28,6 +28,7 @@ struct Harness {
 constexpr Harness kHarnesses[] = {
     {"input_parser", fuzz::FuzzInputParser},
     {"screen_form", fuzz::FuzzScreenForm},
+    {"screen_import", fuzz::FuzzScreenImport},
     {"program", fuzz::FuzzProgram},
     {"export", fuzz::FuzzExport},
 };

@@ -228,8 +228,9 @@ TEST(TerminalWriter, TypingRestoresTheCursorAndItsColoursWhereItCan) {
         caps.rc ==
             "\x1b"
             "8" &&
-        t.mode == ColorMode::kSixteen)
+        t.mode == ColorMode::kSixteen) {
       EXPECT_LE(most, 24u);
+    }
   }
 }
 
@@ -289,7 +290,9 @@ TEST(TerminalWriter, InsertAndDeleteMidRowShiftTheRow) {
       }
     }
     // Not the rest of the row: a shift, the new characters, the border.
-    if (!caps.ich.empty() && t.mode == ColorMode::kSixteen) EXPECT_LE(total / counted, 45u);
+    if (!caps.ich.empty() && t.mode == ColorMode::kSixteen) {
+      EXPECT_LE(total / counted, 45u);
+    }
   }
 }
 
