@@ -5,6 +5,8 @@
 #   deps.sh fuzz   those and clang with libFuzzer, for scripts/fuzz
 #   deps.sh fonts  those and the font tools, for scripts/make-fonts
 #   deps.sh SET --list   prints the packages of SET instead
+# It installs packages and nothing else: it builds nothing and writes nothing
+# in the tree, so root can run it for a user who has no sudo.
 set -euo pipefail
 # To build and run: the compiler and tools, terminfo (ncurses-term for the
 # terminals outside the base set, such as xterm-16color; kitty-terminfo and
@@ -23,7 +25,8 @@ test_packages+=(man-db chromium-sandbox)
 # scripts/make-fonts cuts the kept fonts from GNU Unifont: the bitmaps, the
 # OpenType font, and fontTools with brotli for its WOFF2 subset.
 font_packages=(unifont fonts-unifont python3-fonttools python3-brotli)
-case "${1:-test}" in
+set_name="${1:-test}"
+case "$set_name" in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
   fuzz) packages=("${run_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
@@ -39,16 +42,19 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -gt 0 ] || exit 0
+# Without sudo: the exact command for root, which installs the packages and
+# leaves the tree alone (a build as root would leave build/ to root).
+needs_root() {
+  local self
+  self="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/deps.sh"
+  printf 'quirno: installing %s needs root. As root, run\n  bash %q %s\nwhich installs only these packages, then run this again as yourself; or %s.\n' \
+    "${missing[*]}" "$self" "$set_name" "$1" >&2
+  exit 1
+}
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null; then
-    echo "quirno: installing ${missing[*]}... needs root: run this as root, or install sudo" >&2
-    exit 1
-  fi
-  if ! sudo -v; then
-    echo "quirno: installing ${missing[*]}... needs root: run this as root, or get the right to use sudo" >&2
-    exit 1
-  fi
+  command -v sudo >/dev/null || needs_root "install sudo"
+  sudo -v || needs_root "get the right to use sudo"
   sudo=(sudo)
 fi
 echo "quirno: installing ${missing[*]}..." >&2
