@@ -11,17 +11,19 @@ set -euo pipefail
 # To build and run: the compiler and tools, terminfo (ncurses-term for the
 # terminals outside the base set, such as xterm-16color; kitty-terminfo and
 # foot-terminfo for xterm-kitty and foot, which ncurses-term lacks), CLI11 for
-# the command line and libpng for the picture export.
-run_packages=(cmake g++ make pkg-config libncurses-dev ncurses-term kitty-terminfo foot-terminfo libcli11-dev libpng-dev)
+# the command line, libpng for the picture export, and man-db for man quirno
+# once it is installed.
+run_packages=(cmake g++ make pkg-config libncurses-dev ncurses-term kitty-terminfo foot-terminfo libcli11-dev libpng-dev
+  man-db)
 # To test only: GoogleTest; libvterm and tmux read the screens back; groff-base
 # renders the manual page; Chromium opens the exported web page headless;
 # unifont's bitmaps are what the kept glyphs are checked against.
 test_packages=(googletest libgtest-dev libvterm-dev tmux groff-base chromium unifont)
 # scripts/fuzz also needs clang and its libFuzzer runtime.
 fuzz_packages=(clang libclang-rt-dev)
-# The tests also show the manual page with man, and Chromium needs its setuid
-# sandbox where it cannot make a user namespace (a chroot, many containers).
-test_packages+=(man-db chromium-sandbox)
+# Chromium needs its setuid sandbox where it cannot make a user namespace (a
+# chroot, many containers).
+test_packages+=(chromium-sandbox)
 # scripts/make-fonts cuts the kept fonts from GNU Unifont: the bitmaps, the
 # OpenType font, and fontTools with brotli for its WOFF2 subset.
 font_packages=(unifont fonts-unifont python3-fonttools python3-brotli)
