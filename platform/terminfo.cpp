@@ -63,15 +63,16 @@ void Clipboard(const std::string& term, TermCaps& c) {
 }  // namespace
 
 bool LoadTermCaps(const std::string& term, const std::string& colorterm, TermCaps& caps, std::string& error) {
+  // Nearly every terminal emulator understands xterm-256color, which every
+  // Debian has, so that is the way out of an unset or unknown type.
+  constexpr const char* kWayOut = "\ntry TERM=xterm-256color";
   if (term.empty()) {
-    error = "TERM is not set, so the terminal type is unknown";
+    error = std::string("TERM is not set, so the terminal type is unknown") + kWayOut;
     return false;
   }
   int err = 0;
   if (setupterm(const_cast<char*>(term.c_str()), -1, &err) != 0) {
-    // Nearly every terminal emulator understands xterm-256color, which every
-    // Debian has, so that is the way out of an unknown type.
-    error = err == 0 ? "terminal type '" + term + "' is not in the terminfo database\ntry TERM=xterm-256color"
+    error = err == 0 ? "terminal type '" + term + "' is not in the terminfo database" + kWayOut
                      : "the terminfo database cannot be read for terminal type '" + term + "'";
     return false;
   }

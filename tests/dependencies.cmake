@@ -23,3 +23,7 @@ quirno_test_program(QUIRNO_TMUX tmux tmux)                          # runs the p
 quirno_test_program(QUIRNO_GROFF groff-base groff)                  # renders the manual page
 quirno_test_program(QUIRNO_MAN man-db man)                          # shows it as man does
 quirno_test_program(QUIRNO_CHROMIUM chromium chromium chromium-browser)  # opens the web page
+find_file(QUIRNO_UNIFONT_HEX unifont.hex PATHS /usr/share/unifont NO_DEFAULT_PATH)  # the glyphs' source
+if(NOT QUIRNO_UNIFONT_HEX)
+  list(APPEND QUIRNO_TEST_MISSING "unifont.hex (unifont)")
+endif()

@@ -1,5 +1,5 @@
 // An 8 x 16 bitmap for each of the 256 code page 437 characters: GNU Unifont's
-// glyphs, built into the program when it is compiled.
+// glyphs, kept in domain/export/fonts (scripts/make-fonts makes them again).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // GNU Unifont's glyphs for the 256 code page 437 characters as a WOFF2 font,
-// cut from Debian's fonts-unifont when Quirno is built: the web page embeds it.
+// kept in domain/export/fonts (scripts/make-fonts cuts it again from Debian's
+// fonts-unifont): the web page embeds it.
 #pragma once
 
 #include <string_view>

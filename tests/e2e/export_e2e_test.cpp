@@ -104,8 +104,14 @@ TEST(ExportE2E, TheCommandLineWritesAllFormatsAndNoPictureToATerminal) {
   std::filesystem::create_directory(dir.path() / "BBS");
   dir.Write("NEWS.FRM", test::Bytes(News()));
 
-  const std::string all = "cd " + dir.str() + " && " + binary + " export --format all NEWS 2>err.txt";
-  EXPECT_EQ(std::system(all.c_str()), 0) << dir.Read("err.txt");
+  // The program through a path with a blank and a quote, as a tree at
+  // /home/sysop/my quirno gives it.
+  const std::filesystem::path blank = dir.path() / "sysop's tools";
+  std::filesystem::create_directory(blank);
+  std::filesystem::create_symlink(std::filesystem::absolute(binary), blank / "quirno");
+  const std::string all = "cd " + test::ShellQuoted(dir.str()) + " && " +
+                          test::ShellQuoted((blank / "quirno").string()) + " export --format all NEWS 2>err.txt";
+  EXPECT_EQ(std::system(all.c_str()), 0) << all << "\n" << dir.Read("err.txt");
   for (const ExportFormatRow& row : ExportFormats()) EXPECT_TRUE(dir.Exists("BBS/NEWS" + std::string(row.extension)));
   EXPECT_EQ(dir.Read("err.txt"),
             "quirno: NEWS.PCB: PCBoard has no @SYSOP@ (left out)\n"

@@ -85,14 +85,16 @@ TEST_P(WebPageInChromium, EveryCellShowsTheCallersViewsColours) {
     // Headless windows below about 150 pixels show less than their height: the
     // window is never made smaller than 256, and only the grid is looked at.
     const int height = std::max(16 * view.rows, 256);
-    const std::string command =
-        "timeout 120 " + chromium +
-        " --headless --disable-gpu --no-first-run --disable-background-networking"
-        " --disable-component-update --disable-sync --hide-scrollbars"
-        " --force-color-profile=srgb" +
-        std::string(geteuid() == 0 ? " --no-sandbox" : "") + " --user-data-dir=" + (dir.path() / "profile").string() +
-        " --screenshot=" + (dir.path() / "shot.png").string() + " --window-size=640," + std::to_string(height) +
-        " file://" + (dir.path() / "NEWS.HTM").string() + " >" + (dir.path() / "chromium.log").string() + " 2>&1";
+    const std::string command = "timeout 120 " + chromium +
+                                " --headless --disable-gpu --no-first-run --disable-background-networking"
+                                " --disable-component-update --disable-sync --hide-scrollbars"
+                                " --force-color-profile=srgb" +
+                                std::string(geteuid() == 0 ? " --no-sandbox" : "") +
+                                " --user-data-dir=" + test::ShellQuoted((dir.path() / "profile").string()) +
+                                " --screenshot=" + test::ShellQuoted((dir.path() / "shot.png").string()) +
+                                " --window-size=640," + std::to_string(height) + " " +
+                                test::ShellQuoted("file://" + (dir.path() / "NEWS.HTM").string()) + " >" +
+                                test::ShellQuoted((dir.path() / "chromium.log").string()) + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << dir.Read("chromium.log");
     const Screenshot shot = ReadPng(dir.Read("shot.png"));
     ASSERT_EQ(shot.width, 640) << dir.Read("chromium.log");
@@ -140,9 +142,10 @@ std::string RunChromium(const test::TempDir& dir, const std::string& what, int w
                               " --disable-component-update --disable-sync --hide-scrollbars"
                               " --force-color-profile=srgb" +
                               std::string(geteuid() == 0 ? " --no-sandbox" : "") +
-                              " --user-data-dir=" + (dir.path() / "profile").string() + " " + what +
-                              " --window-size=" + std::to_string(width) + "," + std::to_string(height) + " file://" +
-                              (dir.path() / page).string() + " >" + (dir.path() / "chromium.log").string() + " 2>&1";
+                              " --user-data-dir=" + test::ShellQuoted((dir.path() / "profile").string()) + " " + what +
+                              " --window-size=" + std::to_string(width) + "," + std::to_string(height) + " " +
+                              test::ShellQuoted("file://" + (dir.path() / page).string()) + " >" +
+                              test::ShellQuoted((dir.path() / "chromium.log").string()) + " 2>&1";
   return std::system(command.c_str()) == 0 ? "" : command + "\n" + dir.Read("chromium.log");
 }
 
@@ -239,7 +242,9 @@ TEST_P(WebPageWidthInChromium, TheGridFillsTheWindowsWidth) {
     const std::string page = WebPage(view, "NEWS");
     dir.Write("NEWS.HTM", page);
     const int height = std::max(width * view.rows / 40 + 1, 256);
-    ASSERT_EQ(RunChromium(dir, "--screenshot=" + (dir.path() / "shot.png").string(), width, height, "NEWS.HTM"), "");
+    ASSERT_EQ(RunChromium(dir, "--screenshot=" + test::ShellQuoted((dir.path() / "shot.png").string()), width, height,
+                          "NEWS.HTM"),
+              "");
     const Screenshot shot = ReadPng(dir.Read("shot.png"));
     ASSERT_EQ(shot.width, width) << dir.Read("chromium.log");
     EXPECT_EQ(CellsShownWrongly(shot, view, width, width < 640 ? 2 : 1), 0);
@@ -250,7 +255,9 @@ TEST_P(WebPageWidthInChromium, TheGridFillsTheWindowsWidth) {
         "<script>const e=document.documentElement;document.body.style.background="
         "e.scrollWidth>e.clientWidth?'#f00':'#0f0'</script>";
     dir.Write("PROBE.HTM", page.substr(0, page.rfind("</body>")) + probe + "</body></html>\n");
-    ASSERT_EQ(RunChromium(dir, "--screenshot=" + (dir.path() / "probe.png").string(), width, height, "PROBE.HTM"), "");
+    ASSERT_EQ(RunChromium(dir, "--screenshot=" + test::ShellQuoted((dir.path() / "probe.png").string()), width, height,
+                          "PROBE.HTM"),
+              "");
     const Screenshot probed = ReadPng(dir.Read("probe.png"));
     ASSERT_EQ(probed.height, height) << dir.Read("chromium.log");
     EXPECT_EQ(Text(probed.At(0, height - 1)), Text({0, 255, 0}));

@@ -44,6 +44,12 @@ std::vector<std::string> TempDir::Names() const {
   return names;
 }
 
+std::string ShellQuoted(std::string_view text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 std::string Fixture(const std::string& name) {
   std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / name, std::ios::binary);
   std::ostringstream s;

@@ -47,6 +47,9 @@ bool RunUntilIdle(F&& f) {
 // spelled as its code ("MY NEWS" is MY_32_NEWS), "Empty" for nothing.
 std::string CaseName(std::string_view text);
 
+// `text` as one word for /bin/sh, whatever it holds (blanks, quotes, $).
+std::string ShellQuoted(std::string_view text);
+
 // The bytes of a golden file in tests/fixtures.
 std::string Fixture(const std::string& name);
 
