@@ -13,6 +13,7 @@
 #include "entry/tedit.h"
 #include "entry/text_buffer.h"
 #include "platform/keys.h"
+#include "toolkit/key_text.h"  // the editor's exit keys, until it reads keys from its rows
 
 namespace quirno {
 namespace {

@@ -75,7 +75,7 @@ class Picker {
         tk_.WaitMouseRelease();
         return false;
       } else {
-        switch (static_cast<Scan>(e.scan)) {
+        switch (static_cast<Scan>(e.key.scan)) {
           case Scan::Enter:
             return true;
           case Scan::Escape:
@@ -105,7 +105,7 @@ class Picker {
             next = selection_ + kWheelStep;
             break;
           case Scan::F1:
-            if (e.ascii == 0) {
+            if (e.key.ascii == 0) {
               ShowHelp(tk_, p_.theme, kPickerHelp);
               continue;
             }

@@ -40,7 +40,7 @@ class Editor {
         help_(options.help),
         codes_(options.codes),
         clickOutsideExits_(tk.Defaults().clickOutsideExits != 0),
-        escapeKey_(tk.EscapeKeyText()) {}
+        escapeKey_(KeyTextOf(tk.EscapeKey())) {}
 
   // Edits until an exit key; its key text.
   std::string Run();
@@ -186,7 +186,7 @@ Editor::Event Editor::ReadEvent() {
   InputEvent e;
   do {
     e = tk_.NextEvent();
-  } while (e.kind == InputEvent::Kind::kKey && e.scan == 0);  // Alt + keypad characters are dropped
+  } while (e.kind == InputEvent::Kind::kKey && e.key.scan == 0);  // Alt + keypad characters are dropped
   // With both buttons down the right one, the cancel, wins.
   const bool right = e.kind == InputEvent::Kind::kRightButton ||
                      (e.kind == InputEvent::Kind::kLeftButton && (tk_.console().Mouse().buttons & kRightButtonBit));
@@ -195,8 +195,9 @@ Editor::Event Editor::ReadEvent() {
     return {escapeKey_, true};
   }
   if (e.kind == InputEvent::Kind::kLeftButton) return Click(e.row, e.col);
-  if (IsKey(e.scan, Scan::Typed)) return {std::move(e.keyText), false, true};
-  return {std::move(e.keyText), false, false, e.shift};
+  // Temporary: the editor still dispatches on key texts.
+  if (IsKey(e.key.scan, Scan::Typed)) return {KeyTextOf(e), false, true};
+  return {KeyTextOf(e), false, false, e.key.shift};
 }
 
 // A left click: a key to process, or the cursor moved to the clicked cell.
@@ -230,17 +231,16 @@ void Editor::MoveToCell(int row, int col) {
 void Editor::Drag() {
   const TextPos from = Cursor();
   const Rect& frame = window_.Frame();
-  ScreenContext ctx = tk_.Defaults();
   for (;;) {
     Update();
     window_.ShowStatus();
     window_.ShowCursor();
     tk_.ShowMouse();
-    const int state = tk_.ReadInputState(ctx);  // waits in the console for a change
+    const std::optional<InputEvent> e = tk_.PeekInput();  // waits in the console for a change
     tk_.HideMouse();
-    if (state != 1 || ctx.leftButton == 0) break;
-    MoveToCell(std::clamp<int>(ctx.asciiCode, window_.TopRow(), window_.BottomRow()),
-               std::clamp<int>(ctx.scanCode, window_.LeftColumn(), frame.right - 1));
+    if (!e || e->kind != InputEvent::Kind::kLeftButton) break;
+    MoveToCell(std::clamp<int>(e->row, window_.TopRow(), window_.BottomRow()),
+               std::clamp<int>(e->col, window_.LeftColumn(), frame.right - 1));
     anchor_ = from;
   }
   Update();

@@ -14,8 +14,8 @@ int HotEntry(const std::vector<ListEntry>& entries, const InputEvent& e) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const char hot = text::Upper(entries[i].hotKey);
     if (hot == 0) continue;
-    if (e.ascii != 0 ? text::Upper(static_cast<char>(e.ascii)) == hot
-                     : e.scan == HotKeyScanCode(static_cast<unsigned char>(hot))) {
+    if (e.key.ascii != 0 ? text::Upper(static_cast<char>(e.key.ascii)) == hot
+                         : e.key.scan == HotKeyScanCode(static_cast<unsigned char>(hot))) {
       return static_cast<int>(i);
     }
   }

@@ -77,10 +77,10 @@ std::optional<std::size_t> ChooseCode(Toolkit& tk, const Theme& theme, const std
     if (e.IsKeyOf(Scan::Enter)) return static_cast<std::size_t>(current);
     if (e.IsKeyOf(Scan::Backspace)) {
       if (!typed.empty()) typed.pop_back();
-    } else if (e.ascii > ' ' && e.ascii < 127) {
+    } else if (e.key.ascii > ' ' && e.key.ascii < 127) {
       // The letters typed so far find the first word they begin; a letter that
       // fits none starts a new search.
-      std::string search = typed + text::Upper(static_cast<char>(e.ascii));
+      std::string search = typed + text::Upper(static_cast<char>(e.key.ascii));
       auto found = [&](const std::string& s) {
         for (int i = 0; i < count; ++i) {
           if (StartsWith(entries[static_cast<std::size_t>(i)].word, s)) return i;
@@ -89,7 +89,7 @@ std::optional<std::size_t> ChooseCode(Toolkit& tk, const Theme& theme, const std
       };
       int at = found(search);
       if (at < 0) {
-        search = std::string(1, text::Upper(static_cast<char>(e.ascii)));
+        search = std::string(1, text::Upper(static_cast<char>(e.key.ascii)));
         at = found(search);
       }
       if (at < 0) {
