@@ -34,8 +34,8 @@ struct KeyRow {
 };
 
 // The row that takes the key, or null.
-template <typename Action>
-const KeyRow<Action>* FindKey(std::span<const KeyRow<Action>> rows, KeyPress pressed) {
+template <typename Action, std::size_t N>
+const KeyRow<Action>* FindKey(std::span<const KeyRow<Action>, N> rows, KeyPress pressed) {
   for (const KeyRow<Action>& r : rows) {
     if (KeyMatches(r.key, pressed)) return &r;
   }
@@ -48,8 +48,8 @@ std::string KeyName(KeyPress key);
 
 // The help lines of the rows, in their order, then the notes (what no key
 // row says: the mouse, what a screen shows).
-template <typename Action>
-std::vector<std::string_view> HelpLines(std::span<const KeyRow<Action>> rows,
+template <typename Action, std::size_t N>
+std::vector<std::string_view> HelpLines(std::span<const KeyRow<Action>, N> rows,
                                         std::span<const std::string_view> notes = {}) {
   std::vector<std::string_view> lines;
   for (const KeyRow<Action>& r : rows) {
@@ -60,8 +60,8 @@ std::vector<std::string_view> HelpLines(std::span<const KeyRow<Action>> rows,
 }
 
 // The names of the rows' keys, for the tests that hold the rows, the help and the README together.
-template <typename Action>
-std::vector<std::string> KeyNames(std::span<const KeyRow<Action>> rows) {
+template <typename Action, std::size_t N>
+std::vector<std::string> KeyNames(std::span<const KeyRow<Action>, N> rows) {
   std::vector<std::string> names;
   for (const KeyRow<Action>& r : rows) names.push_back(KeyName(r.key));
   return names;
