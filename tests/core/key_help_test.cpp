@@ -9,6 +9,7 @@
 #include "entry/input.h"
 #include "entry/tedit.h"
 #include "support/readme_keys.h"
+#include "toolkit/charmap.h"
 #include "toolkit/help_window.h"
 
 namespace quirno {
@@ -21,7 +22,7 @@ std::string Joined(const std::vector<std::string>& rows) {
 }
 
 TEST(KeyHelp, EveryPlacesHelpFitsItsWindow) {
-  const HelpText helps[] = {FilePickerHelp(), kBodyEditorHelp, kTextFieldHelp, kNumberFieldHelp};
+  const HelpText helps[] = {FilePickerHelp(), CharacterMapHelp(), kBodyEditorHelp, kTextFieldHelp, kNumberFieldHelp};
   for (const HelpText& help : helps) {
     const std::vector<std::string> rows = HelpRows(help);
     EXPECT_LE(rows.size(), kHelpRows) << help.title << " drops its last rows:\n" << Joined(rows);
@@ -39,7 +40,8 @@ class ReadmeKeys : public ::testing::TestWithParam<Place> {};
 TEST_P(ReadmeKeys, AreInThePlacesRows) {
   const std::string paragraph = test::ReadmeKeysParagraph(GetParam().readme);
   ASSERT_FALSE(paragraph.empty());
-  const std::vector<std::string> rows = GetParam().keys();
+  std::vector<std::string> rows = GetParam().keys();
+  rows.push_back("F1");  // every place's, taken before its own rows
   const std::set<std::string> named = test::KeysNamedIn(paragraph);
   ASSERT_FALSE(named.empty()) << paragraph;
   for (const std::string& key : named) {
@@ -47,7 +49,9 @@ TEST_P(ReadmeKeys, AreInThePlacesRows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, ReadmeKeys, ::testing::Values(Place{"File list", &FilePickerKeys}));
+INSTANTIATE_TEST_SUITE_P(Places, ReadmeKeys,
+                         ::testing::Values(Place{"File list", &FilePickerKeys},
+                                           Place{"Characters", &CharacterMapKeys}));
 
 }  // namespace
 }  // namespace quirno
