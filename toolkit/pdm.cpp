@@ -522,33 +522,28 @@ bool MenuSystem::HandleEvent() {
   }
 }
 
+// The menus' own keys; the hot letters of the titles and items, then the
+// caller's exit keys, come after them. An action returns true when the call ends.
+const KeyRow<bool (*)(MenuSystem&)> MenuSystem::kKeys[] = {
+    {keys::Ext(Scan::Left), [](MenuSystem& m) { return m.Sideways(-1), false; }, ""},
+    {keys::Ext(Scan::Right), [](MenuSystem& m) { return m.Sideways(1), false; }, ""},
+    {keys::Ext(Scan::Up), [](MenuSystem& m) { return m.Up(), false; }, ""},
+    {keys::Ext(Scan::Down), [](MenuSystem& m) { return m.Down(), false; }, ""},
+    {keys::kEnter, [](MenuSystem& m) { return m.Enter(); }, ""},
+    {keys::kEscape, [](MenuSystem& m) { return m.Escape(); }, ""},
+};
+
+std::vector<std::string> MenuSystem::KeyNames() { return quirno::KeyNames(std::span(kKeys)); }
+
 bool MenuSystem::HandleKey(KeyPress key) {
   endKey_ = key;
-  if (key.ascii != 0) {
-    if (key.ascii >= 'a' && key.ascii <= 'z')
-      endKey_.ascii = static_cast<std::uint8_t>(text::Upper(static_cast<char>(key.ascii)));
-    // A typed arrow glyph (code 27) is a character, not Escape.
-    if (key.ascii == 27 && !IsKey(key.scan, Scan::Typed)) endKey_.scan = Code(Scan::Escape);
-    if (IsKey(endKey_.scan, Scan::Enter)) return Enter();
-    if (IsKey(endKey_.scan, Scan::Escape)) return Escape();
-    return HotKey(key);
+  if (key.ascii >= 'a' && key.ascii <= 'z') {
+    endKey_.ascii = static_cast<std::uint8_t>(text::Upper(static_cast<char>(key.ascii)));
   }
-  switch (static_cast<Scan>(key.scan)) {
-    case Scan::Up:
-      Up();
-      return false;
-    case Scan::Down:
-      Down();
-      return false;
-    case Scan::Left:
-      Sideways(-1);
-      return false;
-    case Scan::Right:
-      Sideways(1);
-      return false;
-    default:
-      return HotKey(key);
-  }
+  // A typed arrow glyph (code 27) is a character, not Escape.
+  if (key.ascii == 27 && !IsKey(key.scan, Scan::Typed)) endKey_.scan = Code(Scan::Escape);
+  if (const KeyRow<bool (*)(MenuSystem&)>* row = FindKey(std::span(kKeys), endKey_)) return row->action(*this);
+  return HotKey(key);
 }
 
 void MenuSystem::CloseStep() {

@@ -71,6 +71,9 @@ class MenuSystem {
   void Show(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const KeyPress> exitKeys, const MenuLook& look,
             int menu, int item);
 
+  // The names of the menus' own keys (besides the hot letters and the exit keys).
+  static std::vector<std::string> KeyNames();
+
   // Whether a menu is kept on the screen between calls (the old interface's modes).
   bool Initialised() const { return initialised_; }
   // The key that ended the last call (Enter for a choice by the mouse, Escape's
@@ -83,6 +86,7 @@ class MenuSystem {
   friend void PullDownMenu(MenuSystem& menus, Toolkit& tk, ScreenContext& ctx, const MenuTables& tables);
 
   static constexpr int kZones = 100;
+  static const KeyRow<bool (*)(MenuSystem&)> kKeys[6];
 
   // Takes the call's toolkit, context and table.
   void BeginCall(Toolkit& tk, ScreenContext& ctx, std::span<const MenuEntry> entries,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/file_commands.h"
+#include "core/quirno.h"
 #include "entry/input.h"
 #include "entry/tedit.h"
 #include "support/readme_keys.h"
@@ -35,6 +36,13 @@ struct Place {
 };
 void PrintTo(const Place& p, std::ostream* os) { *os << p.readme; }
 
+// The main menu's keys: the menus' own, then the exit keys the program gives them.
+std::vector<std::string> MainMenuKeys() {
+  std::vector<std::string> names = MenuSystem::KeyNames();
+  for (const KeyPress k : MenuExitKeys()) names.push_back(KeyName(k));
+  return names;
+}
+
 class ReadmeKeys : public ::testing::TestWithParam<Place> {};
 
 TEST_P(ReadmeKeys, AreInThePlacesRows) {
@@ -50,8 +58,8 @@ TEST_P(ReadmeKeys, AreInThePlacesRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ReadmeKeys,
-                         ::testing::Values(Place{"File list", &FilePickerKeys},
-                                           Place{"Characters", &CharacterMapKeys}));
+                         ::testing::Values(Place{"File list", &FilePickerKeys}, Place{"Characters", &CharacterMapKeys},
+                                           Place{"Menus", &MainMenuKeys}));
 
 }  // namespace
 }  // namespace quirno
