@@ -69,6 +69,14 @@ void GetKeyOrMouse(Toolkit& tk, ScreenContext& ctx, std::string& keyText, int pa
 // indexed from `firstIndex` (1 in the program), `zones[0]` is that index.
 int MouseHitTest(Toolkit& tk, std::span<const HitZone> zones, int firstIndex, const ScreenContext& ctx);
 
+// Waits for a key of `keyList` and returns its key text, a letter upper-cased.
+// The list is the accepted characters, "|", then the accepted extended keys,
+// each written as the character whose code is its scan code. Before the "|",
+// "~" stands for Enter, "`" for Escape and "\" for the space bar. Other keys
+// are dropped and the mouse is not read. A list with nothing on either side of
+// the "|" returns "" at once.
+std::string WaitForKey(Toolkit& tk, std::string_view keyList);
+
 // --- the menu system by mode
 
 // The menus as six tables indexed by menu number (0 unused) and entry number (0 = the title).
