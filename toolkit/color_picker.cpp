@@ -25,69 +25,25 @@ struct ColorStep {
   enum Kind { kMove, kChoose, kLeave } kind = kMove;
   ColorChoice (*to)(ColorChoice c, int pageStart) = nullptr;
 };
+ColorChoice Left(ColorChoice c, int) { return {(c.foreground + kColors - 1) % kColors, c.background}; }
+ColorChoice Right(ColorChoice c, int) { return {(c.foreground + 1) % kColors, c.background}; }
+ColorChoice Up(ColorChoice c, int page) {
+  return {c.foreground, page + (c.background - page + kRowsPerPage - 1) % kRowsPerPage};
+}
+ColorChoice Down(ColorChoice c, int page) { return {c.foreground, page + (c.background - page + 1) % kRowsPerPage}; }
+ColorChoice First(ColorChoice c, int) { return {0, c.background}; }
+ColorChoice Last(ColorChoice c, int) { return {kColors - 1, c.background}; }
+ColorChoice Top(ColorChoice c, int page) { return {c.foreground, page}; }
+ColorChoice Bottom(ColorChoice c, int page) { return {c.foreground, page + kRowsPerPage - 1}; }
+ColorChoice OtherPage(ColorChoice c, int) { return {c.foreground, (c.background + kRowsPerPage) % kColors}; }
+
 constexpr KeyRow<ColorStep> kColorKeys[] = {
-    {keys::Ext(Scan::Left),
-     {.to =
-          [](ColorChoice c, int) {
-            return ColorChoice{(c.foreground + kColors - 1) % kColors, c.background};
-          }},
-     ""},
-    {keys::Ext(Scan::Right),
-     {.to =
-          [](ColorChoice c, int) {
-            return ColorChoice{(c.foreground + 1) % kColors, c.background};
-          }},
-     ""},
-    {keys::Ext(Scan::Up),
-     {.to =
-          [](ColorChoice c, int p) {
-            return ColorChoice{c.foreground, p + (c.background - p + kRowsPerPage - 1) % kRowsPerPage};
-          }},
-     ""},
-    {keys::Ext(Scan::Down),
-     {.to =
-          [](ColorChoice c, int p) {
-            return ColorChoice{c.foreground, p + (c.background - p + 1) % kRowsPerPage};
-          }},
-     ""},
-    {keys::Ext(Scan::Home),
-     {.to =
-          [](ColorChoice c, int) {
-            return ColorChoice{0, c.background};
-          }},
-     ""},
-    {keys::Ext(Scan::End),
-     {.to =
-          [](ColorChoice c, int) {
-            return ColorChoice{kColors - 1, c.background};
-          }},
-     ""},
-    {keys::Ext(Scan::PgUp),
-     {.to =
-          [](ColorChoice c, int p) {
-            return ColorChoice{c.foreground, p};
-          }},
-     ""},
-    {keys::Ext(Scan::PgDn),
-     {.to =
-          [](ColorChoice c, int p) {
-            return ColorChoice{c.foreground, p + kRowsPerPage - 1};
-          }},
-     ""},
-    {keys::kTab,
-     {.to =
-          [](ColorChoice c, int) {
-            return ColorChoice{c.foreground, (c.background + kRowsPerPage) % kColors};
-          }},
-     ""},
-    {keys::Ext(Scan::Tab),
-     {.to =
-          [](ColorChoice c, int) {
-            return ColorChoice{c.foreground, (c.background + kRowsPerPage) % kColors};
-          }},
-     ""},  // with Shift
-    {keys::kEnter, {ColorStep::kChoose}, ""},
-    {keys::Ext(Scan::Enter), {ColorStep::kChoose}, ""},  // with Alt
+    {keys::Ext(Scan::Left), {.to = Left}, ""},  {keys::Ext(Scan::Right), {.to = Right}, ""},
+    {keys::Ext(Scan::Up), {.to = Up}, ""},      {keys::Ext(Scan::Down), {.to = Down}, ""},
+    {keys::Ext(Scan::Home), {.to = First}, ""}, {keys::Ext(Scan::End), {.to = Last}, ""},
+    {keys::Ext(Scan::PgUp), {.to = Top}, ""},   {keys::Ext(Scan::PgDn), {.to = Bottom}, ""},
+    {keys::kTab, {.to = OtherPage}, ""},        {keys::Ext(Scan::Tab), {.to = OtherPage}, ""},       // with Shift
+    {keys::kEnter, {ColorStep::kChoose}, ""},   {keys::Ext(Scan::Enter), {ColorStep::kChoose}, ""},  // with Alt
     {keys::kEscape, {ColorStep::kLeave}, ""},
 };
 

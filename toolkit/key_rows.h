@@ -17,10 +17,13 @@ namespace quirno {
 // builds them). A row with a character (keys::Char, keys::Ctrl, keys::kEnter)
 // takes that key with that character, never the same character typed on the
 // terminal without a key of its own; an extended row (keys::Ext, keys::Alt)
-// takes its key with the row's shift keys held, and with any others too.
+// takes its key with the row's shift keys held, and with any others too;
+// either Shift key is Shift.
 constexpr bool KeyMatches(KeyPress row, KeyPress pressed) {
   if (row.ascii != 0) return pressed.ascii == row.ascii && pressed.scan == row.scan;
-  return pressed.ascii == 0 && pressed.scan == row.scan && (pressed.shift & row.shift) == row.shift;
+  constexpr std::uint8_t kShift = shift::kLeftShift | shift::kRightShift;
+  const std::uint8_t held = (pressed.shift & kShift) ? (pressed.shift | kShift) : pressed.shift;
+  return pressed.ascii == 0 && pressed.scan == row.scan && (held & row.shift) == row.shift;
 }
 
 // What a screen does with one key. `help` is the key's line in F1's help

@@ -26,18 +26,21 @@ TEST_P(KeyMatch, RowTakesItsKeyOnly) { EXPECT_EQ(KeyMatches(GetParam().row, GetP
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyMatch,
-    ::testing::Values(MatchCase{"EnterIsEnter", keys::kEnter, keys::kEnter, true},
-                      // A typed ♪ is code 13 without the Enter key: a character, never Enter.
-                      MatchCase{"TypedNoteIsNoEnter", keys::kEnter, keys::Typed(13), false},
-                      MatchCase{"AltEnterIsNoPlainEnter", keys::kEnter, keys::Ext(Scan::Enter, shift::kAlt), false},
-                      MatchCase{"UpWithShiftIsUp", keys::Ext(Scan::Up), keys::Ext(Scan::Up, shift::kLeftShift), true},
-                      MatchCase{"AltRowWantsAlt", keys::Alt('w'), keys::Ext(Scan::W), false},
-                      MatchCase{"AltW", keys::Alt('w'), keys::Alt('W'), true},
-                      MatchCase{"CtrlF", keys::Ctrl('F'), keys::Ctrl('f'), true},
-                      MatchCase{"CtrlFIsNoTypedSpade", keys::Ctrl('F'), keys::Typed(6), false},
-                      MatchCase{"ExtendedRowIsNoCharacter", keys::Ext(Scan::Up), KeyPress{72, '8', 0}, false},
-                      MatchCase{"ShiftedLetterIsTheLetter", keys::Char('Y'), KeyPress{21, 'Y', shift::kLeftShift},
-                                true}));
+    ::testing::Values(
+        MatchCase{"EnterIsEnter", keys::kEnter, keys::kEnter, true},
+        // A typed ♪ is code 13 without the Enter key: a character, never Enter.
+        MatchCase{"TypedNoteIsNoEnter", keys::kEnter, keys::Typed(13), false},
+        MatchCase{"AltEnterIsNoPlainEnter", keys::kEnter, keys::Ext(Scan::Enter, shift::kAlt), false},
+        MatchCase{"UpWithShiftIsUp", keys::Ext(Scan::Up), keys::Ext(Scan::Up, shift::kLeftShift), true},
+        MatchCase{"RightShiftIsShift", keys::Ext(Scan::Del, shift::kLeftShift),
+                  keys::Ext(Scan::Del, shift::kRightShift), true},
+        MatchCase{"ShiftRowWantsShift", keys::Ext(Scan::Del, shift::kLeftShift), keys::Ext(Scan::Del), false},
+        MatchCase{"AltRowWantsAlt", keys::Alt('w'), keys::Ext(Scan::W), false},
+        MatchCase{"AltW", keys::Alt('w'), keys::Alt('W'), true},
+        MatchCase{"CtrlF", keys::Ctrl('F'), keys::Ctrl('f'), true},
+        MatchCase{"CtrlFIsNoTypedSpade", keys::Ctrl('F'), keys::Typed(6), false},
+        MatchCase{"ExtendedRowIsNoCharacter", keys::Ext(Scan::Up), KeyPress{72, '8', 0}, false},
+        MatchCase{"ShiftedLetterIsTheLetter", keys::Char('Y'), KeyPress{21, 'Y', shift::kLeftShift}, true}));
 
 TEST(KeyName, AsTheHelpAndTheReadmeWriteThem) {
   EXPECT_EQ(KeyName(keys::Ctrl('F')), "Ctrl+F");
