@@ -18,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/keys.h"
 #include "platform/spell_checker.h"
+#include "toolkit/key_text.h"  // the editor's exit keys, until it reads keys from its rows
 
 namespace quirno {
 namespace {

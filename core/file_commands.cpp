@@ -43,15 +43,33 @@ void WarnUnusable(Program& p, const std::string& name) {
   Warn(p, {"This file name cannot be used by Quirno:", name + ": not a plain .FRM file name"}, true);
 }
 
-constexpr std::string_view kPickerHelpLines[] = {
-    "Up, Down          the previous or the next file",
-    "PgUp, PgDn        a page up or down;  Home, End: the first or the last",
-    "Enter             choose the highlighted file",
-    "Escape            leave without choosing",
+// What a key does in the list: moves by `by` entries (Home and End as far as
+// the list goes), chooses the highlighted file, or leaves.
+struct PickerStep {
+  enum Kind { kMove, kChoose, kLeave } kind = kMove;
+  int by = 0;
+};
+constexpr int kAll = 1 << 20;
+constexpr KeyRow<PickerStep> kPickerKeys[] = {
+    {keys::Ext(Scan::Up), {.by = -1}, "Up, Down          the previous or the next file"},
+    {keys::Ext(Scan::Down), {.by = 1}, ""},
+    {keys::Ext(Scan::PgUp),
+     {.by = -(kVisibleRows - 1)},
+     "PgUp, PgDn        a page up or down;  Home, End: the first or the last"},
+    {keys::Ext(Scan::PgDn), {.by = kVisibleRows - 1}, ""},
+    {keys::Ext(Scan::Home), {.by = -kAll}, ""},
+    {keys::Ext(Scan::End), {.by = kAll}, ""},
+    {keys::kEnter, {PickerStep::kChoose}, "Enter             choose the highlighted file"},
+    {keys::Ext(Scan::Enter), {PickerStep::kChoose}, ""},  // with Alt
+    {keys::kEscape, {PickerStep::kLeave}, "Escape            leave without choosing"},
+    {keys::Ext(Scan::WheelUp), {.by = -kWheelStep}, ""},
+    {keys::Ext(Scan::WheelDown), {.by = kWheelStep}, ""},
+};
+constexpr std::string_view kPickerNotes[] = {
     "Mouse             click a file to highlight it, click it again to choose it;",
     "                  drag the scroll bar; the right button leaves",
 };
-constexpr HelpText kPickerHelp{"File list keys", kPickerHelpLines};
+const KeyHelp kPickerHelp{"File list keys", std::span(kPickerKeys), kPickerNotes};
 
 // The file picker's window while it is open.
 class Picker {
@@ -78,47 +96,14 @@ class Picker {
       } else if (e.kind == InputEvent::Kind::kRightButton) {
         tk_.WaitMouseRelease();
         return false;
+      } else if (SharedKey(tk_, p_.theme, e, kPickerHelp)) {
+        continue;
+      } else if (const KeyRow<PickerStep>* row = FindKey(std::span(kPickerKeys), e.key)) {
+        if (row->action.kind == PickerStep::kChoose) return true;
+        if (row->action.kind == PickerStep::kLeave) return false;
+        next = std::clamp(selection_ + row->action.by, 1, std::max(count_, 1));
       } else {
-        switch (static_cast<Scan>(e.scan)) {
-          case Scan::Enter:
-            return true;
-          case Scan::Escape:
-            return false;
-          case Scan::Up:
-            next = selection_ - 1;
-            break;
-          case Scan::Down:
-            next = selection_ + 1;
-            break;
-          case Scan::Home:
-            next = 1;
-            break;
-          case Scan::End:
-            next = count_;
-            break;
-          case Scan::PgUp:
-            next = selection_ - (kVisibleRows - 1);
-            break;
-          case Scan::PgDn:
-            next = selection_ + (kVisibleRows - 1);
-            break;
-          case Scan::WheelUp:
-            next = selection_ - kWheelStep;
-            break;
-          case Scan::WheelDown:
-            next = selection_ + kWheelStep;
-            break;
-          case Scan::F1:
-            if (e.ascii == 0) {
-              ShowHelp(tk_, p_.theme, kPickerHelp);
-              continue;
-            }
-            tk_.Beep();
-            break;
-          default:
-            tk_.Beep();
-            break;
-        }
+        tk_.Beep();
       }
       MoveTo(next);
     }
@@ -215,6 +200,9 @@ void LoadFileList(Program& p) {
   p.selection = static_cast<std::int16_t>(p.formFile.empty() ? 0 : FindEntry(p, p.formFile));
   p.filesNotListed = list.notListed;
 }
+
+std::vector<std::string> FilePickerKeys() { return KeyNames(std::span(kPickerKeys)); }
+HelpText FilePickerHelp() { return kPickerHelp; }
 
 bool PickFormFile(Program& p) {
   p.tk.HideMouse();

@@ -12,8 +12,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/program.h"
+#include "toolkit/help_window.h"
 
 namespace quirno {
 
@@ -22,6 +24,9 @@ void LoadFileList(Program& p);
 // Shows the list; Enter (or a click on the highlighted entry) sets p.selection
 // and returns true; Escape or the right button returns false.
 bool PickFormFile(Program& p);
+// The picker's keys, by name, and F1's help made from them.
+std::vector<std::string> FilePickerKeys();
+HelpText FilePickerHelp();
 // Loads the selected entry into the current form (or a new form when the file
 // has vanished). False when the current form was left unchanged (nothing
 // usable selected, or the file could not be read: a warning says why).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 
 #include "platform/text.h"
@@ -18,6 +19,13 @@ constexpr TextAttribute kQuestionShadow = 0x09;
 // The box is width + 1 columns wide and centred in 80; longer lines are cut so
 // that it stays on the screen with its shadow.
 constexpr std::size_t kMaxLineLength = 72;
+
+// The answers, a letter in either case; the question that can be cancelled takes Escape too.
+constexpr KeyRow<Answer> kQuestionKeys[] = {
+    {keys::Char('Y'), Answer::kYes, ""}, {keys::Char('y'), Answer::kYes, ""},  {keys::Char('N'), Answer::kNo, ""},
+    {keys::Char('n'), Answer::kNo, ""},  {keys::kEscape, Answer::kCancel, ""},
+};
+constexpr std::span<const KeyRow<Answer>> kYesNoKeys = std::span(kQuestionKeys).first(4);
 
 // Draws lines 1..m in a centred box, runs `wait`, and puts the screen back.
 template <typename Wait>
@@ -57,17 +65,16 @@ void ShowMessage(Program& p, int n) {
 bool AskYesNo(Program& p, int n) {
   const int m = std::clamp(n, 0, 7) + 1;
   p.messageLines[static_cast<std::size_t>(m)] = std::string(kYesNoPrompt);
-  std::string answer;
-  ShowBox(p, m, kQuestionShadow, [&] { answer = WaitForKey(p.tk, "YN|"); });
-  return answer == "Y";
+  Answer answer = Answer::kNo;
+  ShowBox(p, m, kQuestionShadow, [&] { answer = WaitForRow(p.tk, kYesNoKeys).action; });
+  return answer == Answer::kYes;
 }
 
 Answer AskQuestion(Program& p, int n) {
   const int m = std::clamp(n, 0, 8);
-  std::string answer;
-  ShowBox(p, m, kQuestionShadow, [&] { answer = WaitForKey(p.tk, "YN`|"); });
-  if (answer == "Y") return Answer::kYes;
-  return answer == "N" ? Answer::kNo : Answer::kCancel;
+  Answer answer = Answer::kCancel;
+  ShowBox(p, m, kQuestionShadow, [&] { answer = WaitForRow(p.tk, std::span(kQuestionKeys)).action; });
+  return answer;
 }
 
 namespace {

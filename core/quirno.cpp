@@ -248,8 +248,8 @@ void StartUp(Program& p) {
 
 std::span<const MenuEntry> MenuEntries() { return kMenuEntries; }
 
-std::span<const std::string> MenuExitKeys() {
-  static const std::string kExitKeys[] = {KeyText(Scan::F10), "\r", KeyText(Scan::F1)};
+std::span<const KeyPress> MenuExitKeys() {
+  static constexpr KeyPress kExitKeys[] = {keys::Ext(Scan::F10), keys::kEnter, keys::Ext(Scan::F1)};
   return kExitKeys;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "toolkit/charmap.h"
 #include "toolkit/help_window.h"
+#include "toolkit/key_text.h"  // temporary: the field still reads keys as text
 
 namespace quirno {
 namespace {
@@ -60,8 +61,8 @@ struct FieldKey {
 
 // Reads until a key arrives; mouse events are of no interest here.
 FieldKey ReadKey(Toolkit& tk) {
-  InputEvent e = tk.NextKey();
-  return {std::move(e.keyText), IsKey(e.scan, Scan::Typed)};
+  const InputEvent e = tk.NextKey();
+  return {KeyTextOf(e), IsKey(e.key.scan, Scan::Typed)};  // temporary: the field still reads keys as text
 }
 
 void ShowCursor(Toolkit& tk, int row, int col, int start, int end) {

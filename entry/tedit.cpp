@@ -48,7 +48,7 @@ class Editor {
         showUnsaved_(options.showUnsaved && !options.title.empty()),
         promptRow_(std::min(options.window.bottom + 1, Console::kRows)),
         clickOutsideExits_(tk.Defaults().clickOutsideExits != 0),
-        escapeKey_(tk.EscapeKeyText()) {}
+        escapeKey_(KeyTextOf(tk.EscapeKey())) {}
 
   // Edits until an exit key; its key text.
   std::string Run();
@@ -237,7 +237,7 @@ Editor::Event Editor::ReadEvent() {
   InputEvent e;
   do {
     e = tk_.NextEvent();
-  } while (e.kind == InputEvent::Kind::kKey && e.scan == 0);  // Alt + keypad characters are dropped
+  } while (e.kind == InputEvent::Kind::kKey && e.key.scan == 0);  // Alt + keypad characters are dropped
   // With both buttons down the right one, the cancel, wins.
   const bool right = e.kind == InputEvent::Kind::kRightButton ||
                      (e.kind == InputEvent::Kind::kLeftButton && (tk_.console().Mouse().buttons & kRightButtonBit));
@@ -246,8 +246,9 @@ Editor::Event Editor::ReadEvent() {
     return {escapeKey_, true};
   }
   if (e.kind == InputEvent::Kind::kLeftButton) return Click(e.row, e.col);
-  if (IsKey(e.scan, Scan::Typed)) return {std::move(e.keyText), false, true};
-  return {std::move(e.keyText), false, false, e.shift};
+  // Temporary: the editor still dispatches on key texts.
+  if (IsKey(e.key.scan, Scan::Typed)) return {KeyTextOf(e), false, true};
+  return {KeyTextOf(e), false, false, e.key.shift};
 }
 
 // A left click: a key to process, or the cursor moved to the clicked cell.
@@ -281,17 +282,16 @@ void Editor::MoveToCell(int row, int col) {
 void Editor::Drag() {
   const TextPos from = Cursor();
   const Rect& frame = window_.Frame();
-  ScreenContext ctx = tk_.Defaults();
   for (;;) {
     Update();
     window_.ShowStatus();
     window_.ShowCursor();
     tk_.ShowMouse();
-    const int state = tk_.ReadInputState(ctx);  // waits in the console for a change
+    const std::optional<InputEvent> e = tk_.PeekInput();  // waits in the console for a change
     tk_.HideMouse();
-    if (state != 1 || ctx.leftButton == 0) break;
-    MoveToCell(std::clamp<int>(ctx.asciiCode, window_.TopRow(), window_.BottomRow()),
-               std::clamp<int>(ctx.scanCode, window_.LeftColumn(), frame.right - 1));
+    if (!e || e->kind != InputEvent::Kind::kLeftButton) break;
+    MoveToCell(std::clamp<int>(e->row, window_.TopRow(), window_.BottomRow()),
+               std::clamp<int>(e->col, window_.LeftColumn(), frame.right - 1));
     anchor_ = from;
   }
   Update();
@@ -674,7 +674,7 @@ int Editor::AskKey(std::string_view question, std::string_view answers) {
   for (;;) {
     const InputEvent e = tk_.NextKey();
     if (e.IsKeyOf(Scan::Escape)) return -1;
-    const char c = static_cast<char>(e.ascii >= 'a' && e.ascii <= 'z' ? e.ascii - 'a' + 'A' : e.ascii);
+    const char c = static_cast<char>(e.key.ascii >= 'a' && e.key.ascii <= 'z' ? e.key.ascii - 'a' + 'A' : e.key.ascii);
     if (const std::size_t i = answers.find(c); c != 0 && i != std::string_view::npos) return static_cast<int>(i);
   }
 }
@@ -927,14 +927,14 @@ Editor::SpellingAnswer Editor::AskSpelling(std::string_view word, const std::vec
       tk_.PrintAt(line, box.top + 1 + r, box.left + 1, i == current && i < count ? tk_.Highlight() : Theme{}.normal);
     }
     const InputEvent e = tk_.NextKey();
-    const char c = static_cast<char>(e.ascii >= 'a' && e.ascii <= 'z' ? e.ascii - 'a' + 'A' : e.ascii);
+    const char c = static_cast<char>(e.key.ascii >= 'a' && e.key.ascii <= 'z' ? e.key.ascii - 'a' + 'A' : e.key.ascii);
     if (e.IsKeyOf(Scan::Escape)) return {SpellingAnswer::kStop};
     if (e.IsKeyOf(Scan::Enter)) {
       if (count > 0) return {SpellingAnswer::kReplace, current};
       Signal();
-    } else if (c == 'S' && e.ascii != 0) {
+    } else if (c == 'S' && e.key.ascii != 0) {
       return {SpellingAnswer::kSkip};
-    } else if (c == 'A' && e.ascii != 0) {
+    } else if (c == 'A' && e.key.ascii != 0) {
       return {SpellingAnswer::kAdd};
     } else if (e.Is(Scan::Up) || e.Is(Scan::Down) || e.Is(Scan::Home) || e.Is(Scan::End)) {
       if (count == 0) continue;

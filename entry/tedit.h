@@ -10,6 +10,7 @@
 #include "entry/text_buffer.h"
 #include "toolkit/code_picker.h"
 #include "toolkit/help_window.h"
+#include "toolkit/key_text.h"  // temporary: the editor still reads keys as text
 #include "toolkit/toolkit.h"
 
 namespace quirno {

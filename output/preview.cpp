@@ -161,7 +161,7 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
     for (;;) {
       pacer.WaitWhileNoteShows();
       const InputEvent e = tk.NextKey(wheel);
-      if (!e.Is(Scan::WheelUp)) return e.ascii;
+      if (!e.Is(Scan::WheelUp)) return e.key.ascii;
     }
   };
 

@@ -76,8 +76,6 @@ enum class Scan : std::uint8_t {
 constexpr std::uint8_t Code(Scan s) { return static_cast<std::uint8_t>(s); }
 // True when a scan code read from the keyboard or the context is this key's.
 constexpr bool IsKey(int scanCode, Scan s) { return scanCode == Code(s); }
-// The key text of an extended key: character code 0, then the scan code.
-inline std::string KeyText(Scan s) { return std::string{'\0', static_cast<char>(Code(s))}; }
 
 }  // namespace quirno
 

@@ -19,18 +19,39 @@ constexpr int kStatusRow = kTop + kRows + 2;
 int RowOf(int code) { return kTop + 2 + code / kCols; }
 int ColOf(int code) { return kLeft + 2 + (code % kCols) * kCellWidth; }
 
-constexpr std::string_view kMapHelpLines[] = {
-    "Arrows            the character left, right, above or below",
-    "Home, End         the first or the last of the row",
-    "PgUp, PgDn        the top or the bottom of the column",
-    "Enter, a click    type the highlighted character",
-    "F2, Shift+F2      type the last one chosen again",
-    "Escape            close the map and type nothing",
+// What a key does in the map: moves to the code `to` gives, types the
+// highlighted character, closes the map, or types the last one chosen again.
+struct MapStep {
+  enum Kind { kMove, kChoose, kLeave, kAgain } kind = kMove;
+  int (*to)(int code) = nullptr;
+};
+constexpr KeyRow<MapStep> kMapKeys[] = {
+    {keys::Ext(Scan::Left),
+     {.to = [](int c) { return (c + 255) % 256; }},
+     "Arrows            the character left, right, above or below"},
+    {keys::Ext(Scan::Right), {.to = [](int c) { return (c + 1) % 256; }}, ""},
+    {keys::Ext(Scan::Up), {.to = [](int c) { return (c + 256 - kCols) % 256; }}, ""},
+    {keys::Ext(Scan::Down), {.to = [](int c) { return (c + kCols) % 256; }}, ""},
+    {keys::Ext(Scan::Home),
+     {.to = [](int c) { return c - c % kCols; }},
+     "Home, End         the first or the last of the row"},
+    {keys::Ext(Scan::End), {.to = [](int c) { return c - c % kCols + kCols - 1; }}, ""},
+    {keys::Ext(Scan::PgUp),
+     {.to = [](int c) { return c % kCols; }},
+     "PgUp, PgDn        the top or the bottom of the column"},
+    {keys::Ext(Scan::PgDn), {.to = [](int c) { return (kRows - 1) * kCols + c % kCols; }}, ""},
+    {keys::kEnter, {MapStep::kChoose}, "Enter, a click    type the highlighted character"},
+    {keys::Ext(Scan::Enter), {MapStep::kChoose}, ""},  // with Alt
+    {keys::Ext(Scan::F2), {MapStep::kAgain}, "F2, Shift+F2      type the last one chosen again"},
+    {keys::Ext(Scan::ShiftF2), {MapStep::kAgain}, ""},
+    {keys::kEscape, {MapStep::kLeave}, "Escape            close the map and type nothing"},
+};
+constexpr std::string_view kMapNotes[] = {
     "The bottom line shows the code in decimal and hexadecimal. Codes marked",
     "\"not text\" (0, 7-10, 12, 13, 26, 27) are shown but cannot be typed: a",
     "caller's terminal would act on them.",
 };
-constexpr HelpText kMapHelp{"Character map keys", kMapHelpLines};
+const KeyHelp kMapHelp{"Character map keys", std::span(kMapKeys), kMapNotes};
 
 void Signal(Toolkit& tk, ErrorSignal s) {
   if (s == ErrorSignal::kBell) {
@@ -41,6 +62,9 @@ void Signal(Toolkit& tk, ErrorSignal s) {
 }
 
 }  // namespace
+
+std::vector<std::string> CharacterMapKeys() { return KeyNames(std::span(kMapKeys)); }
+HelpText CharacterMapHelp() { return kMapHelp; }
 
 bool InsertableCharacter(std::uint8_t code) { return !codepage::ActsOnTerminal(code); }
 
@@ -77,31 +101,13 @@ std::optional<std::uint8_t> ChooseCharacter(Toolkit& tk, const Theme& theme, Err
       if (r < 0 || r >= kRows || c < 0 || c >= kCols * kCellWidth || c % kCellWidth != 0) continue;
       next = r * kCols + c / kCellWidth;
       choose = true;
-    } else if (e.IsKeyOf(Scan::Escape)) {
-      return std::nullopt;
-    } else if (e.IsKeyOf(Scan::Enter)) {
-      choose = true;
-    } else if (e.Is(Scan::F2) || e.Is(Scan::ShiftF2)) {
-      return tk.LastCharacter();
-    } else if (e.Is(Scan::F1)) {
-      ShowHelp(tk, theme, kMapHelp);  // puts the map back as it was
-      continue;
-    } else if (e.Is(Scan::Left)) {
-      next = (current + 255) % 256;
-    } else if (e.Is(Scan::Right)) {
-      next = (current + 1) % 256;
-    } else if (e.Is(Scan::Up)) {
-      next = (current + 256 - kCols) % 256;
-    } else if (e.Is(Scan::Down)) {
-      next = (current + kCols) % 256;
-    } else if (e.Is(Scan::Home)) {
-      next = current - current % kCols;
-    } else if (e.Is(Scan::End)) {
-      next = current - current % kCols + kCols - 1;
-    } else if (e.Is(Scan::PgUp)) {
-      next = current % kCols;
-    } else if (e.Is(Scan::PgDn)) {
-      next = (kRows - 1) * kCols + current % kCols;
+    } else if (SharedKey(tk, theme, e, kMapHelp)) {
+      continue;  // the help puts the map back as it was
+    } else if (const KeyRow<MapStep>* row = FindKey(std::span(kMapKeys), e.key)) {
+      if (row->action.kind == MapStep::kLeave) return std::nullopt;
+      if (row->action.kind == MapStep::kAgain) return tk.LastCharacter();
+      if (row->action.kind == MapStep::kChoose) choose = true;
+      if (row->action.to != nullptr) next = row->action.to(current);
     } else {
       Signal(tk, signal);
       continue;

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "toolkit/help_window.h"
 #include "toolkit/theme.h"
 #include "toolkit/toolkit.h"
 
@@ -21,5 +24,8 @@ bool InsertableCharacter(std::uint8_t code);
 // the last one (a code that cannot be inserted gets the error signal and the
 // map stays), F2 returns the last one chosen, Escape nothing.
 std::optional<std::uint8_t> ChooseCharacter(Toolkit& tk, const Theme& theme, ErrorSignal signal);
+// The map's keys, by name, and F1's help made from them.
+std::vector<std::string> CharacterMapKeys();
+HelpText CharacterMapHelp();
 
 }  // namespace quirno

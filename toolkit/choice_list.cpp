@@ -14,13 +14,32 @@ int HotEntry(const std::vector<ListEntry>& entries, const InputEvent& e) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const char hot = text::Upper(entries[i].hotKey);
     if (hot == 0) continue;
-    if (e.ascii != 0 ? text::Upper(static_cast<char>(e.ascii)) == hot
-                     : e.scan == HotKeyScanCode(static_cast<unsigned char>(hot))) {
+    if (e.key.ascii != 0 ? text::Upper(static_cast<char>(e.key.ascii)) == hot
+                         : e.key.scan == HotKeyScanCode(static_cast<unsigned char>(hot))) {
       return static_cast<int>(i);
     }
   }
   return -1;
 }
+
+// What a key does in the list: moves to the entry `to` gives (from the
+// current one and the number of entries), chooses, or cancels. The entries'
+// hot letters come after these rows.
+struct ListStep {
+  enum Kind { kMove, kChoose, kCancel } kind = kMove;
+  int (*to)(int current, int count) = nullptr;
+};
+constexpr KeyRow<ListStep> kListKeys[] = {
+    {keys::Ext(Scan::Up), {.to = [](int c, int n) { return c == 0 ? n - 1 : c - 1; }}, ""},
+    {keys::Ext(Scan::Down), {.to = [](int c, int n) { return c == n - 1 ? 0 : c + 1; }}, ""},
+    {keys::Ext(Scan::Home), {.to = [](int, int) { return 0; }}, ""},
+    {keys::Ext(Scan::PgUp), {.to = [](int, int) { return 0; }}, ""},
+    {keys::Ext(Scan::End), {.to = [](int, int n) { return n - 1; }}, ""},
+    {keys::Ext(Scan::PgDn), {.to = [](int, int n) { return n - 1; }}, ""},
+    {keys::kEnter, {ListStep::kChoose}, ""},
+    {keys::Ext(Scan::Enter), {ListStep::kChoose}, ""},  // with Alt
+    {keys::kEscape, {ListStep::kCancel}, ""},
+};
 
 }  // namespace
 
@@ -60,18 +79,10 @@ int ChooseFromList(Toolkit& tk, const Theme& theme, int top, int left, std::stri
       const int entry = e.row - top - 1;
       if (entry == current) return current;  // a click on the highlighted entry chooses it
       next = entry;
-    } else if (e.IsKeyOf(Scan::Enter)) {
-      return current;
-    } else if (e.IsKeyOf(Scan::Escape)) {
-      return -1;
-    } else if (e.Is(Scan::Up)) {
-      next = current == 0 ? count - 1 : current - 1;
-    } else if (e.Is(Scan::Down)) {
-      next = current == count - 1 ? 0 : current + 1;
-    } else if (e.Is(Scan::Home) || e.Is(Scan::PgUp)) {
-      next = 0;
-    } else if (e.Is(Scan::End) || e.Is(Scan::PgDn)) {
-      next = count - 1;
+    } else if (const KeyRow<ListStep>* row = FindKey(std::span(kListKeys), e.key)) {
+      if (row->action.kind == ListStep::kChoose) return current;
+      if (row->action.kind == ListStep::kCancel) return -1;
+      next = row->action.to(current, count);
     } else if (const int hot = HotEntry(entries, e); hot >= 0) {
       return hot;
     } else {

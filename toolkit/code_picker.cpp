@@ -26,6 +26,29 @@ constexpr int kWordWidth = 11;  // "@LASTCALL@" and a blank
 constexpr int kInner = 58;
 constexpr Rect kWindow{kTop, kLeft, kTop + kShown + 1, kLeft + kInner + 1};
 
+// What a key does in the list: moves to the entry `to` gives (from the
+// current one, the entries and the rows shown), chooses, closes, or takes
+// back the last letter typed.
+struct CodeStep {
+  enum Kind { kMove, kChoose, kLeave, kErase } kind = kMove;
+  int (*to)(int current, int count, int shown) = nullptr;
+};
+constexpr KeyRow<CodeStep> kCodeKeys[] = {
+    {keys::Ext(Scan::Up), {.to = [](int c, int, int) { return std::max(0, c - 1); }}, ""},
+    {keys::Ext(Scan::Down), {.to = [](int c, int n, int) { return std::min(n - 1, c + 1); }}, ""},
+    {keys::Ext(Scan::PgUp), {.to = [](int c, int, int s) { return std::max(0, c - (s - 1)); }}, ""},
+    {keys::Ext(Scan::PgDn), {.to = [](int c, int n, int s) { return std::min(n - 1, c + (s - 1)); }}, ""},
+    {keys::Ext(Scan::Home), {.to = [](int, int, int) { return 0; }}, ""},
+    {keys::Ext(Scan::End), {.to = [](int, int n, int) { return n - 1; }}, ""},
+    {keys::Ext(Scan::WheelUp), {.to = [](int c, int, int) { return std::max(0, c - 3); }}, ""},
+    {keys::Ext(Scan::WheelDown), {.to = [](int c, int n, int) { return std::min(n - 1, c + 3); }}, ""},
+    {keys::kEnter, {CodeStep::kChoose}, ""},
+    {keys::Ext(Scan::Enter), {CodeStep::kChoose}, ""},  // with Alt
+    {keys::kEscape, {CodeStep::kLeave}, ""},
+    {keys::kBackspace, {CodeStep::kErase}, ""},
+    {keys::Ext(Scan::Backspace), {CodeStep::kErase}, ""},  // with Alt
+};
+
 bool StartsWith(const std::string& word, const std::string& prefix) {
   if (prefix.size() > word.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -35,6 +58,8 @@ bool StartsWith(const std::string& word, const std::string& prefix) {
 }
 
 }  // namespace
+
+std::vector<std::string> CodePickerKeys() { return KeyNames(std::span(kCodeKeys)); }
 
 std::optional<std::size_t> ChooseCode(Toolkit& tk, const Theme& theme, const std::vector<CodeEntry>& entries) {
   if (entries.empty()) return std::nullopt;
@@ -85,18 +110,17 @@ std::optional<std::size_t> ChooseCode(Toolkit& tk, const Theme& theme, const std
       if (e.row <= kTop || e.row >= window.bottom || e.col <= kLeft || e.col >= window.right) continue;
       return static_cast<std::size_t>(first + e.row - kTop - 1);
     }
-    if (e.IsKeyOf(Scan::Escape)) return std::nullopt;
-    if (e.Is(Scan::F1)) {
-      ShowHelp(tk, theme, kCodeHelp);  // puts the list back as it was
-      continue;
-    }
-    if (e.IsKeyOf(Scan::Enter)) return static_cast<std::size_t>(current);
-    if (e.IsKeyOf(Scan::Backspace)) {
+    if (SharedKey(tk, theme, e, kCodeHelp)) continue;  // puts the list back as it was
+    const KeyRow<CodeStep>* row = FindKey(std::span(kCodeKeys), e.key);
+    const CodeStep::Kind kind = row != nullptr ? row->action.kind : CodeStep::kMove;
+    if (kind == CodeStep::kLeave) return std::nullopt;
+    if (kind == CodeStep::kChoose) return static_cast<std::size_t>(current);
+    if (kind == CodeStep::kErase) {
       if (!typed.empty()) typed.pop_back();
-    } else if (e.ascii > ' ' && e.ascii < 127) {
+    } else if (e.key.ascii > ' ' && e.key.ascii < 127) {
       // The letters typed so far find the first word they begin; a letter that
       // fits none starts a new search.
-      std::string search = typed + text::Upper(static_cast<char>(e.ascii));
+      std::string search = typed + text::Upper(static_cast<char>(e.key.ascii));
       auto found = [&](const std::string& s) {
         for (int i = 0; i < count; ++i) {
           if (StartsWith(entries[static_cast<std::size_t>(i)].word, s)) return i;
@@ -105,7 +129,7 @@ std::optional<std::size_t> ChooseCode(Toolkit& tk, const Theme& theme, const std
       };
       int at = found(search);
       if (at < 0) {
-        search = std::string(1, text::Upper(static_cast<char>(e.ascii)));
+        search = std::string(1, text::Upper(static_cast<char>(e.key.ascii)));
         at = found(search);
       }
       if (at < 0) {
@@ -116,26 +140,11 @@ std::optional<std::size_t> ChooseCode(Toolkit& tk, const Theme& theme, const std
       next = at;
     } else {
       typed.clear();
-      if (e.Is(Scan::Up)) {
-        next = std::max(0, current - 1);
-      } else if (e.Is(Scan::Down)) {
-        next = std::min(count - 1, current + 1);
-      } else if (e.Is(Scan::PgUp)) {
-        next = std::max(0, current - (shown - 1));
-      } else if (e.Is(Scan::PgDn)) {
-        next = std::min(count - 1, current + (shown - 1));
-      } else if (e.Is(Scan::Home)) {
-        next = 0;
-      } else if (e.Is(Scan::End)) {
-        next = count - 1;
-      } else if (e.Is(Scan::WheelUp)) {
-        next = std::max(0, current - 3);
-      } else if (e.Is(Scan::WheelDown)) {
-        next = std::min(count - 1, current + 3);
-      } else {
+      if (row == nullptr) {
         tk.PlaySound(11);
         continue;
       }
+      next = row->action.to(current, count, shown);
     }
     current = next;
     draw();

@@ -22,5 +22,7 @@ struct CodeEntry {
 // and the scroll bar move, Enter or a click chooses, Escape or the right
 // button closes. Returns the index chosen. What it covers is put back.
 std::optional<std::size_t> ChooseCode(Toolkit& tk, const Theme& theme, const std::vector<CodeEntry>& entries);
+// The list's keys, by name (the letters typed find a word besides them).
+std::vector<std::string> CodePickerKeys();
 
 }  // namespace quirno

@@ -33,11 +33,41 @@ constexpr const char* kNames[kColors] = {
     "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white",
 };
 
+// What a key does in the picker: moves to the colour `to` gives (from the
+// current one and the first background of its page), chooses, or closes.
+struct ColorStep {
+  enum Kind { kMove, kChoose, kLeave } kind = kMove;
+  ColorChoice (*to)(ColorChoice c, int pageStart) = nullptr;
+};
+ColorChoice Left(ColorChoice c, int) { return {(c.foreground + kColors - 1) % kColors, c.background}; }
+ColorChoice Right(ColorChoice c, int) { return {(c.foreground + 1) % kColors, c.background}; }
+ColorChoice Up(ColorChoice c, int page) {
+  return {c.foreground, page + (c.background - page + kRowsPerPage - 1) % kRowsPerPage};
+}
+ColorChoice Down(ColorChoice c, int page) { return {c.foreground, page + (c.background - page + 1) % kRowsPerPage}; }
+ColorChoice First(ColorChoice c, int) { return {0, c.background}; }
+ColorChoice Last(ColorChoice c, int) { return {kColors - 1, c.background}; }
+ColorChoice Top(ColorChoice c, int page) { return {c.foreground, page}; }
+ColorChoice Bottom(ColorChoice c, int page) { return {c.foreground, page + kRowsPerPage - 1}; }
+ColorChoice OtherPage(ColorChoice c, int) { return {c.foreground, (c.background + kRowsPerPage) % kColors}; }
+
+constexpr KeyRow<ColorStep> kColorKeys[] = {
+    {keys::Ext(Scan::Left), {.to = Left}, ""},  {keys::Ext(Scan::Right), {.to = Right}, ""},
+    {keys::Ext(Scan::Up), {.to = Up}, ""},      {keys::Ext(Scan::Down), {.to = Down}, ""},
+    {keys::Ext(Scan::Home), {.to = First}, ""}, {keys::Ext(Scan::End), {.to = Last}, ""},
+    {keys::Ext(Scan::PgUp), {.to = Top}, ""},   {keys::Ext(Scan::PgDn), {.to = Bottom}, ""},
+    {keys::kTab, {.to = OtherPage}, ""},        {keys::Ext(Scan::Tab), {.to = OtherPage}, ""},       // with Shift
+    {keys::kEnter, {ColorStep::kChoose}, ""},   {keys::Ext(Scan::Enter), {ColorStep::kChoose}, ""},  // with Alt
+    {keys::kEscape, {ColorStep::kLeave}, ""},
+};
+
 char Hex(int v) { return "0123456789ABCDEF"[v & 15]; }
 int RowOf(int background) { return kTop + 1 + background % kRowsPerPage; }
 int ColOf(int foreground) { return kLeft + 2 + foreground * kCellWidth; }
 
 }  // namespace
+
+std::vector<std::string> ColorPickerKeys() { return KeyNames(std::span(kColorKeys)); }
 
 std::optional<ColorChoice> ChooseColor(Toolkit& tk, const Theme& theme, ColorChoice initial) {
   tk.HideMouse();
@@ -92,31 +122,12 @@ std::optional<ColorChoice> ChooseColor(Toolkit& tk, const Theme& theme, ColorCho
       if (r < 0 || r >= kRowsPerPage || c < 0 || c >= kColors * kCellWidth) continue;
       next = {c / kCellWidth, pageStart + r};
       choose = true;
-    } else if (e.IsKeyOf(Scan::Escape)) {
-      return std::nullopt;
-    } else if (e.Is(Scan::F1)) {
-      ShowHelp(tk, theme, kColorHelp);  // puts the picker back as it was
-      continue;
-    } else if (e.IsKeyOf(Scan::Enter)) {
-      choose = true;
-    } else if (e.IsKeyOf(Scan::Tab)) {
-      next.background = (current.background + kRowsPerPage) % kColors;
-    } else if (e.Is(Scan::Left)) {
-      next.foreground = (current.foreground + kColors - 1) % kColors;
-    } else if (e.Is(Scan::Right)) {
-      next.foreground = (current.foreground + 1) % kColors;
-    } else if (e.Is(Scan::Up)) {
-      next.background = pageStart + (current.background - pageStart + kRowsPerPage - 1) % kRowsPerPage;
-    } else if (e.Is(Scan::Down)) {
-      next.background = pageStart + (current.background - pageStart + 1) % kRowsPerPage;
-    } else if (e.Is(Scan::Home)) {
-      next.foreground = 0;
-    } else if (e.Is(Scan::End)) {
-      next.foreground = kColors - 1;
-    } else if (e.Is(Scan::PgUp)) {
-      next.background = pageStart;
-    } else if (e.Is(Scan::PgDn)) {
-      next.background = pageStart + kRowsPerPage - 1;
+    } else if (SharedKey(tk, theme, e, kColorHelp)) {
+      continue;  // puts the picker back as it was
+    } else if (const KeyRow<ColorStep>* row = FindKey(std::span(kColorKeys), e.key)) {
+      if (row->action.kind == ColorStep::kLeave) return std::nullopt;
+      if (row->action.kind == ColorStep::kChoose) choose = true;
+      if (row->action.to != nullptr) next = row->action.to(current, pageStart);
     } else {
       tk.PlaySound(11);
       continue;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "toolkit/theme.h"
 #include "toolkit/toolkit.h"
@@ -20,5 +22,7 @@ struct ColorChoice {
 // PgUp/PgDn and the mouse move, Enter or a click chooses, Escape or the right
 // button closes without a choice. What it covers is put back.
 std::optional<ColorChoice> ChooseColor(Toolkit& tk, const Theme& theme, ColorChoice initial);
+// The picker's keys, by name.
+std::vector<std::string> ColorPickerKeys();
 
 }  // namespace quirno

@@ -13,7 +13,6 @@ namespace {
 constexpr std::string_view kCloseHint = "Esc or F1 closes this help.";
 constexpr std::string_view kPagesHint = "PgDn, PgUp: page %d of %d.  Esc or F1 closes.";
 constexpr std::size_t kMaxWidth = 74;
-constexpr std::size_t kMaxLines = 21;  // the box fills the 25 rows
 
 // Where a line's explanation starts: after the key names and the run of
 // blanks that follows them ("Mouse             click ..."); 0 for none.
@@ -44,20 +43,31 @@ void WrapInto(std::string_view line, std::size_t width, std::vector<std::string>
   rows.push_back(rest);
 }
 
-}  // namespace
-
-void ShowHelp(Toolkit& tk, const Theme& theme, const HelpText& help) {
+// The width of the text inside the window.
+std::size_t WidthOf(const HelpText& help) {
   std::size_t width = std::max(help.title.size() + 4, kCloseHint.size());
   for (std::string_view line : help.lines) width = std::max(width, line.size());
-  width = std::min(width, kMaxWidth);
+  return std::min(width, kMaxWidth);
+}
+
+}  // namespace
+
+std::vector<std::string> HelpRows(const HelpText& help) {
+  const std::size_t width = WidthOf(help);
   std::vector<std::string> rows;
   for (std::string_view line : help.lines) WrapInto(line, width, rows);
-  if (rows.size() > kMaxLines && width < kPagesHint.size()) {
-    width = kPagesHint.size();
+  // A help longer than the window goes in pages, whose hint needs the room.
+  if (rows.size() > kHelpRows && width < kPagesHint.size()) {
     rows.clear();
-    for (std::string_view line : help.lines) WrapInto(line, width, rows);
+    for (std::string_view line : help.lines) WrapInto(line, kPagesHint.size(), rows);
   }
-  const std::size_t n = std::min(rows.size(), kMaxLines);
+  return rows;
+}
+
+void ShowHelp(Toolkit& tk, const Theme& theme, const HelpText& help) {
+  const std::vector<std::string> rows = HelpRows(help);
+  const std::size_t width = rows.size() > kHelpRows ? std::max(WidthOf(help), kPagesHint.size()) : WidthOf(help);
+  const std::size_t n = std::min(rows.size(), kHelpRows);
   const int boxWidth = static_cast<int>(width) + 4;
   const int boxHeight = static_cast<int>(n) + 4;
   const int left = text::HalfToEven(Console::kCols - boxWidth) + 1;
@@ -99,6 +109,12 @@ void ShowHelp(Toolkit& tk, const Theme& theme, const HelpText& help) {
   tk.console().SetCursorPos(cursorRow, cursorCol);
   tk.console().SetCursorVisible(cursorVisible);
   if (mouseShown) tk.ShowMouse();
+}
+
+bool SharedKey(Toolkit& tk, const Theme& theme, const InputEvent& e, const HelpText& help) {
+  if (!e.Is(Scan::F1)) return false;
+  ShowHelp(tk, theme, help);
+  return true;
 }
 
 }  // namespace quirno

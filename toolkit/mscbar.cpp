@@ -6,13 +6,15 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace quirno {
 namespace {
 
 constexpr std::uint8_t kTrack = 176, kThumb = 178;
-constexpr double kTickMs = 1000.0 / 18.2065;  // the PC clock tick
+constexpr std::uint8_t kLeftButton = 1, kRightButton = 2;  // in MouseState::buttons
+constexpr double kTickMs = 1000.0 / 18.2065;               // the PC clock tick
 
 // Rounds to the nearest whole number, halves to the even neighbour.
 int RoundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
@@ -137,23 +139,24 @@ void ScrollBar(Toolkit& tk, ScreenContext& ctx, int side, std::int16_t& count, s
   // on a change: such a reading is taken as it is; otherwise poll (a poll
   // waits in the console, so the loop does not spin).
   bool fresh = true;
+  auto mouse = [&] { return tk.MousePresent() ? console.Mouse() : MouseState{}; };
   for (;;) {
     if (fresh) {
       fresh = false;
       if (console.KeyWaiting()) break;
-      tk.ReadMouseState(ctx);
-    } else if (tk.ReadInputState(ctx) == 2) {
+    } else if (const std::optional<InputEvent> e = tk.PeekInput(); e && e->kind == InputEvent::Kind::kKey) {
       break;  // a key ends the drag and stays for the caller
     }
-    if (ctx.leftButton == 0 && ctx.rightButton == 0) break;
-    if (ctx.leftButton == 0) {
+    const MouseState m = mouse();
+    if (!(m.buttons & (kLeftButton | kRightButton))) break;
+    if (!(m.buttons & kLeftButton)) {
       ctx.mouseRaw = 0;
       tk.HideMouse();
       return;
     }
     leftInvolved = true;
-    lastRow = ctx.asciiCode;
-    lastCol = ctx.scanCode;
+    lastRow = m.row;
+    lastCol = m.col;
     const int zone = hitTest(lastRow, lastCol);
     if (zone == 1) {
       tk.HideMouse();
@@ -167,15 +170,16 @@ void ScrollBar(Toolkit& tk, ScreenContext& ctx, int side, std::int16_t& count, s
 
   ctx.mouseRaw = 0;
   if (leftInvolved) {
-    tk.ReadMouseState(ctx);
-    if (ctx.leftButton != 0) {
-      lastRow = ctx.asciiCode;
-      lastCol = ctx.scanCode;
+    const MouseState m = mouse();
+    const bool held = (m.buttons & kLeftButton) != 0;
+    if (held) {
+      lastRow = m.row;
+      lastCol = m.col;
     }
     // After a release the reading carries no position: the last one held counts.
     const int zone = hitTest(lastRow, lastCol);
     tk.HideMouse();
-    if (zone == 1 && ctx.leftButton != 0) bar.UpdateThumb(lastRow);
+    if (zone == 1 && held) bar.UpdateThumb(lastRow);
     ctx.mouseRaw = 0;
     if (zone == 2) {
       if (position > 1) --position;

@@ -41,107 +41,90 @@ void Toolkit::TakeRedrawKeys() {
   }
 }
 
-int Toolkit::ReadInputState(ScreenContext& ctx) {
-  ctx.shiftState = 0;
+void Toolkit::AwaitInput() {
   TakeRedrawKeys();
   if (!console_.KeyWaiting()) {
     const bool held = mouse_present_ && (console_.Mouse().buttons & (kLeft | kRight));
     console_.WaitInput(held ? kHeldWaitMs : kIdleWaitMs);
     TakeRedrawKeys();
   }
-  if (console_.KeyWaiting()) {
-    const KeyPress k = console_.PeekKey();
-    ctx.scanCode = (k.scan == 0 && k.ascii == 0) ? 70 : k.scan;
-    // 224 is the prefix of the PC's grey keys, except as a typed character (α).
-    ctx.asciiCode = k.ascii == 224 && !IsKey(k.scan, Scan::Typed) ? 0 : k.ascii;
-    ctx.shiftState = static_cast<std::int16_t>(k.shift | console_.ShiftState());
-    ctx.leftButton = ctx.rightButton = ctx.mouseRaw = 0;
-    return 2;
-  }
-  ctx.scanCode = ctx.asciiCode = 0;
-  ctx.leftButton = ctx.rightButton = 0;
-  if (!mouse_present_) return 0;
-  return ReadMouseState(ctx) & (kLeft | kRight) ? 1 : 0;
 }
 
-std::int16_t Toolkit::ReadMouseState(ScreenContext& ctx) {
-  if (!mouse_present_) return 0;
-  const MouseState m = console_.Mouse();
-  ctx.mouseRaw = m.buttons;
-  ctx.leftButton = (m.buttons & kLeft) ? 1 : 0;
-  ctx.rightButton = (m.buttons & kRight) ? 2 : 0;
-  if (m.buttons & (kLeft | kRight)) {
-    ctx.scanCode = static_cast<std::int16_t>(m.col);
-    ctx.asciiCode = static_cast<std::int16_t>(m.row);
-  }
-  return ctx.mouseRaw;
+KeyPress Toolkit::Reported(KeyPress raw, std::uint8_t state) {
+  KeyPress k;
+  k.scan = (raw.scan == 0 && raw.ascii == 0) ? 70 : raw.scan;
+  // 224 is the prefix of the PC's grey keys, except as a typed character (α).
+  k.ascii = raw.ascii == 224 && !IsKey(raw.scan, Scan::Typed) ? 0 : raw.ascii;
+  k.shift = static_cast<std::uint8_t>(raw.shift | state);
+  return k;
 }
 
-void Toolkit::GetKeyOrMouse(ScreenContext& ctx, std::string& keyText, int /*passThrough*/) {
-  ctx.leftButton = ctx.rightButton = ctx.shiftState = ctx.scanCode = ctx.asciiCode = 0;
-  keyText.clear();
-  const int state = ReadInputState(ctx);
-  if (state == 2 && (ctx.scanCode > 0 || ctx.asciiCode > 0)) {
-    console_.PopKey();
-    // A wheel notch means something only where a list or text can scroll; elsewhere it is no key.
-    const bool wheel =
-        ctx.asciiCode == 0 && (IsKey(ctx.scanCode, Scan::WheelUp) || IsKey(ctx.scanCode, Scan::WheelDown));
-    if (wheel && !accept_wheel_) {
-      ctx.scanCode = 0;
-      ctx.shiftState = 0;
-      return;
-    }
-    if (ctx.asciiCode != 0) {
-      keyText.push_back(static_cast<char>(ctx.asciiCode));
-    } else {
-      keyText.push_back('\0');
-      keyText.push_back(static_cast<char>(ctx.scanCode));
-    }
-  }
-  ctx.shiftState &= 0x0F;
-  if (ctx.scanCode == 224 && ctx.asciiCode == 13) ctx.scanCode = Code(Scan::Enter);  // keypad Enter
+std::optional<KeyPress> Toolkit::TakeKey() {
+  KeyPress k = Reported(console_.PopKey(), console_.ShiftState());
+  // A wheel notch means something only where a list or text can scroll; elsewhere it is no key.
+  const bool wheel = k.ascii == 0 && (IsKey(k.scan, Scan::WheelUp) || IsKey(k.scan, Scan::WheelDown));
+  if (wheel && !accept_wheel_) return std::nullopt;
+  k.shift &= 0x0F;
+  if (k.scan == 224 && k.ascii == 13) k.scan = Code(Scan::Enter);  // keypad Enter
+  return k;
 }
 
 namespace {
 
-InputEvent EventFrom(const ScreenContext& ctx, std::string keyText) {
+// The button held, the left one first, or nothing.
+std::optional<InputEvent> ButtonEvent(MouseState m) {
+  if (!(m.buttons & (kLeft | kRight))) return std::nullopt;
   InputEvent e;
-  if (ctx.leftButton != 0 || ctx.rightButton != 0) {
-    e.kind = ctx.leftButton != 0 ? InputEvent::Kind::kLeftButton : InputEvent::Kind::kRightButton;
-    e.row = ctx.asciiCode;
-    e.col = ctx.scanCode;
-    return e;
-  }
-  e.keyText = std::move(keyText);
-  e.scan = static_cast<std::uint8_t>(ctx.scanCode);
-  e.ascii = static_cast<std::uint8_t>(ctx.asciiCode);
-  e.shift = static_cast<std::uint8_t>(ctx.shiftState & 0x0F);
+  e.kind = (m.buttons & kLeft) ? InputEvent::Kind::kLeftButton : InputEvent::Kind::kRightButton;
+  e.row = m.row;
+  e.col = m.col;
   return e;
 }
 
 }  // namespace
 
+std::optional<InputEvent> Toolkit::Poll() {
+  AwaitInput();
+  if (console_.KeyWaiting()) {
+    const std::optional<KeyPress> k = TakeKey();
+    if (!k) return std::nullopt;
+    InputEvent e;
+    e.key = *k;
+    return e;
+  }
+  if (!mouse_present_) return std::nullopt;
+  return ButtonEvent(console_.Mouse());
+}
+
+std::optional<InputEvent> Toolkit::PeekInput() {
+  AwaitInput();
+  if (console_.KeyWaiting()) {
+    InputEvent e;
+    e.key = Reported(console_.PeekKey(), console_.ShiftState());
+    return e;
+  }
+  if (!mouse_present_) return std::nullopt;
+  return ButtonEvent(console_.Mouse());
+}
+
 InputEvent Toolkit::NextEvent(bool wheel) {
   const WheelAccepted accept(*this, wheel);
-  ScreenContext ctx = defaults_;
-  std::string key;
+  std::optional<InputEvent> e;
   ShowMouse();
   do {
-    GetKeyOrMouse(ctx, key);  // waits in the console when there is nothing
-  } while (key.empty() && ctx.leftButton == 0 && ctx.rightButton == 0);
+    e = Poll();  // waits in the console when there is nothing
+  } while (!e);
   HideMouse();
-  return EventFrom(ctx, std::move(key));
+  return *e;
 }
 
 InputEvent Toolkit::NextKey(bool wheel) {
   const WheelAccepted accept(*this, wheel);
-  ScreenContext ctx = defaults_;
-  std::string key;
+  std::optional<InputEvent> e;
   do {
-    GetKeyOrMouse(ctx, key);
-  } while (key.empty());
-  ctx.leftButton = ctx.rightButton = 0;
-  return EventFrom(ctx, std::move(key));
+    e = Poll();
+  } while (!e || e->kind != InputEvent::Kind::kKey);
+  return *e;
 }
 
 void Toolkit::WaitMouseRelease(std::uint8_t buttons) {
@@ -159,17 +142,6 @@ int Toolkit::ZoneAt(std::span<const HitZone> zones, int row, int col) const {
     if (z.firstRow <= row && row <= z.lastRow && z.firstCol <= col && col <= z.lastCol) return static_cast<int>(i) + 1;
   }
   return 0;
-}
-
-int Toolkit::MouseHitTest(std::span<const HitZone> zones, int firstIndex, const ScreenContext& ctx) const {
-  if (!mouse_present_) return -1;
-  const int lastIndex = firstIndex + static_cast<int>(zones.size()) - 1;
-  const int from = std::max<int>(ctx.param1, firstIndex), to = std::min<int>(ctx.count, lastIndex);
-  if (from > to) return 0;
-  const int hit =
-      ZoneAt(zones.subspan(static_cast<std::size_t>(from - firstIndex), static_cast<std::size_t>(to - from + 1)),
-             ctx.asciiCode, ctx.scanCode);
-  return hit > 0 ? hit + from - 1 : hit;
 }
 
 void Toolkit::ReadShiftKeys(std::array<std::int16_t, 8>& flags) const {

@@ -2,6 +2,7 @@
 #include "toolkit/pdm.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "platform/text.h"
@@ -14,7 +15,7 @@ constexpr char kNoHotKey = static_cast<char>(254);
 constexpr char kSeparatorKey = 0;
 
 constexpr std::uint8_t kErrorEffect = 11;
-constexpr std::int16_t kNoKey = 255;            // event fields after a mouse press
+constexpr KeyPress kNoKey{255, 255, 0};         // what a mouse press reports
 constexpr std::uint8_t kRightButtonBit = 0x02;  // in MouseState::buttons
 
 // A separator's zone: its first row is not 0, so the hit test goes on past it, but it matches no cell.
@@ -264,7 +265,7 @@ bool MenuSystem::Initialise() {
   copy_ = ctx;
   exitKeyCount_ = 0;
   while (exitKeyCount_ < static_cast<int>(exitKeys_.size()) &&
-         !exitKeys_[static_cast<std::size_t>(exitKeyCount_)].empty()) {
+         !(exitKeys_[static_cast<std::size_t>(exitKeyCount_)] == KeyPress{})) {
     ++exitKeyCount_;
   }
   zones_.fill(HitZone{});
@@ -413,19 +414,17 @@ bool MenuSystem::Escape() {
     itemKeysActive_ = false;
     return false;
   }
-  ScreenContext& ctx = *ctx_;
+  const ScreenContext& ctx = *ctx_;
   if (rightCancel_) {
-    ctx.scanCode = ctx.escapeScan;
-    ctx.asciiCode = ctx.escapeAscii;
+    endKey_ = {static_cast<std::uint8_t>(ctx.escapeScan), static_cast<std::uint8_t>(ctx.escapeAscii), 0};
   } else {
-    ctx.scanCode = Code(Scan::Escape);
-    ctx.asciiCode = 27;
+    endKey_ = keys::kEscape;
   }
   return true;
 }
 
-bool MenuSystem::HotKey(const std::string& keyText) {
-  const int scan = ctx_->scanCode;
+bool MenuSystem::HotKey(KeyPress key) {
+  const int scan = key.scan;
   const std::string& keys = itemKeysActive_ ? itemKeys_ : barKeys_;
   std::size_t found = std::string::npos;
   if (scan >= 1 && scan < 254) found = keys.find(static_cast<char>(scan));
@@ -443,19 +442,17 @@ bool MenuSystem::HotKey(const std::string& keyText) {
     return false;
   }
   for (int k = 0; k < exitKeyCount_; ++k) {
-    if (keyText == exitKeys_[static_cast<std::size_t>(k)]) return true;
+    if (IsExitKey(exitKeys_[static_cast<std::size_t>(k)], key)) return true;
   }
   ErrorSignal();
   return false;
 }
 
-bool MenuSystem::LeftButtonDown() {
-  ScreenContext& ctx = *ctx_;
+bool MenuSystem::LeftButtonDown(int row, int col) {
   held_ = true;
-  const int hit = tk_->ZoneAt(std::span<const HitZone>(zones_).first(static_cast<std::size_t>(ZonesInUse())),
-                              ctx.asciiCode, ctx.scanCode);
+  const int hit = tk_->ZoneAt(std::span<const HitZone>(zones_).first(static_cast<std::size_t>(ZonesInUse())), row, col);
   lastHit_ = hit;
-  ctx.scanCode = ctx.asciiCode = kNoKey;
+  endKey_ = kNoKey;
   tk_->HideMouse();
   if (hit >= 1 && hit <= menuCount_) {
     newMenu_ = (hit == menu_ && !pulledDown_) ? 0 : hit;
@@ -482,38 +479,38 @@ bool MenuSystem::LeftButtonDown() {
 }
 
 bool MenuSystem::HandleEvent() {
-  ScreenContext& ctx = *ctx_;
-  std::string keyText;
+  std::optional<InputEvent> e;
   for (;;) {
     tk_->ShowMouse();
-    tk_->GetKeyOrMouse(ctx, keyText);
-    if (!notice_.empty() && (ctx.leftButton != 0 || ctx.rightButton != 0 || ctx.scanCode != 0 || ctx.asciiCode != 0)) {
+    e = tk_->Poll();
+    endLeft_ = e && e->kind == InputEvent::Kind::kLeftButton;
+    if (!notice_.empty() && e) {
       notice_.clear();
       ShowHelp(menu_, item_);
     }
     // A key while the button is held (its release was lost) ends the drag
     // without choosing what the pointer is on; the key then acts on the menu as shown.
-    if (held_ && !keyText.empty()) held_ = false;
+    if (held_ && e && e->kind == InputEvent::Kind::kKey) held_ = false;
     // A dropped wheel notch reads as no button, but the button is still down.
     const bool released = (tk_->console().Mouse().buttons & 1) == 0;
-    if (ctx.leftButton == 0 && held_ && released) {
+    if (!endLeft_ && held_ && released) {
       held_ = false;
       if (newMenu_ != 0 && newItem_ != 0) {
-        ctx.scanCode = Code(Scan::Enter);
-        ctx.asciiCode = 13;
+        endKey_ = keys::kEnter;
         return Enter();
       }
-      if (lastHit_ <= 0 && ctx.clickOutsideExits != 0) {
-        ctx.leftButton = 1;
+      if (lastHit_ <= 0 && ctx_->clickOutsideExits != 0) {
+        endKey_ = {};
+        endLeft_ = true;
         return true;
       }
-      ctx.scanCode = Code(Scan::Down);
-      ctx.asciiCode = 0;
+      endKey_ = keys::Ext(Scan::Down);
       Down();
       return false;
     }
-    if (ctx.leftButton != 0) return LeftButtonDown();
-    if (ctx.rightButton != 0) {
+    if (!e) continue;
+    if (e->kind == InputEvent::Kind::kLeftButton) return LeftButtonDown(e->row, e->col);
+    if (e->kind == InputEvent::Kind::kRightButton) {
       // A key ends the wait for the release as the release would, and then acts.
       tk_->WaitMouseRelease(kRightButtonBit);
       rightCancel_ = true;
@@ -521,33 +518,32 @@ bool MenuSystem::HandleEvent() {
       rightCancel_ = false;
       return ended;
     }
-    if (ctx.scanCode != 0 || ctx.asciiCode != 0) break;
+    return HandleKey(e->key);
   }
+}
 
-  if (ctx.asciiCode != 0) {
-    if (ctx.asciiCode >= 'a' && ctx.asciiCode <= 'z') ctx.asciiCode = text::Upper(static_cast<char>(ctx.asciiCode));
-    // A typed arrow glyph (code 27) is a character, not Escape.
-    if (ctx.asciiCode == 27 && !IsKey(ctx.scanCode, Scan::Typed)) ctx.scanCode = Code(Scan::Escape);
-    if (IsKey(ctx.scanCode, Scan::Enter)) return Enter();
-    if (IsKey(ctx.scanCode, Scan::Escape)) return Escape();
-    return HotKey(keyText);
+// The menus' own keys; the hot letters of the titles and items, then the
+// caller's exit keys, come after them. An action returns true when the call ends.
+const KeyRow<bool (*)(MenuSystem&)> MenuSystem::kKeys[] = {
+    {keys::Ext(Scan::Left), [](MenuSystem& m) { return m.Sideways(-1), false; }, ""},
+    {keys::Ext(Scan::Right), [](MenuSystem& m) { return m.Sideways(1), false; }, ""},
+    {keys::Ext(Scan::Up), [](MenuSystem& m) { return m.Up(), false; }, ""},
+    {keys::Ext(Scan::Down), [](MenuSystem& m) { return m.Down(), false; }, ""},
+    {keys::kEnter, [](MenuSystem& m) { return m.Enter(); }, ""},
+    {keys::kEscape, [](MenuSystem& m) { return m.Escape(); }, ""},
+};
+
+std::vector<std::string> MenuSystem::KeyNames() { return quirno::KeyNames(std::span(kKeys)); }
+
+bool MenuSystem::HandleKey(KeyPress key) {
+  endKey_ = key;
+  if (key.ascii >= 'a' && key.ascii <= 'z') {
+    endKey_.ascii = static_cast<std::uint8_t>(text::Upper(static_cast<char>(key.ascii)));
   }
-  switch (static_cast<Scan>(ctx.scanCode)) {
-    case Scan::Up:
-      Up();
-      return false;
-    case Scan::Down:
-      Down();
-      return false;
-    case Scan::Left:
-      Sideways(-1);
-      return false;
-    case Scan::Right:
-      Sideways(1);
-      return false;
-    default:
-      return HotKey(keyText);
-  }
+  // A typed arrow glyph (code 27) is a character, not Escape.
+  if (key.ascii == 27 && !IsKey(key.scan, Scan::Typed)) endKey_.scan = Code(Scan::Escape);
+  if (const KeyRow<bool (*)(MenuSystem&)>* row = FindKey(std::span(kKeys), endKey_)) return row->action(*this);
+  return HotKey(key);
 }
 
 void MenuSystem::CloseStep() {
@@ -579,10 +575,12 @@ void MenuSystem::EndCall(bool close, bool release) {
 }
 
 void MenuSystem::BeginCall(Toolkit& tk, ScreenContext& ctx, std::span<const MenuEntry> entries,
-                           std::span<const std::string> exitKeys) {
+                           std::span<const KeyPress> exitKeys) {
   tk_ = &tk;
   ctx_ = &ctx;
   exitKeys_ = exitKeys;
+  endKey_ = {};
+  endLeft_ = false;
   entries_.clear();
   for (const MenuEntry& e : entries) {
     // Beyond the hit zones no menu or item could be reached.
@@ -599,8 +597,7 @@ bool MenuSystem::StartCall() {
   // Without its saves the menu cannot be shown: report a cancel.
   initialised_ = false;
   ctx_->item = 0;
-  ctx_->scanCode = Code(Scan::Escape);
-  ctx_->asciiCode = 27;
+  endKey_ = keys::kEscape;
   return false;
 }
 
@@ -608,8 +605,7 @@ void MenuSystem::RunCall(bool readInput, bool close, bool release) {
   if (menuCount_ == 0) {
     // Nothing to choose from: the bar is empty.
     newMenu_ = newItem_ = 0;
-    ctx_->scanCode = Code(Scan::Escape);
-    ctx_->asciiCode = 27;
+    endKey_ = keys::kEscape;
     EndCall(close, release);
     return;
   }
@@ -637,7 +633,7 @@ ScreenContext MenuSystem::ContextFor(Toolkit& tk, const MenuLook& look, int menu
   return ctx;
 }
 
-void MenuSystem::Show(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const std::string> exitKeys,
+void MenuSystem::Show(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const KeyPress> exitKeys,
                       const MenuLook& look, int menu, int item) {
   ScreenContext ctx = ContextFor(tk, look, menu, item);
   notice_ = look.notice;
@@ -646,14 +642,14 @@ void MenuSystem::Show(Toolkit& tk, std::span<const MenuEntry> entries, std::span
   notice_.clear();
 }
 
-MenuChoice MenuSystem::Choose(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const std::string> exitKeys,
+MenuChoice MenuSystem::Choose(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const KeyPress> exitKeys,
                               const MenuLook& look, int menu, int item) {
   ScreenContext ctx = ContextFor(tk, look, menu, item);
   notice_ = look.notice;
   BeginCall(tk, ctx, entries, exitKeys);
   if (StartCall()) RunCall(true, true, true);
   notice_.clear();
-  MenuChoice choice{ctx.menu, ctx.item, 0, IsKey(ctx.scanCode, Scan::Escape), static_cast<std::uint8_t>(ctx.scanCode)};
+  MenuChoice choice{ctx.menu, ctx.item, 0, IsKey(endKey_.scan, Scan::Escape), endKey_.scan};
   if (const MenuEntry* e = Entry(choice.menu, choice.item)) choice.command = e->command;
   return choice;
 }

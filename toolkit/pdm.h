@@ -51,31 +51,46 @@ struct MenuChoice {
   std::uint8_t scan = 0;   // the scan code of the key that ended the call (an exit key's)
 };
 
+// Whether a key pressed is a menu's exit key: a key with a character by its
+// character however it came, an extended key by its scan code.
+constexpr bool IsExitKey(KeyPress exit, KeyPress pressed) {
+  if (exit.ascii != 0) return pressed.ascii == exit.ascii;
+  return pressed.ascii == 0 && pressed.scan == exit.scan;
+}
+
 // The menu system's state kept between calls (one per program).
 class MenuSystem {
  public:
   // A full cycle over the table: opens on (menu, item), runs until a choice, a
-  // cancel or one of the exit keys (key texts; an empty one ends the list), and
-  // puts the screen back as it was.
-  MenuChoice Choose(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const std::string> exitKeys,
+  // cancel or one of the exit keys (IsExitKey; a key of all zeros ends the
+  // list), and puts the screen back as it was.
+  MenuChoice Choose(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const KeyPress> exitKeys,
                     const MenuLook& look, int menu, int item);
   // Draws the menu as Choose opens it on (menu, item) and returns at once,
   // keeping nothing: a screen that can go out before the program is ready.
-  void Show(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const std::string> exitKeys,
-            const MenuLook& look, int menu, int item);
+  void Show(Toolkit& tk, std::span<const MenuEntry> entries, std::span<const KeyPress> exitKeys, const MenuLook& look,
+            int menu, int item);
+
+  // The names of the menus' own keys (besides the hot letters and the exit keys).
+  static std::vector<std::string> KeyNames();
 
   // Whether a menu is kept on the screen between calls (the old interface's modes).
   bool Initialised() const { return initialised_; }
+  // The key that ended the last call (Enter for a choice by the mouse, Escape's
+  // for a cancel), and whether the left button was down or released outside then.
+  KeyPress EndKey() const { return endKey_; }
+  bool EndedOnLeftButton() const { return endLeft_; }
 
  private:
   // The old interface's mode-driven entry (toolkit/compat) runs on the same steps.
   friend void PullDownMenu(MenuSystem& menus, Toolkit& tk, ScreenContext& ctx, const MenuTables& tables);
 
   static constexpr int kZones = 100;
+  static const KeyRow<bool (*)(MenuSystem&)> kKeys[6];
 
   // Takes the call's toolkit, context and table.
   void BeginCall(Toolkit& tk, ScreenContext& ctx, std::span<const MenuEntry> entries,
-                 std::span<const std::string> exitKeys);
+                 std::span<const KeyPress> exitKeys);
   // Initialises; when the screen cannot be saved, reports a cancel and returns false.
   bool StartCall();
   // Shows the pending selection and, with `readInput`, runs until the call
@@ -88,13 +103,15 @@ class MenuSystem {
   void ShowPending();
   // Reads input until the call ends; false when it should go on.
   bool HandleEvent();
+  // The key's step; true when it ends the call.
+  bool HandleKey(KeyPress key);
   bool Enter();
   void Down();
   void Up();
   void Sideways(int step);
   bool Escape();
-  bool HotKey(const std::string& keyText);
-  bool LeftButtonDown();
+  bool HotKey(KeyPress key);
+  bool LeftButtonDown(int row, int col);
   void EndCall(bool close, bool release);
   void CloseStep();
   void ReleaseStep();
@@ -128,7 +145,9 @@ class MenuSystem {
   Toolkit* tk_ = nullptr;
   ScreenContext* ctx_ = nullptr;
   std::vector<std::vector<const MenuEntry*>> entries_;  // [menu][entry], null where the table has none
-  std::span<const std::string> exitKeys_;
+  std::span<const KeyPress> exitKeys_;
+  KeyPress endKey_{};
+  bool endLeft_ = false;
 
   bool initialised_ = false;
   ScreenContext copy_{};  // taken at initialisation; all drawing goes through it

@@ -10,6 +10,8 @@ namespace quirno {
 using TextAttribute = std::uint8_t;
 
 struct ScreenContext {
+  // The event fields (shiftState to rightButton, mouseRaw) are filled only by
+  // the poll through a context in toolkit/compat; the program reads InputEvent.
   std::int16_t shiftState = 0;
   std::int16_t scanCode = 0;   // while a mouse button is down: the mouse column
   std::int16_t asciiCode = 0;  // while a mouse button is down: the mouse row

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "toolkit/key_rows.h"
 #include "toolkit/screen_context.h"
 
 namespace quirno {
@@ -42,16 +44,16 @@ struct BoxLook {
   int shadow = 0;
 };
 
-// One key or mouse button from the input poll.
+// One key or mouse button from the input poll: the console's own values.
 struct InputEvent {
   enum class Kind { kKey, kLeftButton, kRightButton };
   Kind kind = Kind::kKey;
-  std::string keyText;  // kKey: the key text (one character, or 0 + scan code)
-  std::uint8_t scan = 0, ascii = 0;
-  std::uint8_t shift = 0;  // kKey: the shift keys held with it (shift::kLeftShift ...)
-  int row = 0, col = 0;    // a button: the pointer's cell
-  bool Is(Scan s) const { return kind == Kind::kKey && ascii == 0 && IsKey(scan, s); }
-  bool IsKeyOf(Scan s) const { return kind == Kind::kKey && IsKey(scan, s); }
+  KeyPress key{};        // kKey: scan code, character code (0 for an extended key), shift keys held (low four bits)
+  int row = 0, col = 0;  // a button: the pointer's cell
+  bool Is(Scan s) const { return kind == Kind::kKey && key.ascii == 0 && IsKey(key.scan, s); }
+  bool IsKeyOf(Scan s) const { return kind == Kind::kKey && IsKey(key.scan, s); }
+  // The key a row names (KeyMatches).
+  bool Is(KeyPress row) const { return kind == Kind::kKey && KeyMatches(row, key); }
 };
 
 class Toolkit {
@@ -73,10 +75,9 @@ class Toolkit {
   // The context as the last InitScreenContext left it: the screen facts and
   // the colour scheme that the typed calls start from.
   const ScreenContext& Defaults() const { return defaults_; }
-  // What a right click reports where it cancels as Escape does: Escape's key text.
-  std::string EscapeKeyText() const {
-    if (defaults_.escapeAscii != 0) return std::string(1, static_cast<char>(defaults_.escapeAscii));
-    return std::string{'\0', static_cast<char>(defaults_.escapeScan)};
+  // What a right click reports where it cancels as Escape does.
+  KeyPress EscapeKey() const {
+    return {static_cast<std::uint8_t>(defaults_.escapeScan), static_cast<std::uint8_t>(defaults_.escapeAscii), 0};
   }
   // The colour scheme's highlight: the selected entry of a list.
   TextAttribute Highlight() const { return static_cast<TextAttribute>(defaults_.highlightAttr); }
@@ -142,13 +143,22 @@ class Toolkit {
   void WaitMouseRelease(std::uint8_t buttons = 7);
 
   // --- input
-  // 0 nothing, 1 mouse button down, 2 key waiting. Waits in the console for a
-  // short while when nothing is there, so callers' polling loops do not spin.
-  int ReadInputState(ScreenContext& ctx);
-  std::int16_t ReadMouseState(ScreenContext& ctx);
-  void GetKeyOrMouse(ScreenContext& ctx, std::string& keyText, int passThrough = 0);
-  // Zones are indexed from `firstIndex` (1 in the program); `zones[0]` is that index.
-  int MouseHitTest(std::span<const HitZone> zones, int firstIndex, const ScreenContext& ctx) const;
+  // One poll: takes a waiting key, or reports the left or right button held
+  // and the pointer's cell; nothing when there is neither (or the key was a
+  // wheel notch not asked for). Waits in the console until input comes, or
+  // briefly while a button is held, so callers' polling loops do not spin.
+  std::optional<InputEvent> Poll();
+  // As Poll, but a waiting key stays in the queue.
+  std::optional<InputEvent> PeekInput();
+  // The wait of a poll, Ctrl+L taken before and after it.
+  void AwaitInput();
+  // The key at the head of the queue taken as the poll reports it: the PC's
+  // grey-key prefix 224 as 0, Ctrl+Break as scan 70, keypad Enter as Enter,
+  // the shift keys held; nothing for a wheel notch not asked for.
+  std::optional<KeyPress> TakeKey();
+  // The key as the keyboard services report it while it waits, with the lock bits of `state`.
+  static KeyPress Reported(KeyPress raw, std::uint8_t state);
+  bool MousePresent() const { return mouse_present_; }
   // Ctrl+L, the terminal's repaint, is no key for the program: every one at
   // the head of the queue is taken and the console sends its cells again.
   void TakeRedrawKeys();

@@ -98,9 +98,9 @@ TEST_F(MainLoopTest, StartUpDrawsTheMainScreenAndOpensFileAtItsFirstItem) {
   EXPECT_EQ(entry(2, 8).text, "");
   const auto exitKeys = MenuExitKeys();
   ASSERT_EQ(exitKeys.size(), 3u);
-  EXPECT_EQ(exitKeys[0], std::string("\0\x44", 2));
-  EXPECT_EQ(exitKeys[1], "\r");
-  EXPECT_EQ(exitKeys[2], std::string("\0\x3B", 2));  // F1: the keys' help
+  EXPECT_EQ(exitKeys[0], keys::Ext(Scan::F10));
+  EXPECT_EQ(exitKeys[1], keys::kEnter);
+  EXPECT_EQ(exitKeys[2], keys::Ext(Scan::F1));  // F1: the keys' help
 }
 
 TEST_F(MainLoopTest, F1AtTheMenuShowsItsKeysAndEscapeGoesBack) {

@@ -6,6 +6,7 @@
 
 #include "platform/headless_console.h"
 #include "platform/keys.h"
+#include "toolkit/compat/compat.h"
 
 namespace quirno {
 namespace {
@@ -35,7 +36,7 @@ class ScrollBarTest : public ::testing::Test {
   void Press(int row, int col, std::uint8_t buttons = 1) {
     con.Push(MouseState{buttons, row, col});
     std::string key;
-    tk.GetKeyOrMouse(ctx, key);
+    GetKeyOrMouse(tk, ctx, key);
   }
   int Interact(int count, int position) {
     std::int16_t c = static_cast<std::int16_t>(count), pos = static_cast<std::int16_t>(position);

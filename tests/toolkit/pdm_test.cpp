@@ -243,7 +243,7 @@ TEST_F(PdmTest, ChooseRunsOnTheEntriesAndHandsBackTheCommand) {
       {.menu = 3, .entry = 0, .text = "Tools", .hotPos = 1},
       {.menu = 3, .entry = 2, .text = "Paste", .hotPos = 1, .help = "Paste it", .command = 32},
   };
-  const std::string exitKeys[] = {std::string("\0\x44", 2)};
+  const KeyPress exitKeys[] = {keys::Ext(Scan::F10)};
   const MenuLook look{.barRow = kBar,
                       .helpRow = kHelp,
                       .errorSound = 1,

@@ -356,44 +356,44 @@ TEST_F(ToolkitTest, MouseHitTestStopsAtEndMarker) {
   ctx.count = 5;
   ctx.asciiCode = 2;
   ctx.scanCode = 3;
-  EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 2);
+  EXPECT_EQ(MouseHitTest(tk, zones, 1, ctx), 2);
   ctx.asciiCode = 4;
-  EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 0);  // zone 5 is never looked at
+  EXPECT_EQ(MouseHitTest(tk, zones, 1, ctx), 0);  // zone 5 is never looked at
   ctx.param1 = 2;
   ctx.asciiCode = 1;
-  EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 0);  // the search starts at zone 2
+  EXPECT_EQ(MouseHitTest(tk, zones, 1, ctx), 0);  // the search starts at zone 2
   ctx.asciiCode = 2;
-  EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 2);
+  EXPECT_EQ(MouseHitTest(tk, zones, 1, ctx), 2);
   ctx.param1 = 4;
   ctx.asciiCode = 4;
-  EXPECT_EQ(tk.MouseHitTest(zones, 1, ctx), 5);  // past the marker when it starts beyond it
+  EXPECT_EQ(MouseHitTest(tk, zones, 1, ctx), 5);  // past the marker when it starts beyond it
   EXPECT_EQ(tk.ZoneAt(std::span(zones).subspan(3), 4, 3), 2);
   EXPECT_EQ(tk.ZoneAt(zones, 4, 3), 0);
   HeadlessConsole noMouse(false);
   Toolkit t2(noMouse);
   ScreenContext c2;
   t2.InitScreenContext(c2);
-  EXPECT_EQ(t2.MouseHitTest(zones, 1, ctx), -1);
+  EXPECT_EQ(MouseHitTest(t2, zones, 1, ctx), -1);
   EXPECT_EQ(c2.mouseButtons, 0);
 }
 
 TEST_F(ToolkitTest, KeyTextForExtendedAndPlainKeys) {
   std::string key;
   con.Push(keys::Ext(Scan::F10));
-  tk.GetKeyOrMouse(ctx, key);
+  GetKeyOrMouse(tk, ctx, key);
   EXPECT_EQ(ctx.scanCode, 68);
   EXPECT_EQ(ctx.asciiCode, 0);
   EXPECT_EQ(key, std::string("\0\x44", 2));
   con.Push(KeyPress{28, 13, 0});  // keypad Enter
-  tk.GetKeyOrMouse(ctx, key);
+  GetKeyOrMouse(tk, ctx, key);
   EXPECT_EQ(ctx.scanCode, 28);
   EXPECT_EQ(key, "\r");
   con.Push(KeyPress{72, 224, 0});  // grey Up
-  tk.GetKeyOrMouse(ctx, key);
+  GetKeyOrMouse(tk, ctx, key);
   EXPECT_EQ(ctx.asciiCode, 0);
   EXPECT_EQ(key, std::string("\0\x48", 2));
   con.Push(KeyPress{0, 0, 0});  // Ctrl+Break
-  tk.GetKeyOrMouse(ctx, key);
+  GetKeyOrMouse(tk, ctx, key);
   EXPECT_EQ(ctx.scanCode, 70);
   EXPECT_FALSE(con.KeyWaiting());
 }
@@ -401,14 +401,14 @@ TEST_F(ToolkitTest, KeyTextForExtendedAndPlainKeys) {
 TEST_F(ToolkitTest, MouseButtonReportsPositionAndKeyWinsOverMouse) {
   std::string key;
   con.Push(MouseState{1, 5, 12});
-  tk.GetKeyOrMouse(ctx, key);
+  GetKeyOrMouse(tk, ctx, key);
   EXPECT_EQ(ctx.scanCode, 12);
   EXPECT_EQ(ctx.asciiCode, 5);
   EXPECT_EQ(ctx.leftButton, 1);
   EXPECT_EQ(ctx.rightButton, 0);
   EXPECT_TRUE(key.empty());
   con.Push(keys::Char('y'));  // pressed while the button is still held
-  tk.GetKeyOrMouse(ctx, key);
+  GetKeyOrMouse(tk, ctx, key);
   EXPECT_EQ(key, "y");
   EXPECT_EQ(ctx.leftButton, 0);
   EXPECT_FALSE(con.KeyWaiting());
@@ -424,7 +424,7 @@ TEST_F(ToolkitTest, HideShowIsAFlagNotACount) {
 TEST_F(ToolkitTest, WaitMouseReleaseReturnsWhenButtonsUp) {
   con.Push(MouseState{1, 3, 3});
   std::string key;
-  tk.GetKeyOrMouse(ctx, key);
+  GetKeyOrMouse(tk, ctx, key);
   con.Push(MouseState{1, 4, 3});
   con.Push(MouseState{0, 4, 3});
   tk.WaitMouseRelease();
@@ -464,7 +464,7 @@ TEST(RedrawKey, RepaintsAndIsNoKeyWhereverKeysAreRead) {
   con.Push(keys::Ctrl('L'));
   con.Push(keys::Ctrl('l'));
   con.Push(keys::Char('x'));
-  EXPECT_EQ(tk.NextKey().keyText, "x");
+  EXPECT_EQ(tk.NextKey().key, keys::Char('x'));
   EXPECT_EQ(con.repaints, 2);
 
   con.Push(keys::Ctrl('L'));
@@ -474,7 +474,7 @@ TEST(RedrawKey, RepaintsAndIsNoKeyWhereverKeysAreRead) {
 
   // A typed ♀ (code 12 from the terminal's character set) is a character.
   con.Push(keys::Typed(12));
-  EXPECT_EQ(tk.NextKey().ascii, 12);
+  EXPECT_EQ(tk.NextKey().key.ascii, 12);
   EXPECT_EQ(con.repaints, 3);
 }
 

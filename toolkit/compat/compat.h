@@ -1,6 +1,7 @@
 // The toolkit's calls that only its old, context-driven interface needs: file
 // listing and table sorting, context printing and screen reading, the mouse
-// range, and the menu system's mode-driven entry. They behave as they always
+// range, the input poll through the context's event fields with its key texts,
+// and the menu system's mode-driven entry. They behave as they always
 // have, but the program uses none of them and only the tests link this
 // library: new code takes the typed calls of toolkit.h and pdm.h, and lists
 // form files with domain/form_list.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "toolkit/key_text.h"
 #include "toolkit/pdm.h"
 #include "toolkit/screen_context.h"
 #include "toolkit/toolkit.h"
@@ -52,6 +54,28 @@ std::string ReadScreenText(Toolkit& tk, const ScreenContext& ctx);
 // Confines the pointer to the context's rectangle where a mouse driver can; a
 // terminal cannot, and the console keeps positions on the grid by itself.
 void SetMouseRange(Toolkit& tk, const ScreenContext& ctx);
+
+// --- the input poll through the context's event fields
+
+// 0 nothing, 1 mouse button down, 2 key waiting (left in the queue): scanCode
+// and asciiCode hold the key, or the pointer's column and row while a button
+// is down. Waits in the console as the poll does.
+int ReadInputState(Toolkit& tk, ScreenContext& ctx);
+// The mouse part of the event fields only; the button bits (mouseRaw).
+std::int16_t ReadMouseState(Toolkit& tk, ScreenContext& ctx);
+// One poll that also takes a waiting key; its key text (empty for none).
+void GetKeyOrMouse(Toolkit& tk, ScreenContext& ctx, std::string& keyText, int passThrough = 0);
+// The zone holding (asciiCode, scanCode) among zones param1..count; zones are
+// indexed from `firstIndex` (1 in the program), `zones[0]` is that index.
+int MouseHitTest(Toolkit& tk, std::span<const HitZone> zones, int firstIndex, const ScreenContext& ctx);
+
+// Waits for a key of `keyList` and returns its key text, a letter upper-cased.
+// The list is the accepted characters, "|", then the accepted extended keys,
+// each written as the character whose code is its scan code. Before the "|",
+// "~" stands for Enter, "`" for Escape and "\" for the space bar. Other keys
+// are dropped and the mouse is not read. A list with nothing on either side of
+// the "|" returns "" at once.
+std::string WaitForKey(Toolkit& tk, std::string_view keyList);
 
 // --- the menu system by mode
 

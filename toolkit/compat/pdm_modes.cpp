@@ -23,11 +23,34 @@ std::vector<MenuEntry> EntriesOf(const MenuTables& t) {
   return entries;
 }
 
+// The exit keys' texts as keys: one character is that character, 0 and a
+// scan code that extended key; an empty text ends the list.
+std::vector<KeyPress> ExitKeysOf(const std::vector<std::string>& texts) {
+  std::vector<KeyPress> exitKeys;
+  for (const std::string& t : texts) {
+    if (t.empty()) break;
+    if (t.size() == 2 && t[0] == '\0') {
+      exitKeys.push_back(keys::Ext(static_cast<std::uint8_t>(t[1])));
+    } else {
+      exitKeys.push_back({0, static_cast<std::uint8_t>(t[0]), 0});
+    }
+  }
+  return exitKeys;
+}
+
+// The key that ended the call in the event fields, as the poll leaves them.
+void ReportEnd(const MenuSystem& s, ScreenContext& ctx) {
+  ctx.scanCode = s.EndKey().scan;
+  ctx.asciiCode = s.EndKey().ascii;
+  ctx.leftButton = s.EndedOnLeftButton() ? 1 : 0;
+}
+
 }  // namespace
 
 void PullDownMenu(MenuSystem& s, Toolkit& tk, ScreenContext& ctx, const MenuTables& tables) {
   const std::vector<MenuEntry> entries = EntriesOf(tables);
-  s.BeginCall(tk, ctx, entries, tables.exitKeys);
+  const std::vector<KeyPress> exitKeys = ExitKeysOf(tables.exitKeys);
+  s.BeginCall(tk, ctx, entries, exitKeys);
   const int mode = ctx.mode;
 
   if (mode == -4 || mode == -5) {
@@ -41,7 +64,10 @@ void PullDownMenu(MenuSystem& s, Toolkit& tk, ScreenContext& ctx, const MenuTabl
 
   const bool resume = (mode == -2 || mode == -3) && s.initialised_;
   if (!resume) {
-    if (!s.StartCall()) return;
+    if (!s.StartCall()) {
+      ReportEnd(s, ctx);
+      return;
+    }
   } else {
     bool changed = false;
     if (ctx.menu != s.lastMenu_) {
@@ -68,7 +94,9 @@ void PullDownMenu(MenuSystem& s, Toolkit& tk, ScreenContext& ctx, const MenuTabl
   }
 
   // Modes -1 and -3 only show; mode 0 puts the screen back; -2 and -3 keep the menu for the next call.
-  s.RunCall(mode != -1 && mode != -3, mode == 0, mode != -2 && mode != -3);
+  const bool readInput = mode != -1 && mode != -3;
+  s.RunCall(readInput, mode == 0, mode != -2 && mode != -3);
+  if (readInput || !(s.EndKey() == KeyPress{})) ReportEnd(s, ctx);
 }
 
 }  // namespace quirno
