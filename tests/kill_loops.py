@@ -47,7 +47,7 @@ def road(binary, kills, command, in_place, rng):
     tmp = os.path.join(d, 'tmp')
     os.mkdir(tmp)
     env = dict(os.environ, TMPDIR=tmp)
-    body = ''.join(chr(65 + i % 26) * 78 + '\n' for i in range(50))
+    body = ''.join(chr(65 + i % 26) * 78 + '\n' for i in range(48))  # 50 lines at most with the first: nothing lost
     write(os.path.join(d, 'a.txt'), ('OLD\n' + body).encode())
     write(os.path.join(d, 'b.txt'), ('NEW\n' + body[::-1]).encode())
     forms, bulletins = [], []
