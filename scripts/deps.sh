@@ -27,6 +27,7 @@ fuzz_packages=(clang libclang-rt-dev)
 # chroot, many containers).
 test_packages+=(chromium-sandbox)
 test_packages+=(ncurses-bin)  # tic, which compiles the terminal entries a test makes
+test_packages+=(clang-format)  # scripts/format --check, which CI runs
 # scripts/make-fonts cuts the kept fonts from GNU Unifont: the bitmaps, the
 # OpenType font, and fontTools with brotli for its WOFF2 subset.
 font_packages=(unifont fonts-unifont python3-fonttools python3-brotli)
