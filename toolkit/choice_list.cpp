@@ -68,7 +68,7 @@ int ChooseFromList(Toolkit& tk, const Theme& theme, int top, int left, std::stri
 
   for (;;) {
     const InputEvent e = tk.NextEvent();
-    int next = current;
+    int next;  // set by each way that moves the highlight
     if (e.kind == InputEvent::Kind::kRightButton) {
       tk.WaitMouseRelease();
       return -1;

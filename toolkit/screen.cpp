@@ -146,10 +146,7 @@ std::string Toolkit::FormatNumber(std::string_view number, std::string_view mask
   if (left.size() > intWidth) {
     // Overflow: the low-order characters that fit, and a percent sign in front.
     for (std::size_t i = 0; i < intWidth; ++i) out[intWidth - 1 - i] = left[i];
-    if (intWidth > 0)
-      out[0] = '%';
-    else if (!out.empty())
-      out[0] = '%';
+    if (!out.empty()) out[0] = '%';
     return out;
   }
   for (std::size_t i = 0; i < left.size(); ++i) out[intWidth - 1 - i] = left[i];
