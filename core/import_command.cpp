@@ -42,23 +42,6 @@ std::string Padded(std::string s, int width) {
   return s;
 }
 
-// The replaced bulletin's unsaved changes: saved (Y), dropped (N), or the import not begun (Escape).
-bool MaySetAside(Program& p) {
-  const OpenBulletin b = CurrentBulletin(p);
-  if (!HasUnsavedChanges(b) || !b.form.IsOpen()) return true;
-  const std::string shown = b.file.empty() ? std::string(text::TrimBlanksAndZeros(b.form.BulletinName())) : b.file;
-  SetMessage(p, {kWarningTitle, "Save changes to " + shown + " before importing? (Y/N)"});
-  switch (AskQuestion(p, 2)) {
-    case Answer::kYes:
-      return SaveCurrentForm(p);
-    case Answer::kNo:
-      return true;
-    case Answer::kCancel:
-      return false;
-  }
-  return false;
-}
-
 // What the import says, in the eight lines of the message box.
 void Report(Program& p, const std::string& file, const std::string& source, const ScreenImport& in) {
   std::vector<std::string> lines = {"-: IMPORTED :-", file + " made of " + source,
@@ -79,7 +62,7 @@ void Report(Program& p, const std::string& file, const std::string& source, cons
 }  // namespace
 
 void CmdImportFile(Program& p) {
-  if (!MaySetAside(p)) return;
+  if (!ConfirmReplace(p)) return;  // the same question as Open and Create New File
   p.tk.HideMouse();
   ScreenSave kept(p.tk, kWholeScreen, 0, ScreenSave::Fallback::kCopyGrid);
   p.tk.DrawBox({5, 3, 12, 77}, {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1});

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/file_commands.h"
 #include "domain/record_bytes.h"
 #include "platform/keys.h"
 #include "support/session.h"
@@ -71,6 +72,32 @@ TEST_F(ImportCommandTest, AnExistingFormIsReplacedOnlyAfterYes) {
   for (const KeyPress k : {kF10, keys::Char('y'), keys::kEnter}) s.console.Push(k);
   ASSERT_TRUE(RunUntilIdle([&] { CmdImportFile(p); }));
   EXPECT_EQ(record::TrimRight(Form("NEWS.FRM").BodyLine(1)), "@1F@News@07@ today");
+}
+
+// Unsaved changes are never replaced unasked: the question Open File asks, and
+// Escape there leaves everything as it was.
+TEST_F(ImportCommandTest, UnsavedChangesAreAskedAboutFirst) {
+  BulletinForm old;
+  old.SetBulletinName("OLD");
+  s.dir.Write("OLD.FRM", test::Bytes(old));
+  s.dir.Write("menu.ans", "\x1b[1;33mMenu\x1b[0m\r\n");
+  LoadFileList(p);
+  p.selection = 1;
+  ASSERT_TRUE(LoadSelectedForm(p));
+  p.current.SetHeaderText("changed");
+  const BulletinForm changed = p.current;
+
+  EXPECT_FALSE(RunUntilIdle([&] { CmdImportFile(p); }));  // waits at the question
+  EXPECT_TRUE(Shows("Save changes to OLD.FRM first? (Y/N)"));
+  s.console.Push(keys::kEscape);
+  ASSERT_TRUE(RunUntilIdle([&] { CmdImportFile(p); }));
+  EXPECT_EQ(p.current, changed);
+  EXPECT_FALSE(s.dir.Exists("MENU.FRM"));
+
+  for (const KeyPress k : {keys::Char('y'), kF10}) s.console.Push(k);
+  EXPECT_FALSE(RunUntilIdle([&] { CmdImportFile(p); }));  // ends at the report
+  EXPECT_EQ(record::TrimRight(Form("OLD.FRM").HeaderText()), "changed");
+  EXPECT_TRUE(s.dir.Exists("MENU.FRM"));
 }
 
 TEST_F(ImportCommandTest, AFileThatCannotBeReadIsNamed) {
