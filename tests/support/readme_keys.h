@@ -1,8 +1,8 @@
 // The keys the README's Keys section names for one place, read from its paragraph.
 #pragma once
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,18 +26,41 @@ inline std::string ReadmeKeysParagraph(const std::string& place) {
 }
 
 // The key names in a paragraph, as KeyName writes them: "Arrows" are the four
-// arrow keys, "Home/End" two keys.
+// arrow keys, "Home/End" two keys. A name is a word of letters, digits and
+// "+": modifiers, then a key or, after a modifier, one capital letter.
 inline std::set<std::string> KeysNamedIn(const std::string& paragraph) {
-  static const std::regex kKey(
-      R"((?:(?:Ctrl|Alt|Shift)\+)*(?:F1[0-2]|F[1-9]|Enter|Escape|Tab|Backspace|Ins|Del|Home|End|PgUp|PgDn|Up|Down|Left|Right|Space)\b|(?:(?:Ctrl|Alt|Shift)\+)+[A-Z]\b|[Aa]rrows)");
+  static const std::set<std::string> kBases = {
+      "F1",     "F2",        "F3",  "F4",  "F5",   "F6",  "F7",   "F8",   "F9", "F10",  "F11",  "F12",   "Enter", "Tab",
+      "Escape", "Backspace", "Ins", "Del", "Home", "End", "PgUp", "PgDn", "Up", "Down", "Left", "Right", "Space"};
+  auto inWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+'; };
   std::set<std::string> names;
-  for (auto it = std::sregex_iterator(paragraph.begin(), paragraph.end(), kKey); it != std::sregex_iterator(); ++it) {
-    const std::string k = it->str();
-    if (k == "Arrows" || k == "arrows") {
-      names.insert({"Up", "Down", "Left", "Right"});
-    } else {
-      names.insert(k);
+  for (std::size_t i = 0; i < paragraph.size();) {
+    if (!inWord(paragraph[i])) {
+      ++i;
+      continue;
     }
+    std::size_t end = i;
+    while (end < paragraph.size() && inWord(paragraph[end])) ++end;
+    const std::string word = paragraph.substr(i, end - i);
+    i = end;
+    if (word == "Arrows" || word == "arrows") {
+      names.insert({"Up", "Down", "Left", "Right"});
+      continue;
+    }
+    std::string rest = word;
+    int modifiers = 0;
+    for (bool more = true; more;) {
+      more = false;
+      for (const std::string m : {"Ctrl+", "Alt+", "Shift+"}) {
+        if (rest.rfind(m, 0) == 0) {
+          rest.erase(0, m.size());
+          ++modifiers;
+          more = true;
+        }
+      }
+    }
+    const bool letter = modifiers > 0 && rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z';
+    if (kBases.contains(rest) || letter) names.insert(word);
   }
   return names;
 }
