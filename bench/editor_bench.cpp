@@ -233,7 +233,7 @@ void UndoMemory(const char* what, const std::vector<std::string>& body, bool par
       if (step % 2 == 0) {
         for (const char c : word) {
           if (text.StartTyping()) text.Put(c);
-          text.StepPastTyped();
+          text.MovePastTyped();
         }
       } else {
         text.DeleteWord();
@@ -247,7 +247,7 @@ void UndoMemory(const char* what, const std::vector<std::string>& body, bool par
         case 1:
           for (const char c : word) {
             if (text.StartTyping()) text.Put(c);
-            text.StepPastTyped();
+            text.MovePastTyped();
           }
           break;
         case 2:
@@ -261,7 +261,7 @@ void UndoMemory(const char* what, const std::vector<std::string>& body, bool par
           break;
       }
     }
-    if (text.WrapPending()) text.Wrap();
+    text.SettleAll();
     text.TakeEffects();
   }
   text.EndStep();

@@ -1,7 +1,12 @@
 // Start-up, the main loop and its command dispatch.
 #include "core/quirno.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,79 +31,71 @@ constexpr int kFileMenu = 1;
 constexpr int kBarRow = 4, kHelpRow = 24;
 constexpr unsigned char kLightShade = 176;
 
-// What a menu entry does; the main loop dispatches on it, never on a position.
-enum class Command : std::int16_t {
-  None,
-  SaveCurrentFile,
-  OpenFile,
-  CreateNewFile,
-  DeleteFile,
-  ImportFile,
-  HeaderFooterConfigure,
-  BbsDataConfigure,
-  Quit,
-  HeaderFooter,
-  BulletinText,
-  FileInfo,
-  ViewBulletin,
-  WriteBulletin,
-  ExportBulletin,
-};
+// Quit asks first when there is unsaved work.
+void CmdQuit(Program& p) { p.quit = ConfirmQuit(p); }
 
-// A row of the menu table.
-constexpr MenuEntry Item(int menu, int entry, std::string_view text, int hotPos, std::string_view help,
-                         Command command) {
-  return {.menu = menu,
-          .entry = entry,
-          .text = text,
-          .hotPos = hotPos,
-          .help = help,
-          .command = static_cast<std::int16_t>(command)};
+// File Info may rename the form file: the list is read again.
+void CmdFileInfo(Program& p) {
+  FileInfoDialog(p);
+  LoadFileList(p);
 }
 
-// A title's command is what F10 or Enter on it does.
-constexpr MenuEntry kMenuEntries[] = {
-    Item(1, 0, "File", 1, "Load and Save Files and Default Information", Command::Quit),
-    Item(1, 1, "Save Current File", 1, "Save Current File to Disk", Command::SaveCurrentFile),
-    Item(1, 2, "Open File", 1, "Open File or Change to a Different File", Command::OpenFile),
-    Item(1, 3, "Create New File", 1, "Create New File using Default Information", Command::CreateNewFile),
-    Item(1, 4, "Delete File", 1, "Delete Existing File from Disk", Command::DeleteFile),
-    Item(1, 5, "Import File", 1, "Make a New File of an ANSI, PCBoard, Pipe, Synchronet, Avatar or Text Screen",
-         Command::ImportFile),
-    Item(1, 6, "-", 0, "", Command::None),
-    Item(1, 7, "Header/Footer Configure", 1, "Configure Header & Footer Color Defaults",
-         Command::HeaderFooterConfigure),
-    Item(1, 8, "BBS Data Configure", 1, "Configure Wildcat! System and User Codes Defaults for YOUR BBS!",
-         Command::BbsDataConfigure),
-    Item(1, 9, "-", 0, "", Command::None),
-    Item(1, 10, "Quit", 1, "Quit and Exit Program", Command::Quit),
-    Item(2, 0, "Edit", 1, "Edit Header, Footer and Text", Command::None),
-    Item(2, 1, "Header & Footer", 1, "Edit Header, Footer and Text Color and Layouts", Command::HeaderFooter),
-    Item(2, 2, "Bulletin Text", 1, "Edit Text Body of Bulletin", Command::BulletinText),
-    Item(2, 3, "File Info", 1, "Edit File Info for Location, Name and Description", Command::FileInfo),
-    Item(2, 4, "-", 0, "", Command::None),
-    Item(2, 5, "View Bulletin", 1, "View Bulletin", Command::ViewBulletin),
-    Item(2, 6, "Write Bulletin", 1, "Write Bulletin to Disk at Location Specified in File Info",
-         Command::WriteBulletin),
-    Item(2, 7, "Export Bulletin", 1, "Export Bulletin for Other BBS Software, the Web or as a Picture",
-         Command::ExportBulletin),
+// One menu command: its place in the menu, what the menu shows of it, whether
+// it works on the open bulletin, and what it runs (nothing for a separator or
+// the Edit title). A title's command is what F10 or Enter on it does.
+struct CommandRow {
+  int menu, entry;
+  std::string_view text;
+  int hotPos;  // 1-based position of the hot letter in the text, 0 for none
+  std::string_view help;
+  bool needsBulletin;
+  void (*run)(Program&);
 };
 
-// Edit commands and Save Current File need a bulletin to work on.
-bool NeedsBulletin(Command c) {
-  switch (c) {
-    case Command::SaveCurrentFile:
-    case Command::HeaderFooter:
-    case Command::BulletinText:
-    case Command::FileInfo:
-    case Command::ViewBulletin:
-    case Command::WriteBulletin:
-    case Command::ExportBulletin:
-      return true;
-    default:
-      return false;
+constexpr bool kBulletin = true, kAny = false;
+
+constexpr CommandRow kCommands[] = {
+    {1, 0, "File", 1, "Load and Save Files and Default Information", kAny, CmdQuit},
+    {1, 1, "Save Current File", 1, "Save Current File to Disk", kBulletin, CmdSaveCurrentFile},
+    {1, 2, "Open File", 1, "Open File or Change to a Different File", kAny, CmdOpenFile},
+    {1, 3, "Create New File", 1, "Create New File using Default Information", kAny, CmdCreateNewFile},
+    {1, 4, "Delete File", 1, "Delete Existing File from Disk", kAny, CmdDeleteFile},
+    {1, 5, "Import File", 1, "Make a New File of an ANSI, PCBoard, Pipe, Synchronet, Avatar or Text Screen", kAny,
+     CmdImportFile},
+    {1, 6, "-", 0, "", kAny, nullptr},
+    {1, 7, "Header/Footer Configure", 1, "Configure Header & Footer Color Defaults", kAny, CmdHeaderFooterConfigure},
+    {1, 8, "BBS Data Configure", 1, "Configure Wildcat! System and User Codes Defaults for YOUR BBS!", kAny,
+     CmdBbsDataConfigure},
+    {1, 9, "-", 0, "", kAny, nullptr},
+    {1, 10, "Quit", 1, "Quit and Exit Program", kAny, CmdQuit},
+    {2, 0, "Edit", 1, "Edit Header, Footer and Text", kAny, nullptr},
+    {2, 1, "Header & Footer", 1, "Edit Header, Footer and Text Color and Layouts", kBulletin, CmdHeaderFooter},
+    {2, 2, "Bulletin Text", 1, "Edit Text Body of Bulletin", kBulletin, CmdBulletinText},
+    {2, 3, "File Info", 1, "Edit File Info for Location, Name and Description", kBulletin, CmdFileInfo},
+    {2, 4, "-", 0, "", kAny, nullptr},
+    {2, 5, "View Bulletin", 1, "View Bulletin", kBulletin, CmdViewBulletin},
+    {2, 6, "Write Bulletin", 1, "Write Bulletin to Disk at Location Specified in File Info", kBulletin,
+     CmdWriteBulletin},
+    {2, 7, "Export Bulletin", 1, "Export Bulletin for Other BBS Software, the Web or as a Picture", kBulletin,
+     CmdExportBulletin},
+};
+
+// The menus' table, made of the rows: an entry's command is its row's place
+// from 1 (0, the menus' own "no command", runs nothing).
+constexpr auto MenuTable() {
+  std::array<MenuEntry, std::size(kCommands)> entries{};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const CommandRow& c = kCommands[i];
+    entries[i] = {.menu = c.menu,
+                  .entry = c.entry,
+                  .text = c.text,
+                  .hotPos = c.hotPos,
+                  .help = c.help,
+                  .command = static_cast<std::int16_t>(i + 1)};
   }
+  return entries;
 }
+constexpr auto kMenuEntries = MenuTable();
 
 bool RequireOpenBulletin(Program& p) {
   if (p.current.IsOpen()) return true;
@@ -159,60 +156,15 @@ void ShowFirstScreen(Program& p) {
   }
 }
 
-void Run(Program& p, Command c) {
-  switch (c) {
-    case Command::None:
-      return;
-    case Command::SaveCurrentFile:
-      CmdSaveCurrentFile(p);
-      return;
-    case Command::OpenFile:
-      CmdOpenFile(p);
-      return;
-    case Command::CreateNewFile:
-      CmdCreateNewFile(p);
-      return;
-    case Command::DeleteFile:
-      CmdDeleteFile(p);
-      return;
-    case Command::ImportFile:
-      CmdImportFile(p);
-      return;
-    case Command::HeaderFooterConfigure:
-      CmdHeaderFooterConfigure(p);
-      return;
-    case Command::BbsDataConfigure:
-      CmdBbsDataConfigure(p);
-      return;
-    case Command::Quit:
-      p.quit = ConfirmQuit(p);
-      return;
-    case Command::HeaderFooter:
-      CmdHeaderFooter(p);
-      return;
-    case Command::BulletinText:
-      CmdBulletinText(p);
-      return;
-    case Command::FileInfo:
-      FileInfoDialog(p);
-      LoadFileList(p);
-      return;
-    case Command::ViewBulletin:
-      CmdViewBulletin(p);
-      return;
-    case Command::WriteBulletin:
-      CmdWriteBulletin(p);
-      return;
-    case Command::ExportBulletin:
-      CmdExportBulletin(p);
-      return;
-  }
-}
-
 void DispatchCommand(Program& p, std::int16_t command) {
-  const auto c = static_cast<Command>(command);
-  if (NeedsBulletin(c) && !RequireOpenBulletin(p)) return;
-  Run(p, c);
+  if (command == 0) return;
+  const auto i = static_cast<std::size_t>(command - 1);
+  // A command without its row is a fault of the program, never of a user: it stops here.
+  if (i >= std::size(kCommands)) throw std::out_of_range("no row in kCommands for command " + std::to_string(command));
+  const CommandRow& row = kCommands[i];
+  if (row.run == nullptr) return;
+  if (row.needsBulletin && !RequireOpenBulletin(p)) return;
+  row.run(p);
 }
 
 }  // namespace
@@ -253,13 +205,14 @@ std::span<const KeyPress> MenuExitKeys() {
   return kExitKeys;
 }
 
-void Dispatch(Program& p, int menu, int item) {
+bool Dispatch(Program& p, int menu, int item) {
   for (const MenuEntry& e : kMenuEntries) {
     if (e.menu == menu && e.entry == item) {
       DispatchCommand(p, e.command);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void MainLoop(Program& p) {

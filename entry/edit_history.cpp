@@ -1,14 +1,15 @@
-// The body editor's undo history: each edit recorded as a step of its own, and a step undone or done again.
+// The body editor's undo history: each step recorded as the part of the text it changed, and undone or done again.
+#include "entry/edit_history.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "entry/text_buffer.h"
+#include "entry/text_buffer.h"  // the hard-return mark
 
 namespace quirno {
 namespace {
@@ -41,11 +42,6 @@ void Differ(const Seq& a, const Seq& b, std::size_t& at, std::size_t& lenA, std:
   at = p;
   lenA = a.size() - p - q;
   lenB = b.size() - p - q;
-}
-
-std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
 }
 
 // Line lengths as a step keeps them: 7 bits a byte, the high bit says more follow.
@@ -83,16 +79,6 @@ std::size_t HeapBytes(const std::string& s) { return s.capacity() > std::string(
 
 }  // namespace
 
-bool EditHistory::Holds(const std::vector<std::string>& lines, bool lineOutput) const {
-  if (text_.empty() || text_.size() != lines.size()) return false;
-  std::vector<std::string> out(lines.size());
-  TextBuffer::HandBack(text_, used_, lineOutput, out);
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (TrimRight(out[i]) != TrimRight(lines[i])) return false;
-  }
-  return true;
-}
-
 std::size_t EditHistory::Bytes() const {
   std::size_t bytes = 0;
   for (const std::deque<Step>* steps : {&undo_, &redo_}) {
@@ -105,67 +91,51 @@ std::size_t EditHistory::Bytes() const {
   return bytes;
 }
 
-// Ends the step being made unless this edit goes on with it: typed
-// characters up to the next word, Backspaces, Dels, and the typing or paste
-// after a marked text that made room for it.
-void TextBuffer::Begin(Kind kind, char typed) {
-  const bool sameRun =
-      open_ == kind && (kind == Kind::kBackspace || kind == Kind::kDelete || kind == Kind::kMoveLines ||
-                        (kind == Kind::kTyping && !(lastTyped_ == ' ' && typed != ' ')));
-  const bool afterReplace = open_ == Kind::kReplace && (kind == Kind::kTyping || kind == Kind::kPaste);
-  if (!sameRun && !afterReplace) Commit(false);
-  if (open_ == Kind::kNone) stepCursor_ = {cur_, col_};
-  open_ = kind;
-  lastTyped_ = typed;
+void EditHistory::Start(const std::vector<std::string>& lines, int used) {
+  undo_.clear();
+  redo_.clear();
+  text_ = lines;
+  used_ = used;
 }
 
-// Makes the changes since the last step a step of their own. Changes made
-// without an edit (End on an empty line leaves a blank) wait for the next
-// edit's step, unless `force`: every change must be in a step, or the
-// history would not lead back to the text it started from.
-void TextBuffer::Commit(bool force) {
-  if (open_ == Kind::kNone && !force) return;
-  if (open_ == Kind::kNone) stepCursor_ = {cur_, col_};
-  open_ = Kind::kNone;
-  EditHistory& h = history_;
-  std::string before, after;
+void EditHistory::Record(const std::vector<std::string>& lines, int used, TextPos before, TextPos after) {
+  std::string bytesBefore, bytesAfter;
   std::vector<std::uint32_t> lengthsBefore, lengthsAfter;
-  Flatten(h.text_, before, lengthsBefore);
-  Flatten(lines_, after, lengthsAfter);
-  EditHistory::Change c;
+  Flatten(text_, bytesBefore, lengthsBefore);
+  Flatten(lines, bytesAfter, lengthsAfter);
+  Change c;
   std::size_t lenA = 0, lenB = 0;
-  Differ(before, after, c.at, lenA, lenB);
-  c.before = before.substr(c.at, lenA);
-  c.after = after.substr(c.at, lenB);
+  Differ(bytesBefore, bytesAfter, c.at, lenA, lenB);
+  c.before = bytesBefore.substr(c.at, lenA);
+  c.after = bytesAfter.substr(c.at, lenB);
   Differ(lengthsBefore, lengthsAfter, c.line, lenA, lenB);
   c.lengthsBefore = Packed(lengthsBefore, c.line, lenA);
   c.lengthsAfter = Packed(lengthsAfter, c.line, lenB);
-  c.usedBefore = h.used_;
-  c.usedAfter = used_;
+  c.usedBefore = used_;
+  c.usedAfter = used;
   if (c.before.empty() && c.after.empty() && c.lengthsBefore.empty() && c.lengthsAfter.empty()) {
     // Only the cursor moved, perhaps below the text (the lines in use follow
     // it): the last step leaves them so, the text as opened does not.
-    if (!h.undo_.empty()) {
-      h.undo_.back().change.usedAfter = used_;
-      h.used_ = used_;
+    if (!undo_.empty()) {
+      undo_.back().change.usedAfter = used;
+      used_ = used;
     }
     return;
   }
-  h.used_ = used_;
-  h.undo_.push_back({std::move(c), stepCursor_, {cur_, col_}});
-  if (h.undo_.size() > EditHistory::kMaxSteps) h.undo_.pop_front();
-  h.redo_.clear();
-  for (std::size_t i = 0; i < lines_.size(); ++i) h.text_[i].assign(lines_[i]);
+  used_ = used;
+  undo_.push_back({std::move(c), before, after});
+  if (undo_.size() > kMaxSteps) undo_.pop_front();
+  redo_.clear();
+  // Assigning into the same strings keeps their memory.
+  for (std::size_t i = 0; i < lines.size(); ++i) text_[i].assign(lines[i]);
 }
-
-void TextBuffer::EndStep() { Commit(true); }
 
 // Puts a step's change into the text, forward (redo) or back (undo): the one
 // way a step is applied, so undoing and redoing are each other's inverse.
-void TextBuffer::Apply(const EditHistory::Change& c, bool forward) {
+void EditHistory::Apply(const Change& c, bool forward) {
   std::string bytes;
   std::vector<std::uint32_t> lengths;
-  Flatten(lines_, bytes, lengths);
+  Flatten(text_, bytes, lengths);
   const std::string& from = forward ? c.before : c.after;
   const std::string& to = forward ? c.after : c.before;
   bytes.replace(c.at, from.size(), to);
@@ -175,49 +145,36 @@ void TextBuffer::Apply(const EditHistory::Change& c, bool forward) {
   lengths.insert(lengths.erase(first, first + static_cast<std::ptrdiff_t>(lengthsFrom.size())), lengthsTo.begin(),
                  lengthsTo.end());
   std::size_t pos = 0;
-  for (int i = 1; i <= n_; ++i) {
-    const auto k = static_cast<std::size_t>(i - 1);
+  for (std::size_t i = 1; i < text_.size(); ++i) {
+    const std::size_t k = i - 1;
     if (k >= lengths.size()) {
-      L(i).assign(kMarkLine);
+      text_[i].assign(kMarkLine);
       continue;
     }
-    L(i).assign(bytes, pos, lengths[k]);
+    text_[i].assign(bytes, pos, lengths[k]);
     pos += lengths[k];
   }
   used_ = forward ? c.usedAfter : c.usedBefore;
-  history_.used_ = used_;
-  for (std::size_t i = 0; i < lines_.size(); ++i) history_.text_[i].assign(lines_[i]);
-  MarkDirty(1, n_);
 }
 
-// The cursor to a step's place; the window follows it there.
-void TextBuffer::GoTo(TextPos p) {
-  if (p.line != cur_) Step(p.line - cur_);
-  cur_ = p.line;
-  col_ = p.col;
-  rewrap_ = pendingDelete_ = false;
-}
-
-void TextBuffer::Undo() {
-  Commit(true);
-  EditHistory& h = history_;
-  if (h.undo_.empty()) return Signal();
-  EditHistory::Step step = std::move(h.undo_.back());
-  h.undo_.pop_back();
+std::optional<TextPos> EditHistory::Undo() {
+  if (undo_.empty()) return std::nullopt;
+  Step step = std::move(undo_.back());
+  undo_.pop_back();
   Apply(step.change, false);
-  GoTo(step.before);
-  h.redo_.push_back(std::move(step));
+  const TextPos at = step.before;
+  redo_.push_back(std::move(step));
+  return at;
 }
 
-void TextBuffer::Redo() {
-  Commit(true);  // a change of its own since the undo has ended the redo history
-  EditHistory& h = history_;
-  if (h.redo_.empty()) return Signal();
-  EditHistory::Step step = std::move(h.redo_.back());
-  h.redo_.pop_back();
+std::optional<TextPos> EditHistory::Redo() {
+  if (redo_.empty()) return std::nullopt;
+  Step step = std::move(redo_.back());
+  redo_.pop_back();
   Apply(step.change, true);
-  GoTo(step.after);
-  h.undo_.push_back(std::move(step));
+  const TextPos at = step.after;
+  undo_.push_back(std::move(step));
+  return at;
 }
 
 }  // namespace quirno

@@ -200,8 +200,8 @@ void EditorWindow::Echo(char c) { tk_.PrintAt(std::string(1, c), row_, screenCol
 // The cursor's row goes with the text one line at a time; at an edge of the
 // text area the window scrolls instead.
 void EditorWindow::Follow(const TextEffects& effects) {
-  for (const int step : effects.lineSteps) {
-    row_ += step;
+  for (const int move : effects.lineMoves) {
+    row_ += move;
     if (row_ < top_) {
       row_ = top_;
       redrawAll_ = true;

@@ -188,9 +188,7 @@ std::string Editor::Run() {
   for (int i = 1; i <= text_.MaxLines(); ++i) opened_.push_back(text_.Text(i));
   Update();  // the text as word wrap left it on opening
   for (;;) {
-    if (text_.DeletePending()) {
-      text_.CompleteBackspace();
-    } else {
+    if (!text_.SettleNext()) {
       window_.ShowStatus();
       window_.ShowWidth();
       window_.ShowCursor();
@@ -199,7 +197,7 @@ std::string Editor::Run() {
       if (Ends(e)) return e.key;
       Dispatch(e);
     }
-    if (text_.WrapPending()) text_.Wrap();
+    text_.Settle();
     Update();
   }
 }
@@ -571,7 +569,7 @@ bool Editor::TypeAtCursor(unsigned char c) {
   window_.Echo(ch);
   const bool put = text_.Put(ch);
   Update();  // the wrapped text, before the cursor moves past the character
-  if (put) text_.StepPastTyped();
+  if (put) text_.MovePastTyped();
   return put;
 }
 

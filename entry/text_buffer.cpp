@@ -1,5 +1,5 @@
 // The body editor's text: lines with hard-return marks, word wrap, and the edits its keys make; the
-// undo history's steps are recorded and applied in edit_history.cpp.
+// edits are gathered into steps here, and edit_history.cpp records and applies them.
 #include "entry/text_buffer.h"
 
 #include <algorithm>
@@ -19,6 +19,10 @@ bool HasMark(const std::string& s) { return !s.empty() && s.back() == kMark; }
 int Len(const std::string& s) { return static_cast<int>(s.size()); }
 int TextLength(const std::string& s) { return Len(s) - (HasMark(s) ? 1 : 0); }
 bool IsEmptyLine(const std::string& s) { return TextLength(s) == 0; }
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
 std::size_t At(int col) { return static_cast<std::size_t>(col - 1); }  // a 1-based column as an index
 
 // The line padded with blanks so that its last character (the mark, if it has
@@ -45,9 +49,9 @@ TextBuffer::TextBuffer(const std::vector<std::string>& lines, const TextOptions&
       insert_(options.insert),
       history_(history != nullptr ? *history : own_) {
   dirty_.assign(static_cast<std::size_t>(n_ + 1), false);
-  if (history_.Holds(lines, lineOutput_)) {
-    lines_ = history_.text_;
-    used_ = history_.used_;
+  if (HistoryHolds(lines)) {
+    lines_ = history_.Text();
+    used_ = history_.Used();
     return;
   }
   history_.Clear();
@@ -59,8 +63,19 @@ TextBuffer::TextBuffer(const std::vector<std::string>& lines, const TextOptions&
   entryRun_ = true;
   Wrap();
   entryRun_ = false;
-  history_.text_ = lines_;  // the text as opened: where undo stops
-  history_.used_ = used_;
+  history_.Start(lines_, used_);  // the text as opened: where undo stops
+}
+
+// Whether the history's text is these lines as the editor handed them back (trailing blanks aside).
+bool TextBuffer::HistoryHolds(const std::vector<std::string>& lines) const {
+  const std::vector<std::string>& text = history_.Text();
+  if (text.empty() || text.size() != lines.size()) return false;
+  std::vector<std::string> out(lines.size());
+  HandBack(text, history_.Used(), lineOutput_, out);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (TrimRight(out[i]) != TrimRight(lines[i])) return false;
+  }
+  return true;
 }
 
 void TextBuffer::ForgetChanges() {
@@ -70,7 +85,7 @@ void TextBuffer::ForgetChanges() {
 }
 
 TextEffects TextBuffer::TakeEffects() {
-  keptSteps_ = std::string::npos;  // the window has followed the moves told so far
+  keptMoves_ = std::string::npos;  // the window has followed the moves told so far
   return std::exchange(effects_, TextEffects{});
 }
 
@@ -97,7 +112,7 @@ void TextBuffer::Keep() {
   for (std::size_t i = 0; i < lines_.size(); ++i) kept_[i].assign(lines_[i]);
   keptUsed_ = used_;
   keptCursor_ = {cur_, col_};
-  keptSteps_ = effects_.lineSteps.size();
+  keptMoves_ = effects_.lineMoves.size();
   refused_ = false;
 }
 
@@ -107,14 +122,75 @@ void TextBuffer::Restore() {
   }
   used_ = keptUsed_;
   // Moves the window has not seen yet are forgotten; one it has seen is made good.
-  if (keptSteps_ == std::string::npos) {
-    if (cur_ != keptCursor_.line) Step(keptCursor_.line - cur_);
+  if (keptMoves_ == std::string::npos) {
+    if (cur_ != keptCursor_.line) LineMove(keptCursor_.line - cur_);
   } else {
-    effects_.lineSteps.resize(std::min(keptSteps_, effects_.lineSteps.size()));
+    effects_.lineMoves.resize(std::min(keptMoves_, effects_.lineMoves.size()));
   }
   cur_ = keptCursor_.line;
   col_ = keptCursor_.col;
   rewrap_ = pendingDelete_ = refused_ = false;
+}
+
+// --- undo and redo: the edits gathered into steps, which the history records
+
+// Ends the step being made unless this edit goes on with it: typed
+// characters up to the next word, Backspaces, Dels, and the typing or paste
+// after a marked text that made room for it.
+void TextBuffer::Begin(Kind kind, char typed) {
+  const bool sameRun =
+      open_ == kind && (kind == Kind::kBackspace || kind == Kind::kDelete || kind == Kind::kMoveLines ||
+                        (kind == Kind::kTyping && !(lastTyped_ == ' ' && typed != ' ')));
+  const bool afterReplace = open_ == Kind::kReplace && (kind == Kind::kTyping || kind == Kind::kPaste);
+  if (!sameRun && !afterReplace) Commit(false);
+  if (open_ == Kind::kNone) stepCursor_ = {cur_, col_};
+  open_ = kind;
+  lastTyped_ = typed;
+}
+
+// Hands the changes since the last step to the history as a step of their
+// own. Changes made without an edit (End on an empty line leaves a blank)
+// wait for the next edit's step, unless `force`: every change must be in a
+// step, or the history would not lead back to the text it started from.
+void TextBuffer::Commit(bool force) {
+  if (open_ == Kind::kNone && !force) return;
+  if (open_ == Kind::kNone) stepCursor_ = {cur_, col_};
+  open_ = Kind::kNone;
+  history_.Record(lines_, used_, stepCursor_, {cur_, col_});
+}
+
+void TextBuffer::EndStep() { Commit(true); }
+
+// The text as the history's Undo or Redo left it (assigning into the same strings keeps their memory).
+void TextBuffer::TakeHistoryText() {
+  const std::vector<std::string>& text = history_.Text();
+  for (int i = 1; i <= n_; ++i) L(i).assign(text[static_cast<std::size_t>(i)]);
+  used_ = history_.Used();
+  MarkDirty(1, n_);
+}
+
+// The cursor to a step's place; the window follows it there.
+void TextBuffer::GoTo(TextPos p) {
+  if (p.line != cur_) LineMove(p.line - cur_);
+  cur_ = p.line;
+  col_ = p.col;
+  rewrap_ = pendingDelete_ = false;
+}
+
+void TextBuffer::Undo() {
+  Commit(true);
+  const std::optional<TextPos> at = history_.Undo();
+  if (!at) return Signal();
+  TakeHistoryText();
+  GoTo(*at);
+}
+
+void TextBuffer::Redo() {
+  Commit(true);  // a change of its own since the undo has ended the redo history
+  const std::optional<TextPos> at = history_.Redo();
+  if (!at) return Signal();
+  TakeHistoryText();
+  GoTo(*at);
 }
 
 // --- the lines; every change marks the lines whose rows must be redrawn
@@ -175,21 +251,21 @@ void TextBuffer::Up() {
   Moved();
   if (cur_ > 1) {
     --cur_;
-    Step(-1);
+    LineMove(-1);
   } else {
     Signal();
   }
 }
 
 // One line down, into the empty lines below the text too (the count follows).
-void TextBuffer::StepDown() {
+void TextBuffer::DownOne() {
   if (cur_ < n_) {
     ++cur_;
     if (cur_ > used_) {
       used_ = cur_;
       MarkDirty(cur_, cur_);
     }
-    Step(1);
+    LineMove(1);
   } else {
     Signal();
   }
@@ -199,13 +275,13 @@ void TextBuffer::StepDown() {
 void TextBuffer::NextLineStart() {
   if (cur_ >= n_) return AtLimit();
   col_ = 1;
-  StepDown();
+  DownOne();
 }
 
 void TextBuffer::Down() {
   Moved();
   if (cur_ < used_) {
-    StepDown();
+    DownOne();
   } else {
     Signal();
   }
@@ -230,7 +306,7 @@ void TextBuffer::Right() {
     ++col_;
   } else if (cur_ < used_) {
     col_ = 1;
-    StepDown();
+    DownOne();
   } else {
     Signal();
   }
@@ -264,7 +340,7 @@ void TextBuffer::WordRight() {
     }
   }
   col_ = 1;
-  StepDown();
+  DownOne();
 }
 
 // Column 1, or a window's width back when the view is scrolled sideways.
@@ -337,12 +413,12 @@ bool TextBuffer::Put(char c) {
   return !refused_;
 }
 
-void TextBuffer::StepPastTyped() {
+void TextBuffer::MovePastTyped() {
   const Edit more(*this, Kind::kNone);
   if (wrap_ == 0 || col_ <= wrap_) return;
   if (cur_ < n_) {
     col_ = 1;
-    StepDown();
+    DownOne();
   } else {
     // Line N has no line below: the cursor stays on its last column, where
     // the next character in overwrite mode replaces this one.
@@ -357,13 +433,13 @@ void TextBuffer::Enter() {
   if (!insert_) {
     Moved();
     col_ = 1;
-    return StepDown();
+    return DownOne();
   }
   const Edit edit(*this, Kind::kOther);
   if (used_ >= n_) return AtLimit();
   if (cur_ > used_) {  // nothing to split below the text
     col_ = 1;
-    return StepDown();
+    return DownOne();
   }
   const std::string s = Padded(L(cur_), col_);
   const std::string tail = s.substr(At(col_));
@@ -375,7 +451,7 @@ void TextBuffer::Enter() {
     InsertLine(cur_ + 1, tail);
   }
   col_ = 1;
-  StepDown();
+  DownOne();
 }
 
 void TextBuffer::Backspace() {
@@ -387,7 +463,7 @@ void TextBuffer::Backspace() {
     if (IsEmptyLine(L(cur_ - 1))) {
       RemoveLine(cur_ - 1);
       --cur_;
-      Step(-1);
+      LineMove(-1);
     } else {
       Up();
       col_ = Len(L(cur_));
@@ -401,6 +477,13 @@ void TextBuffer::Backspace() {
 void TextBuffer::CompleteBackspace() {
   const Edit more(*this, Kind::kNone);
   DeleteAtCursor();
+}
+
+bool TextBuffer::SettleNext() {
+  if (!pendingDelete_) return false;
+  CompleteBackspace();
+  Settle();
+  return true;
 }
 
 void TextBuffer::Tab() {
@@ -534,7 +617,7 @@ bool TextBuffer::TypeOne(char c) {
   } else {
     if (!StartTyping()) return false;
     Put(Typed(c));
-    StepPastTyped();
+    MovePastTyped();
   }
   if (rewrap_) Wrap();
   return true;
@@ -545,7 +628,7 @@ bool TextBuffer::Paste(std::string_view text) {
   const bool insert = std::exchange(insert_, true);
   const int signals = effects_.signals;
   const bool full = effects_.full;
-  const std::size_t steps = effects_.lineSteps.size();
+  const std::size_t moves = effects_.lineMoves.size();
   const int from = cur_;
   // Any character refused (each one's refusal is for want of room) refuses
   // the whole paste: it never goes in in part.
@@ -556,8 +639,8 @@ bool TextBuffer::Paste(std::string_view text) {
   insert_ = insert;
   effects_.signals = signals;
   effects_.full = full;
-  effects_.lineSteps.resize(steps);
-  if (cur_ != from) effects_.lineSteps.push_back(cur_ - from);
+  effects_.lineMoves.resize(moves);
+  if (cur_ != from) effects_.lineMoves.push_back(cur_ - from);
   return !refused_;
 }
 
@@ -620,7 +703,7 @@ bool TextBuffer::BreakLine(int i) {
     InsertLine(i + 1, kMarkLine);
     if (cur_ > i && cur_ < n_) {
       ++cur_;
-      Step(1);
+      LineMove(1);
     } else if (cur_ > i) {
       // Its line was pushed out of the last line: the cursor stays there, never below the text.
       col_ = 1;
@@ -634,7 +717,7 @@ bool TextBuffer::BreakLine(int i) {
   if (follow) {
     cur_ = i + 1;
     col_ -= p;
-    Step(1);
+    LineMove(1);
   }
   return true;
 }
@@ -674,13 +757,13 @@ void TextBuffer::PullUp(int i) {
     if (col_ <= take || rest.empty()) {
       cur_ = i;
       col_ += Len(s) + gap;
-      Step(-1);
+      LineMove(-1);
     } else {
       col_ -= take;
     }
   } else if (cur_ > i + 1 && rest.empty()) {
     --cur_;
-    Step(-1);
+    LineMove(-1);
   }
 }
 

@@ -6,61 +6,16 @@
 // in use hold only the mark.
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "entry/edit_history.h"
+
 namespace quirno {
-
-// A place in the text: a line, and a column in it (it may lie beyond the line's end).
-struct TextPos {
-  int line = 1, col = 1;
-  friend auto operator<=>(const TextPos&, const TextPos&) = default;
-};
-
-// The undo history of one text: the steps that led to it, the steps undone,
-// and the text itself as the last step left it. It outlives an edit, so that
-// the editor opened again on the same text goes on with it.
-class EditHistory {
- public:
-  static constexpr std::size_t kMaxSteps = 1000;  // beyond it the oldest step goes
-
-  void Clear() { *this = EditHistory{}; }
-  std::size_t UndoSteps() const { return undo_.size(); }
-  std::size_t RedoSteps() const { return redo_.size(); }
-  // The memory the steps take, with their bookkeeping.
-  std::size_t Bytes() const;
-
- private:
-  friend class TextBuffer;
-  // What one step changed, both ways: the lines 1..N as one stream of bytes
-  // (marks included) and the list of their lengths, each as the part that
-  // differs. Line boundaries move without the bytes, so a paragraph wrapped
-  // again costs its changed characters and lengths, not its lines.
-  struct Change {
-    std::size_t at = 0;  // first byte that differs
-    std::string before, after;
-    std::size_t line = 0;                     // first length that differs (0 for line 1)
-    std::string lengthsBefore, lengthsAfter;  // each length in 7-bit groups, low first
-    int usedBefore = 0, usedAfter = 0;
-  };
-  struct Step {
-    Change change;
-    TextPos before, after;  // the cursor where the change was made and where it left it
-  };
-
-  // Whether `lines` is this text as the editor handed it back (trailing blanks aside).
-  bool Holds(const std::vector<std::string>& lines, bool lineOutput) const;
-
-  std::deque<Step> undo_, redo_;
-  std::vector<std::string> text_;  // empty: no text yet
-  int used_ = 0;
-};
 
 // A found piece of the text: from its first character up to the place just after its last.
 struct TextMatch {
@@ -78,7 +33,7 @@ struct TextOptions {
 // What the edits ask of the window that shows the text, gathered until taken.
 struct TextEffects {
   int signals = 0;             // refusals and lost text: one error signal each
-  std::vector<int> lineSteps;  // the cursor's moves by lines (+ down, - up), in order
+  std::vector<int> lineMoves;  // the cursor's moves by lines (+ down, - up), in order
   bool wholeWindow = false;    // every row is to be drawn again
   bool full = false;           // an edit wanted a line past line N: refused, and the reason is to be told
 };
@@ -108,8 +63,20 @@ class TextBuffer {
   bool Changed(int line) const { return dirty_[static_cast<std::size_t>(line)]; }
   void ForgetChanges();
   TextEffects TakeEffects();
-  bool WrapPending() const { return rewrap_; }           // the last edit wants a word wrap run
-  bool DeletePending() const { return pendingDelete_; }  // Backspace's delete is still to come
+  // What an edit leaves pending, run by its driver: Settle, after each edit,
+  // runs the word wrap it asked for. While Backspace's delete is still to
+  // come, SettleNext makes it and settles it (false: none was to come); the
+  // editor shows the text between the two. SettleAll runs all of it, for a
+  // driver that shows nothing between.
+  void Settle() {
+    if (rewrap_) Wrap();
+  }
+  bool SettleNext();
+  void SettleAll() {
+    Settle();
+    while (SettleNext()) {
+    }
+  }
 
   // --- the cursor
   void MoveTo(int line, int col);  // the window's own moves (paging, the mouse)
@@ -123,23 +90,21 @@ class TextBuffer {
   void End();
 
   // --- edits
-  // Typing a character is three steps, so the window can echo it first and
+  // Typing a character is three calls, so the window can echo it first and
   // show the wrapped text before the cursor moves on: StartTyping (false: the
   // key is ignored or refused), Put (false: refused, nothing changed),
-  // StepPastTyped.
+  // MovePastTyped.
   bool StartTyping();
   bool Put(char c);  // the character at the cursor, then word wrap
-  void StepPastTyped();
+  void MovePastTyped();
   void Enter();
   void Backspace();
-  void CompleteBackspace();  // the delete that Backspace left pending
   void Tab();
   void Delete();
   void OpenLine();
   void DeleteLine();
   void DeleteWord();
   void ToggleInsert() { insert_ = !insert_; }
-  void Wrap();
   // Pasted text typed at the cursor as in insert mode (CR splits the line, a
   // tab is Tab, word wrap runs), as one edit: one move of the cursor, no
   // error signal of its own. Text that does not fit into the N lines is
@@ -194,7 +159,6 @@ class TextBuffer {
   int Copy(std::vector<std::string>& lines) const;
 
  private:
-  friend class EditHistory;
   enum class Kind : std::uint8_t { kNone, kTyping, kReplace, kBackspace, kDelete, kPaste, kMoveLines, kOther };
   // Begins an edit of a kind (kNone: goes on with the step being made); the
   // outermost of nested edits counts, and moves inside an edit end no step.
@@ -215,6 +179,8 @@ class TextBuffer {
    private:
     TextBuffer& t_;
   };
+  void Wrap();
+  void CompleteBackspace();  // the delete that Backspace left pending
   void Open(Kind kind, char typed);
   void Close();
   void Begin(Kind kind, char typed);
@@ -222,7 +188,8 @@ class TextBuffer {
     if (depth_ == 0) Commit(false);
   }
   void Commit(bool force);
-  void Apply(const EditHistory::Change& c, bool forward);
+  void TakeHistoryText();
+  bool HistoryHolds(const std::vector<std::string>& lines) const;
   template <typename F>
   bool AllOrNothing(F edit);
   std::string Stream(bool fold, std::vector<std::size_t>& start) const;
@@ -240,13 +207,13 @@ class TextBuffer {
   void Refuse() { refused_ = true; }
   void Keep();
   void Restore();
-  void Step(int delta) { effects_.lineSteps.push_back(delta); }
+  void LineMove(int delta) { effects_.lineMoves.push_back(delta); }  // told to the window
   void MarkDirty(int from, int to);
   void Set(int i, std::string s);
   void InsertLine(int k, std::string s);
   void RemoveLine(int k);
   void Prepend(int k, const std::string& s);
-  void StepDown();
+  void DownOne();
   void NextLineStart();
   bool TypeOne(char c);
   void DeleteAtCursor();
@@ -277,7 +244,7 @@ class TextBuffer {
   std::vector<std::string> kept_;
   int keptUsed_ = 0;
   TextPos keptCursor_;
-  std::size_t keptSteps_ = 0;  // the cursor's moves already told then; npos: taken since
+  std::size_t keptMoves_ = 0;  // the cursor's moves already told then; npos: taken since
   bool refused_ = false;
 
   EditHistory own_;  // when the caller keeps none

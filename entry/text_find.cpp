@@ -91,7 +91,7 @@ template <typename F>
 bool TextBuffer::AllOrNothing(F edit) {
   std::vector<std::string> before = lines_;
   const int used = used_, line = cur_, col = col_;
-  const std::size_t steps = effects_.lineSteps.size();
+  const std::size_t moves = effects_.lineMoves.size();
   const int signals = effects_.signals;
   if (edit() && !refused_) return true;
   const bool full = std::exchange(refused_, false);  // pushed past line N: taken back here, said once
@@ -100,7 +100,7 @@ bool TextBuffer::AllOrNothing(F edit) {
   cur_ = line;
   col_ = col;
   rewrap_ = false;
-  effects_.lineSteps.resize(steps);
+  effects_.lineMoves.resize(moves);
   MarkDirty(1, n_);
   effects_.signals = signals + 1;  // one error signal for the refusal, whatever the edit sounded
   if (full) effects_.full = true;
@@ -161,7 +161,7 @@ bool TextBuffer::MoveLines(int from, int to, int by) {
   }
   MarkDirty(std::max(1, first - 1), last);
   cur_ += by;
-  Step(by);
+  LineMove(by);
   rewrap_ = false;
   return true;
 }

@@ -1,8 +1,10 @@
 // The table of export formats; each encoder lives in its format's file.
 #include "domain/export/export.h"
 
-#include <array>
+#include <cstddef>
 #include <ctime>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "domain/bulletin_writer.h"
@@ -16,7 +18,8 @@
 namespace quirno {
 namespace {
 
-constexpr std::array<ExportFormatRow, 8> kFormats{{
+// In the order of enum class ExportFormat, which is the menu's.
+constexpr ExportFormatRow kFormats[] = {
     {ExportFormat::kAnsiArt, ".ANS", "(A)NSI art", 'A', "ans", "", AnsiArtExport},
     {ExportFormat::kPcBoard, ".PCB", "(P)CBoard", 'P', "pcb", "PCBoard", PcBoardExport},
     {ExportFormat::kPipeCodes, ".PIP", "(M)ystic pipe codes", 'M', "pip", "Mystic", MysticExport},
@@ -25,17 +28,26 @@ constexpr std::array<ExportFormatRow, 8> kFormats{{
     {ExportFormat::kPlainAscii, ".ASC", "Plain AS(C)II", 'C', "asc", "", PlainAsciiExport},
     {ExportFormat::kWebPage, ".HTM", "(W)eb page", 'W', "htm", "", WebPageExport},
     {ExportFormat::kPicture, ".PNG", "(I)mage", 'I', "png", "", PictureExport},
-}};
+};
+
+// A format's row is the one at its value: a row out of place does not compile.
+constexpr bool RowsInEnumOrder() {
+  for (std::size_t i = 0; i < std::size(kFormats); ++i) {
+    if (kFormats[i].format != static_cast<ExportFormat>(i)) return false;
+  }
+  return true;
+}
+static_assert(RowsInEnumOrder(), "kFormats lists the formats in the order of enum class ExportFormat");
 
 }  // namespace
 
 std::span<const ExportFormatRow> ExportFormats() { return kFormats; }
 
 const ExportFormatRow& ExportFormatOf(ExportFormat format) {
-  for (const ExportFormatRow& row : kFormats) {
-    if (row.format == format) return row;
-  }
-  return kFormats.front();  // every enumerator has its row; the format table test holds it
+  const auto i = static_cast<std::size_t>(format);
+  // A value without its row is a fault of the program, never of a file or a user: it stops here.
+  if (i >= std::size(kFormats)) throw std::out_of_range("no row in kFormats for ExportFormat " + std::to_string(i));
+  return kFormats[i];
 }
 
 std::string_view ExportExtension(ExportFormat format) { return ExportFormatOf(format).extension; }

@@ -26,8 +26,9 @@ struct ExportFormatRow {
   Exported (*encode)(const ExportSource&);
 };
 
-// In the order the menu lists them.
+// In the order the menu lists them, which is the enumerators' order.
 std::span<const ExportFormatRow> ExportFormats();
+// The format's row; std::out_of_range for a value that has none.
 const ExportFormatRow& ExportFormatOf(ExportFormat format);
 
 // ".ANS", ".PCB", ".PIP", ".MSG", ".AVT", ".ASC", ".HTM", ".PNG".

@@ -285,6 +285,27 @@ TEST_F(MainLoopTest, ScreenIsByteIdenticalAfterTheWarning) {
   EXPECT_EQ(p().tk.RegionCount(), 0u);
 }
 
+// Every command that works on the open bulletin warns, and does nothing else,
+// while none is open; a place the menus do not have is no command at all.
+TEST_F(MainLoopTest, CommandsOnTheBulletinWarnWhileNoneIsOpen) {
+  StartUp(p());
+  const test::Grid before = con().Cells();
+  int bells = 0;
+  for (const auto& [menu, item] : {std::pair{1, 1}, {2, 1}, {2, 2}, {2, 3}, {2, 5}, {2, 6}, {2, 7}}) {
+    SCOPED_TRACE(testing::Message() << menu << "," << item);
+    con().Push(keys::Char('x'));
+    EXPECT_TRUE(Dispatch(p(), menu, item));
+    EXPECT_EQ(con().bells, ++bells);
+    EXPECT_EQ(p().messageLines[1], "-: WARNING :-");
+    EXPECT_EQ(GridDiff(before, con().Cells()), "");
+  }
+  for (const auto& [menu, item] : {std::pair{1, 11}, {2, 8}, {3, 0}, {0, 0}}) {
+    EXPECT_FALSE(Dispatch(p(), menu, item)) << menu << "," << item;
+  }
+  EXPECT_EQ(GridDiff(before, con().Cells()), "");
+  EXPECT_FALSE(p().quit);
+}
+
 TEST_F(MainLoopTest, EditItem0AndSeparatorDoNothingWithoutWarning) {
   StartUp(p());
   const test::Grid before = con().Cells();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "domain/bulletin_writer.h"
 #include "domain/callers_view.h"
 #include "domain/export/ansi_art.h"
@@ -56,6 +58,15 @@ TEST(ExportBulletin, EveryFormatFromTheFormAndTheSampleValues) {
   // Synchronet lists no NOSTOP: left out and named.
   EXPECT_EQ(ExportBulletin(ExportFormat::kSynchronet, form, config, "").leftOut, std::vector<std::string>{"@NOSTOP@"});
   EXPECT_TRUE(ExportBulletin(ExportFormat::kPcBoard, form, config, "").leftOut.empty());
+}
+
+// Each format finds its own row; a value without one is refused loudly, never
+// taken for another format's row.
+TEST(ExportBulletin, AFormatFindsItsOwnRowAndNoOther) {
+  for (const ExportFormatRow& row : ExportFormats()) EXPECT_EQ(&ExportFormatOf(row.format), &row) << row.extension;
+  const auto none = static_cast<ExportFormat>(ExportFormats().size());
+  EXPECT_THROW(ExportFormatOf(none), std::out_of_range);
+  EXPECT_THROW(ExportExtension(none), std::out_of_range);
 }
 
 }  // namespace

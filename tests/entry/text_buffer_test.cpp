@@ -26,18 +26,14 @@ Outcome EditTextAlone(const std::vector<std::string>& before, std::string_view k
     if (t.named == nullptr) {
       if (text.StartTyping()) {
         text.Put(TextBuffer::Typed(t.typed));
-        text.StepPastTyped();
+        text.MovePastTyped();
       }
     } else if (t.named->edit != nullptr) {
       (text.*t.named->edit)();
     } else {
       ADD_FAILURE() << t.named->name << " needs the window";
     }
-    if (text.WrapPending()) text.Wrap();
-    while (text.DeletePending()) {
-      text.CompleteBackspace();
-      if (text.WrapPending()) text.Wrap();
-    }
+    text.SettleAll();
     o.errorSignals += text.TakeEffects().signals;
   }
   o.row = text.Line();
@@ -116,7 +112,7 @@ TEST(TextBuffer, AFullBodyNeverLosesText) {
       const int kind = pick(12);
       if (kind < 5) {
         for (int k = pick(12); k >= 0; --k) {
-          if (t.StartTyping() && t.Put("xy -"[pick(4)])) t.StepPastTyped();
+          if (t.StartTyping() && t.Put("xy -"[pick(4)])) t.MovePastTyped();
         }
       } else if (kind == 5) {
         t.Enter();
@@ -143,6 +139,34 @@ TEST(TextBuffer, AFullBodyNeverLosesText) {
   }
 }
 
+// The history on its own, as a buffer drives it: a recorded step undone and
+// done again in the history's text, the cursor where the step puts it; a
+// record that changes no byte makes no step, only the lines in use follow.
+TEST(EditHistory, RecordsUndoesAndRedoesWithoutABuffer) {
+  const std::string m(1, TextBuffer::kMark);
+  const std::vector<std::string> opened = {"", "one" + m, "two" + m, m, m};
+  const std::vector<std::string> edited = {"", "one" + m, "twice and" + m, "more" + m, m};
+  EditHistory h;
+  h.Start(opened, 2);
+  EXPECT_FALSE(h.Undo());
+  h.Record(edited, 3, {2, 4}, {3, 5});
+  h.Record(edited, 4, {3, 5}, {4, 1});  // the cursor went below the text
+  EXPECT_EQ(h.UndoSteps(), 1u);
+  EXPECT_EQ(h.Used(), 4);
+  EXPECT_EQ(h.Undo(), (TextPos{2, 4}));
+  EXPECT_EQ(h.Text(), opened);
+  EXPECT_EQ(h.Used(), 2);
+  EXPECT_FALSE(h.Undo());
+  EXPECT_EQ(h.Redo(), (TextPos{3, 5}));
+  EXPECT_EQ(h.Text(), edited);
+  EXPECT_EQ(h.Used(), 4);
+  EXPECT_FALSE(h.Redo());
+  h.Undo();
+  h.Record({"", "new" + m, m, m, m}, 1, {1, 1}, {1, 4});  // a new step ends the redo history
+  EXPECT_EQ(h.RedoSteps(), 0u);
+  EXPECT_EQ(h.UndoSteps(), 1u);
+}
+
 TEST(EditHistory, KeepsTheLast1000Steps) {
   std::vector<std::string> body(kLines + 1);
   EditHistory history;
@@ -150,7 +174,7 @@ TEST(EditHistory, KeepsTheLast1000Steps) {
   for (int i = 0; i < 1100; ++i) {
     for (const char c : std::string("w ")) {
       if (text.StartTyping()) text.Put(c);
-      text.StepPastTyped();
+      text.MovePastTyped();
     }
     text.TakeEffects();
     if (i % 30 == 29) text.Enter();
@@ -188,7 +212,7 @@ TEST(EditHistory, RandomEditsUndoneAndRedoneInFull) {
         const std::string chars = "ab -.:x ";
         for (int k = pick(6); k >= 0; --k) {
           if (text.StartTyping()) text.Put(chars[static_cast<std::size_t>(pick(8))]);
-          text.StepPastTyped();
+          text.MovePastTyped();
         }
       } else if (kind < 7) {
         (text.*edits[pick(16)])();
@@ -199,11 +223,7 @@ TEST(EditHistory, RandomEditsUndoneAndRedoneInFull) {
       } else {
         text.Remove({1 + pick(40), 1 + pick(80)}, {1 + pick(40), 1 + pick(80)}, pick(2) == 0);
       }
-      if (text.WrapPending()) text.Wrap();
-      while (text.DeletePending()) {
-        text.CompleteBackspace();
-        if (text.WrapPending()) text.Wrap();
-      }
+      text.SettleAll();
       text.TakeEffects();
     }
     text.EndStep();
