@@ -116,18 +116,41 @@ const Terminal kTerminals[] = {
     {"xterm-256color", "", ColorMode::kSixteen, false, true},
 };
 
+// One terminal of the table: the writer as the console makes it for that
+// entry, and libvterm fed what it sends as that terminal would take it.
+struct OnTerminal {
+  explicit OnTerminal(const Terminal& t)
+      : caps(CapsOf(t)), w(caps), filter(t.ignores_rep ? test::RepSupport::kNone : test::RepSupport::kFull) {
+    if (t.ignores_rep) w.DisableRep();
+    vt.Feed(w.StartSequence());
+  }
+  // One frame's bytes, already shown on libvterm.
+  const std::string& Frame(const Grid& g, const CursorState& cursor, bool full = false) {
+    out.clear();
+    w.Frame(g, cursor, full, out);
+    vt.Feed(filter.Apply(out));
+    return out;
+  }
+  static TermCaps CapsOf(const Terminal& t) {
+    TermCaps c = Caps(t.term, t.colorterm);
+    if (t.without_autowrap_control) c.rmam.clear();
+    return c;
+  }
+
+  TermCaps caps;
+  TerminalWriter w;
+  test::RepFilter filter;
+  VtermScreen vt{Console::kRows, Console::kCols};
+  std::string out;
+};
+
 // Random frames, each a few changes away from the last, always end up exactly on the emulator.
 TEST(TerminalWriter, EveryFrameMatchesTheGrid) {
   for (const Terminal& t : kTerminals) {
     SCOPED_TRACE(t.term + " " + t.colorterm);
-    TermCaps caps = Caps(t.term, t.colorterm);
-    ASSERT_EQ(caps.colors, t.mode);
-    if (t.without_autowrap_control) caps.rmam.clear();
-    TerminalWriter w(caps);
-    if (t.ignores_rep) w.DisableRep();
-    test::RepFilter filter(t.ignores_rep ? test::RepSupport::kNone : test::RepSupport::kFull);
-    VtermScreen vt(Console::kRows, Console::kCols);
-    vt.Feed(w.StartSequence());
+    OnTerminal on(t);
+    ASSERT_EQ(on.caps.colors, t.mode);
+    VtermScreen& vt = on.vt;
     std::mt19937 rng(7);
     Grid g;
     // First: all 256 codes in varied attributes, blink included.
@@ -136,9 +159,7 @@ TEST(TerminalWriter, EveryFrameMatchesTheGrid) {
     }
     CursorState cursor;
     for (int frame = 0; frame < 150; ++frame) {
-      std::string out;
-      w.Frame(g, cursor, true, out);
-      vt.Feed(filter.Apply(out));
+      on.Frame(g, cursor, true);
       ASSERT_EQ(Mismatches(vt, g, t.mode), "") << "frame " << frame;
       ASSERT_EQ(vt.CursorRow(), cursor.row);
       ASSERT_EQ(vt.CursorCol(), cursor.col);
@@ -194,18 +215,12 @@ TEST(TerminalWriter, FirstScreenIsCheapAndOneCellCostsFewBytes) {
 TEST(TerminalWriter, TypingRestoresTheCursorAndItsColoursWhereItCan) {
   for (const Terminal& t : kTerminals) {
     SCOPED_TRACE(t.term + " " + t.colorterm);
-    TermCaps caps = Caps(t.term, t.colorterm);
-    if (t.without_autowrap_control) caps.rmam.clear();
-    TerminalWriter w(caps);
-    if (t.ignores_rep) w.DisableRep();
-    test::RepFilter filter(t.ignores_rep ? test::RepSupport::kNone : test::RepSupport::kFull);
-    VtermScreen vt(Console::kRows, Console::kCols);
-    vt.Feed(w.StartSequence());
+    OnTerminal on(t);
+    const TermCaps& caps = on.caps;
+    VtermScreen& vt = on.vt;
     Grid g = MainScreen();
     CursorState cursor{12, 20, true, 6, 7};
-    std::string out;
-    w.Frame(g, cursor, false, out);
-    vt.Feed(filter.Apply(out));
+    on.Frame(g, cursor);
     std::size_t most = 0;
     for (int key = 0; key < 30; ++key) {
       const int col = 20 + key;
@@ -213,9 +228,7 @@ TEST(TerminalWriter, TypingRestoresTheCursorAndItsColoursWhereItCan) {
       Put(g, 24, 16, static_cast<std::uint8_t>('0' + (col + 1) % 10), 0x3e);  // Col's last digit
       if (key % 10 == 9) Put(g, 24, 15, static_cast<std::uint8_t>('0' + (col + 1) / 10), 0x3e);
       cursor.col = col + 1;
-      out.clear();
-      w.Frame(g, cursor, false, out);
-      vt.Feed(filter.Apply(out));
+      const std::string& out = on.Frame(g, cursor);
       ASSERT_EQ(Mismatches(vt, g, t.mode), "") << "key " << key;
       ASSERT_EQ(vt.CursorRow(), 12);
       ASSERT_EQ(vt.CursorCol(), col + 1);
@@ -240,13 +253,9 @@ TEST(TerminalWriter, TypingRestoresTheCursorAndItsColoursWhereItCan) {
 TEST(TerminalWriter, InsertAndDeleteMidRowShiftTheRow) {
   for (const Terminal& t : kTerminals) {
     SCOPED_TRACE(t.term + " " + t.colorterm);
-    TermCaps caps = Caps(t.term, t.colorterm);
-    if (t.without_autowrap_control) caps.rmam.clear();
-    TerminalWriter w(caps);
-    if (t.ignores_rep) w.DisableRep();
-    test::RepFilter filter(t.ignores_rep ? test::RepSupport::kNone : test::RepSupport::kFull);
-    VtermScreen vt(Console::kRows, Console::kCols);
-    vt.Feed(w.StartSequence());
+    OnTerminal on(t);
+    const TermCaps& caps = on.caps;
+    VtermScreen& vt = on.vt;
     Grid g = MainScreen();
     std::string text = "The quick brown fox jumps over the lazy dog and runs far away into the wood";
     auto draw = [&](int row) {
@@ -259,9 +268,7 @@ TEST(TerminalWriter, InsertAndDeleteMidRowShiftTheRow) {
     };
     for (const int row : {5, 25}) draw(row);
     CursorState cursor{5, 20, true, 6, 7};
-    std::string out;
-    w.Frame(g, cursor, false, out);
-    vt.Feed(filter.Apply(out));
+    on.Frame(g, cursor);
     std::size_t total = 0;
     int counted = 0;
     std::mt19937 rng(3);
@@ -277,9 +284,7 @@ TEST(TerminalWriter, InsertAndDeleteMidRowShiftTheRow) {
       draw(row);
       cursor.row = row;
       cursor.col = static_cast<int>(at) + 3;
-      out.clear();
-      w.Frame(g, cursor, false, out);
-      vt.Feed(filter.Apply(out));
+      const std::string& out = on.Frame(g, cursor);
       ASSERT_EQ(Mismatches(vt, g, t.mode), "") << "step " << step;
       ASSERT_EQ(vt.CursorRow(), cursor.row);
       ASSERT_EQ(vt.CursorCol(), cursor.col);
