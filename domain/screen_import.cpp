@@ -11,8 +11,8 @@
 #include "domain/bulletin_writer.h"
 #include "domain/export/board_codes.h"
 #include "domain/export/export.h"
-#include "domain/export/look_alikes.h"
 #include "platform/codepage.h"
+#include "platform/terminal_codes.h"
 #include "platform/text.h"
 
 namespace quirno {
@@ -227,7 +227,7 @@ bool Control(Screen& s, std::uint8_t b) {
 }
 
 // A glyph from the file: what a terminal would act on is shown as its look-alike.
-void Glyph(Screen& s, std::uint8_t b) { s.Put(TerminalSafe(b)); }
+void Glyph(Screen& s, std::uint8_t b) { s.Put(LookAlikeOf(b)); }
 
 // Colours of SGR: the PC's colour of each ANSI number, and the states that combine.
 struct Sgr {

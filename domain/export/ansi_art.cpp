@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "domain/bulletin_form.h"
-#include "domain/export/look_alikes.h"
 #include "domain/program_config.h"
+#include "platform/terminal_codes.h"
 #include "platform/text.h"
 
 namespace quirno {
@@ -102,7 +102,7 @@ class Writer {
 
 // Blank and black: what a cleared screen already shows.
 bool Plain(const CallersView& view, int row, int col) {
-  return TerminalSafe(view.At(row, col).ch) == ' ' && (view.BoardAttr(row, col) & 0xF0) == 0;
+  return LookAlikeOf(view.At(row, col).ch) == ' ' && (view.BoardAttr(row, col) & 0xF0) == 0;
 }
 
 // `cat` shows the SAUCE record too: a control in a name or a sample value
@@ -156,7 +156,7 @@ std::string Art(const CallersView& view, std::vector<int>* rowBytes) {
     int end = CallerCursor::kCols;
     while (end > 0 && Plain(view, row, end)) --end;
     if (afterFullRow) end = std::max(end, 1);
-    for (int col = 1; col <= end; ++col) w.Cell(TerminalSafe(view.At(row, col).ch), view.BoardAttr(row, col));
+    for (int col = 1; col <= end; ++col) w.Cell(LookAlikeOf(view.At(row, col).ch), view.BoardAttr(row, col));
     if (end == CallerCursor::kCols) {
       afterFullRow = true;
       wrapBackground = view.BoardAttr(row, end) & 0x70;

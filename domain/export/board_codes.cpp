@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "domain/callers_view.h"
-#include "domain/export/look_alikes.h"
 #include "domain/program_config.h"
+#include "platform/terminal_codes.h"
 #include "platform/text.h"
 
 namespace quirno {
@@ -181,7 +181,7 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target, c
   };
   auto text = [&](std::string_view s) {
     for (const char raw : s) {
-      const char c = static_cast<char>(TerminalSafe(static_cast<std::uint8_t>(raw)));
+      const char c = static_cast<char>(LookAlikeOf(static_cast<std::uint8_t>(raw)));
       ++shown;
       if (target == BoardCodes::kSynchronet && c == '\x01') {
         code(

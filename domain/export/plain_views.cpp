@@ -7,7 +7,7 @@
 #include <string>
 
 #include "domain/callers_view.h"
-#include "domain/export/look_alikes.h"
+#include "platform/terminal_codes.h"
 
 namespace quirno {
 namespace {
@@ -19,7 +19,7 @@ constexpr char kAvatarCommand = '\x16', kAvatarRepeat = '\x19';
 std::uint8_t AvatarSafe(std::uint8_t ch) {
   if (ch == 22) return 220;  // thick bar: lower half block
   if (ch == 25) return 'v';  // arrow down
-  return TerminalSafe(ch);
+  return LookAlikeOf(ch);
 }
 
 // The row's cells up to its last that shows something; after a row filled to
@@ -30,7 +30,7 @@ struct RowSpan {
 };
 RowSpan Span(const CallersView& view, int row, bool afterFull, bool colors) {
   int end = CallerCursor::kCols;
-  while (end > 0 && TerminalSafe(view.At(row, end).ch) == ' ' && (!colors || (view.BoardAttr(row, end) & 0x70) == 0)) {
+  while (end > 0 && LookAlikeOf(view.At(row, end).ch) == ' ' && (!colors || (view.BoardAttr(row, end) & 0x70) == 0)) {
     --end;
   }
   if (afterFull) end = std::max(end, 1);
@@ -99,7 +99,7 @@ Exported PlainAsciiExport(const ExportSource& source) {
   bool afterFull = false;
   for (int row = 1; row <= view.rows; ++row) {
     const RowSpan span = Span(view, row, afterFull, false);
-    for (int col = 1; col <= span.end; ++col) out += static_cast<char>(TerminalSafe(view.At(row, col).ch));
+    for (int col = 1; col <= span.end; ++col) out += static_cast<char>(LookAlikeOf(view.At(row, col).ch));
     afterFull = span.full;
     if (!span.full) out += "\r\n";
   }
