@@ -179,8 +179,8 @@ void CheckAnsiArt(std::string_view ans, const CallersView& view) {
         const Shown got = reader.Cell(row - 1, col - 1);
         Shown want;
         if (row <= view.rows) {
-          const std::uint8_t attr = view.BoardAttr(row, col);
-          want = {LookAlikeOf(view.At(row, col).ch), attr & 15, (attr >> 4) & 7, (attr & 0x80) != 0};
+          const ColorPair colors = view.ColorsAt(row, col);
+          want = {LookAlikeOf(view.At(row, col).ch), colors.Foreground(), colors.Background(), colors.Blink()};
         }
         // A blank shows no foreground.
         const bool blank = want.ch == ' ';
