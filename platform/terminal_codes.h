@@ -31,22 +31,21 @@ struct TerminalCode {
 };
 
 inline constexpr std::array<TerminalCode, 17> kTerminalCodes{{
-    {0, true, true, ' ', 0},    // NUL: dropped, the row shifts; blank as a blank
-    {5, false, true, '&', 0},   // ENQ asks for an answerback; club as ampersand (the spade, 6, is its own)
-    {7, true, true, 249, 249},  // BEL rings; bullet as small bullet
-    {8, true, true, 219, 0},    // BS moves back; inverse bullet as full block
-    {9, true, true, 'o', 0},    // HT tabs; circle as small letter o
-    {10, true, true, 178, 0},   // LF moves down; inverse circle as dark shade
-    {11, false, true, 229, 0},  // VT moves down; male sign as sigma, a circle with a stroke
-    {12, true, true, 237, 0},   // FF clears the screen; female sign as phi
-    {13, true, true, 'd', 14},  // CR returns; note as d (a head left of its stem), as text two notes
-    {14, false, true, 227, 0},  // SO switches the character set; two notes as pi
-    {15, false, true, '*', 0},  // SI switches it back; sun as asterisk
-    {17, false, true, 174, 0},  // XON restarts the caller's keyboard; triangle left as left guillemet
-    {19, false, true, 186, 0},  // XOFF stops it; double exclamation mark as double vertical line
-    {24, false, true, '^', 0},  // CAN cancels a sequence; arrow up as circumflex
-    {26, true, true, '>',
-     16},  // SUB cancels a sequence, ends a DOS file; arrow right as greater-than, as text right pointer
+    {0, true, true, ' ', 0},     // NUL: dropped, the row shifts; blank as a blank
+    {5, false, true, '&', 0},    // ENQ asks for an answerback; club as ampersand (the spade, 6, is its own)
+    {7, true, true, 249, 249},   // BEL rings; bullet as small bullet
+    {8, true, true, 219, 0},     // BS moves back; inverse bullet as full block
+    {9, true, true, 'o', 0},     // HT tabs; circle as small letter o
+    {10, true, true, 178, 0},    // LF moves down; inverse circle as dark shade
+    {11, false, true, 229, 0},   // VT moves down; male sign as sigma, a circle with a stroke
+    {12, true, true, 237, 0},    // FF clears the screen; female sign as phi
+    {13, true, true, 'd', 14},   // CR returns; note as d (a head left of its stem), as text two notes
+    {14, false, true, 227, 0},   // SO switches the character set; two notes as pi
+    {15, false, true, '*', 0},   // SI switches it back; sun as asterisk
+    {17, false, true, 174, 0},   // XON restarts the caller's keyboard; triangle left as left guillemet
+    {19, false, true, 186, 0},   // XOFF stops it; double exclamation mark as double vertical line
+    {24, false, true, '^', 0},   // CAN cancels a sequence; arrow up as circumflex
+    {26, true, true, '>', 16},   // SUB cancels a sequence, ends a DOS file; arrow right as >, as text right pointer
     {27, true, true, '<', 17},   // ESC opens a sequence; arrow left as less-than, as text left pointer
     {127, false, true, 239, 0},  // DEL: dropped, the row shifts; house as intersection
 }};
