@@ -31,9 +31,9 @@ void StoreBody(BulletinForm& form, const std::vector<std::string>& lines, int co
   form.SetLineCount(static_cast<std::int16_t>(count));
 }
 
-// The editor's colour state: foreground in bits 0-3, background 0-15 in bits 4-7.
-std::uint8_t StateOf(ColorPair c) { return static_cast<std::uint8_t>((c.foreground & 15) | (c.background & 15) << 4); }
-ColorPair PairOf(std::uint8_t state) { return {state & 15, state >> 4}; }
+// The editor's colour state is the pair's attribute byte (background 0-15 as coded).
+std::uint8_t StateOf(ColorPair c) { return c.Attribute(); }
+ColorPair PairOf(std::uint8_t state) { return ColorPair::FromAttribute(state); }
 // A colour as the writer codes it: outside 0-15 it writes the digit 0.
 int Coded(int v) { return v >= 0 && v <= 15 ? v : 0; }
 constexpr TextAttribute kCallersScreen = 0x07;  // a caller's cleared screen
@@ -150,7 +150,7 @@ LinePainter BodyPainter(const BulletinForm& form, const ProgramConfig& config) {
         case TypedCell::kShown:
         case TypedCell::kColorCode:
           // Blinking backgrounds are shown steady.
-          look.cells.push_back(Toolkit::MakeAttribute(c.color.foreground, c.color.background & 7));
+          look.cells.push_back(c.color.Steady().Attribute());
           break;
         case TypedCell::kCodeWord:
           look.cells.push_back(kCodeWordAttr);

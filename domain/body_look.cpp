@@ -27,7 +27,7 @@ TypedLine LookOfTypedLine(std::string_view text, ColorPair start, const ProgramC
       case DisplayToken::kText:
         break;
       case DisplayToken::kColor:
-        color = {s.token.foreground, s.token.background};
+        color = ColorPair(s.token.foreground, s.token.background);
         kind = IsMeantColor(text, s) ? TypedCell::kColorCode : TypedCell::kMistake;
         break;
       case DisplayToken::kCode:

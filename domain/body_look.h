@@ -26,9 +26,7 @@ struct TypedCell {
   };
   Kind kind = kShown;
   ColorPair color;  // in effect at the cell: foreground 0-15, background 0-15 as coded
-  friend bool operator==(const TypedCell& a, const TypedCell& b) {
-    return a.kind == b.kind && a.color.foreground == b.color.foreground && a.color.background == b.color.background;
-  }
+  friend bool operator==(const TypedCell& a, const TypedCell& b) { return a.kind == b.kind && a.color == b.color; }
 };
 
 struct TypedLine {

@@ -8,6 +8,7 @@
 #include "domain/form_files.h"
 #include "domain/record_bytes.h"
 #include "platform/codepage.h"
+#include "platform/terminal_codes.h"
 #include "platform/text.h"
 
 namespace quirno {
@@ -221,7 +222,7 @@ std::optional<BulletinForm> ReadLayout(std::string_view bytes) {
   // Zero bytes are a never-assigned field's, and a terminal shows nothing for them.
   const auto takenAsText = [](std::string_view t) {
     return std::none_of(t.begin(), t.end(),
-                        [](char c) { return c != '\0' && codepage::ActsOnTerminal(static_cast<std::uint8_t>(c)); });
+                        [](char c) { return c != '\0' && CallersTerminalActsOn(static_cast<std::uint8_t>(c)); });
   };
   if (!takenAsText(record::TrimRight(form.HeaderText())) || !takenAsText(record::TrimRight(form.FooterText()))) {
     return std::nullopt;
@@ -376,7 +377,7 @@ TextBody TextToBody(std::string_view bytes) {
     } else if (c == '\r' && i < chars.size() && chars[i] == '\n') {
       // the line end CR LF
     } else if (c < 0x20 || (c >= 0x80 && c < 0xA0)) {
-      if (codepage::ActsOnTerminal(static_cast<std::uint8_t>(c)) || c >= 0x80) {
+      if (CallersTerminalActsOn(static_cast<std::uint8_t>(c)) || c >= 0x80) {
         ++out.controlCharacters;
       } else {
         text += static_cast<char>(c);  // the PC's symbols, as the editor takes them

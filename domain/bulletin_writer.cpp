@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "domain/bulletin_layout.h"
-#include "domain/export/look_alikes.h"
 #include "domain/record_bytes.h"
 #include "platform/codepage.h"
+#include "platform/terminal_codes.h"
 
 namespace quirno {
 namespace {
@@ -48,12 +48,12 @@ BoxPieces Box(std::int16_t type) {
 // end-of-file mark 26 that would end the display file there) is written as
 // its look-alike, so that the file shows whole. Zero bytes are a
 // never-assigned field's and stay: terminals show nothing for them.
-bool Replaced(std::uint8_t c) { return c != 0 && codepage::ActsOnTerminal(c); }
+bool Replaced(std::uint8_t c) { return c != 0 && CallersTerminalActsOn(c); }
 
 std::string Sendable(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
-    if (Replaced(static_cast<std::uint8_t>(c))) c = static_cast<char>(TerminalSafe(static_cast<std::uint8_t>(c)));
+    if (Replaced(static_cast<std::uint8_t>(c))) c = static_cast<char>(LookAlikeOf(static_cast<std::uint8_t>(c)));
   }
   return out;
 }
@@ -66,14 +66,14 @@ std::vector<std::string> ControlCodeNotices(const BulletinForm& f) {
     const auto c = static_cast<std::uint8_t>(CodeChar(value));
     if (!Replaced(c)) return;
     notices.push_back(std::string(field) + " " + std::to_string(value) +
-                      " is a code callers' terminals act on: written as " + std::to_string(TerminalSafe(c)));
+                      " is a code callers' terminals act on: written as " + std::to_string(LookAlikeOf(c)));
   };
   auto text = [&](const std::string& where, std::string_view t) {
     for (const char ch : t) {
       const auto c = static_cast<std::uint8_t>(ch);
       if (!Replaced(c)) continue;
       notices.push_back(where + " holds code " + std::to_string(c) + ", which callers' terminals act on: written as " +
-                        std::to_string(TerminalSafe(c)));
+                        std::to_string(LookAlikeOf(c)));
       return;  // one notice a line
     }
   };

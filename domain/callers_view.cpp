@@ -180,9 +180,9 @@ void CallerCursor::Home() {
   wrapPending_ = false;
 }
 
-void CallerCursor::SetColor(int foreground, int background) {
-  attr_ = static_cast<std::uint8_t>((foreground & 15) | ((background & 7) << 4));
-  blink_ = (background & 8) != 0;
+void CallerCursor::SetColor(ColorPair colors) {
+  attr_ = colors.Steady().Attribute();
+  blink_ = colors.Blink();
 }
 
 void CallerCursor::Write(std::string_view bytes) {
@@ -221,8 +221,8 @@ bool PlayDisplayLine(CallerCursor& out, std::string_view line, const ProgramConf
         out.Write(a.text);
         break;
       case PreviewAction::kColor:
-        out.SetColor(a.foreground, a.background);
-        last = {a.foreground, a.background};
+        last = ColorPair(a.foreground, a.background);
+        out.SetColor(last);
         break;
       case PreviewAction::kPause:
         pause = true;
@@ -250,7 +250,7 @@ CallersView ComputeCallersView(std::string_view displayFile, const ProgramConfig
       // What the preview leaves once the caller has answered "@PAUSE@": the
       // row blanked in the last colour code's pair, and output on the next row.
       out.ColumnOne();
-      out.SetColor(last.foreground, last.background);
+      out.SetColor(last);
       out.Write(std::string(CallerCursor::kCols - 1, ' '));
       screen.counting = true;
     }

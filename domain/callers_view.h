@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "domain/program_config.h"
+#include "platform/color_pair.h"
 #include "platform/console.h"
 
 namespace quirno {
@@ -107,8 +108,10 @@ class CallerCursor {
   CallerCursor(Surface& surface, int rows) : surface_(surface), rows_(rows) {}
 
   void Home();  // row 1, column 1, no wrap pending
-  // Foreground 0-15, background 0-15 (only its low three bits reach the cell).
-  void SetColor(int foreground, int background);
+  // Foreground 0-15, background 0-15 as coded (only its low three bits reach
+  // the cell; 8-15 blink).
+  void SetColor(ColorPair colors);
+  void SetColor(int foreground, int background) { SetColor(ColorPair(foreground, background)); }
   // Every byte is a glyph: control codes show as their code page 437 characters.
   void Write(std::string_view bytes);
   void NewLine();
@@ -130,14 +133,10 @@ class CallerCursor {
   bool blink_ = false;
 };
 
-// The last colour code a line set, which a caller's blanked pause row keeps.
-struct ColorPair {
-  int foreground = 0, background = 0;
-};
-
 // Writes one display-file line (without its CR LF) at the cursor with the
 // configuration's sample values, as the preview and the caller's view both
 // do; true when it asks for a pause ("@PAUSE@"). The line end is the caller's.
+// `last` is the last colour code a line set, which a caller's blanked pause row keeps.
 bool PlayDisplayLine(CallerCursor& out, std::string_view line, const ProgramConfig& config, ColorPair& last);
 
 // The whole bulletin as View Bulletin shows it to the caller, with the sample
@@ -163,6 +162,7 @@ struct CallersView {
     const std::size_t i = Index(row, col);
     return static_cast<std::uint8_t>(cells[i].attr | (blinking[i] ? 0x80 : 0));
   }
+  ColorPair ColorsAt(int row, int col) const { return ColorPair::FromAttribute(BoardAttr(row, col)); }
 
  private:
   static std::size_t Index(int row, int col) {

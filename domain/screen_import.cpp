@@ -11,12 +11,16 @@
 #include "domain/bulletin_writer.h"
 #include "domain/export/board_codes.h"
 #include "domain/export/export.h"
-#include "domain/export/look_alikes.h"
 #include "platform/codepage.h"
+#include "platform/color_pair.h"
+#include "platform/terminal_codes.h"
 #include "platform/text.h"
 
 namespace quirno {
 namespace {
+
+// The background 0-7 an attribute shows, all a blank shows of it.
+int BackgroundOf(std::uint8_t attr) { return ColorPair::FromAttribute(attr).Background(); }
 
 constexpr std::size_t kSauceSize = 128;
 // A cursor sent far down stops here: no body holds more, and no file makes the grid huge.
@@ -166,8 +170,8 @@ class Screen {
   }
 
  private:
-  bool Background() const { return (attr & 0xF0) != 0; }
-  ImportCell Blank() const { return {' ', static_cast<std::uint8_t>((attr & 0xF0) | 0x07)}; }
+  bool Background() const { return ColorPair::FromAttribute(attr).CodedBackground() != 0; }
+  ImportCell Blank() const { return {' ', ColorPair(7, ColorPair::FromAttribute(attr).CodedBackground()).Attribute()}; }
   int LastUsedRow() const {
     for (int r = static_cast<int>(g_.rows.size()) - 1; r >= 0; --r) {
       const auto& row = g_.rows[static_cast<std::size_t>(r)];
@@ -227,7 +231,7 @@ bool Control(Screen& s, std::uint8_t b) {
 }
 
 // A glyph from the file: what a terminal would act on is shown as its look-alike.
-void Glyph(Screen& s, std::uint8_t b) { s.Put(TerminalSafe(b)); }
+void Glyph(Screen& s, std::uint8_t b) { s.Put(LookAlikeOf(b)); }
 
 // Colours of SGR: the PC's colour of each ANSI number, and the states that combine.
 struct Sgr {
@@ -672,14 +676,14 @@ bool Blank(std::uint8_t ch) { return ch == ' ' || ch == 255; }
 // Shown the same: the glyph, and its colours where it shows them (a blank only its background).
 // A blank shows its background, not blinking.
 bool SameShown(const ImportCell& a, const ImportCell& b, bool colors) {
-  if (a.ch != b.ch) return Blank(a.ch) && Blank(b.ch) && (!colors || (a.attr & 0x70) == (b.attr & 0x70));
+  if (a.ch != b.ch) return Blank(a.ch) && Blank(b.ch) && (!colors || BackgroundOf(a.attr) == BackgroundOf(b.attr));
   if (!colors) return true;
-  return Blank(a.ch) ? (a.attr & 0x70) == (b.attr & 0x70) : a.attr == b.attr;
+  return Blank(a.ch) ? BackgroundOf(a.attr) == BackgroundOf(b.attr) : a.attr == b.attr;
 }
 
 std::size_t ShownLength(const std::vector<ImportCell>& row) {
   std::size_t n = row.size();
-  while (n > 0 && row[n - 1].ch == ' ' && (row[n - 1].attr & 0x70) == 0) --n;
+  while (n > 0 && row[n - 1].ch == ' ' && BackgroundOf(row[n - 1].attr) == 0) --n;
   return n;
 }
 
@@ -721,8 +725,9 @@ bool Shows(const std::vector<ImportCell>& row, std::size_t from, std::size_t to,
 
 void SetPair(BulletinForm& f, std::uint8_t attr, void (BulletinForm::*fg)(std::int16_t),
              void (BulletinForm::*bg)(std::int16_t)) {
-  (f.*fg)(static_cast<std::int16_t>(attr & 15));
-  (f.*bg)(static_cast<std::int16_t>(attr >> 4));
+  const ColorPair colors = ColorPair::FromAttribute(attr);
+  (f.*fg)(static_cast<std::int16_t>(colors.Foreground()));
+  (f.*bg)(static_cast<std::int16_t>(colors.CodedBackground()));
 }
 
 std::optional<ExportFormat> FormatOf(ImportDialect d) {
@@ -979,7 +984,7 @@ ScreenBody GridToBody(const ImportGrid& grid) {
     const std::string where = "row " + std::to_string(r + 1) + ": ";
     if (row.size() > room) {
       const auto cut = std::count_if(row.begin() + static_cast<std::ptrdiff_t>(room), row.end(),
-                                     [](const ImportCell& c) { return !Blank(c.ch) || (c.attr & 0x70) != 0; });
+                                     [](const ImportCell& c) { return !Blank(c.ch) || BackgroundOf(c.attr) != 0; });
       out.losses.push_back(where + Plural(static_cast<int>(cut), "column") + " beyond the " + std::to_string(room) +
                            " a body line holds left out");
       row.resize(room);
@@ -993,7 +998,8 @@ ScreenBody GridToBody(const ImportGrid& grid) {
     std::vector<int> want(row.size());
     for (std::size_t c = row.size(); c-- > 0;) {
       want[c] = row[c].attr;
-      if (Blank(row[c].ch) && c + 1 < row.size() && (want[c + 1] & 0x70) == (row[c].attr & 0x70)) {
+      if (Blank(row[c].ch) && c + 1 < row.size() &&
+          BackgroundOf(static_cast<std::uint8_t>(want[c + 1])) == BackgroundOf(row[c].attr)) {
         want[c] = want[c + 1];
       }
     }
@@ -1004,10 +1010,11 @@ ScreenBody GridToBody(const ImportGrid& grid) {
     std::vector<int> pens(row.size());
     for (std::size_t c = 0; c < row.size(); ++c) {
       const bool blank = Blank(row[c].ch);
-      const bool same = blank ? (pen & 0x70) == (want[c] & 0x70) : pen == want[c];
+      const ColorPair wanted = ColorPair::FromAttribute(static_cast<std::uint8_t>(want[c]));
+      const bool same = blank ? BackgroundOf(static_cast<std::uint8_t>(pen)) == wanted.Background() : pen == want[c];
       std::string piece;
       if (!same) {
-        piece = ColorCode(want[c] >> 4, want[c] & 15);
+        piece = ColorCode(wanted.CodedBackground(), wanted.Foreground());
         pen = want[c];
       }
       piece += static_cast<char>(row[c].ch);
@@ -1035,7 +1042,9 @@ ScreenBody GridToBody(const ImportGrid& grid) {
       for (std::size_t c = plain; c < row.size(); ++c) {
         line += static_cast<char>(row[c].ch);
         const bool blank = Blank(row[c].ch);
-        if (blank ? (pen & 0x70) != (row[c].attr & 0x70) : pen != row[c].attr) ++lost;
+        if (blank ? BackgroundOf(static_cast<std::uint8_t>(pen)) != BackgroundOf(row[c].attr) : pen != row[c].attr) {
+          ++lost;
+        }
       }
       cur = pen;
       if (lost > 0) out.losses.push_back(where + Plural(lost, "column") + " of colour did not fit a body line");
@@ -1119,8 +1128,9 @@ ScreenImport ImportScreen(std::string_view bytes, ImportDialect dialect, const P
   out.form.SetLineCount(static_cast<std::int16_t>(body.lines.size()));
   for (std::size_t i = 0; i < body.lines.size(); ++i) out.form.SetBodyLine(static_cast<int>(i) + 1, body.lines[i]);
   if (dialect != ImportDialect::kAscii) {
-    out.form.SetBodyTextColor(static_cast<std::int16_t>(body.bodyColor & 15));
-    out.form.SetBodyTextBackground(static_cast<std::int16_t>(body.bodyColor >> 4));
+    const ColorPair bodyColors = ColorPair::FromAttribute(static_cast<std::uint8_t>(body.bodyColor));
+    out.form.SetBodyTextColor(static_cast<std::int16_t>(bodyColors.Foreground()));
+    out.form.SetBodyTextBackground(static_cast<std::int16_t>(bodyColors.CodedBackground()));
   }
   if (grid.clearsFirst) out.form.SetScreenFlag(BulletinForm::kClearStartScreen, true);
   if (!grid.title.empty()) out.form.SetHeaderText(grid.title);

@@ -499,10 +499,10 @@ void Editor::PickCharacter() {
 void Editor::PickColor() {
   tk_.console().SetCursorVisible(false);
   const std::uint8_t state = window_.StateAt(text_.Line(), text_.Column());
-  const auto c = ChooseColor(tk_, Theme{}, {state & 15, state >> 4});
+  const auto c = ChooseColor(tk_, Theme{}, ColorPair::FromAttribute(state));
   if (!c) return;
   constexpr const char* kHex = "0123456789ABCDEF";
-  Insert(std::string{'@', kHex[c->background & 15], kHex[c->foreground & 15], '@'});
+  Insert(std::string{'@', kHex[c->CodedBackground()], kHex[c->Foreground()], '@'});
 }
 
 void Editor::PickCode() {

@@ -21,21 +21,14 @@
 #include "domain/bulletin_writer.h"
 #include "domain/callers_view.h"
 #include "domain/export/export.h"
-#include "domain/export/look_alikes.h"
 #include "domain/program_config.h"
 #include "fuzz/harnesses.h"
+#include "platform/terminal_codes.h"
 
 namespace quirno::fuzz {
 namespace {
 
 constexpr std::size_t kSauce = 128;
-
-bool ActedOn(std::uint8_t c) {
-  for (const LookAlike& l : kLookAlikes) {
-    if (l.glyph == c) return true;
-  }
-  return false;
-}
 
 std::string At(std::string_view file, std::string_view bytes, std::size_t i) {
   return std::string(file) + ": byte " + std::to_string(static_cast<int>(static_cast<std::uint8_t>(bytes[i]))) +
@@ -169,7 +162,7 @@ void CheckAnsiArt(std::string_view ans, const CallersView& view) {
     const auto c = static_cast<std::uint8_t>(art[i]);
     const bool lineEnd = c == '\r' && i + 1 < art.size() && art[i + 1] == '\n';
     const bool afterCr = c == '\n' && i > 0 && art[i - 1] == '\r';
-    if (ActedOn(c) && c != 27 && !lineEnd && !afterCr) throw Violation(At(".ANS", art, i));
+    if (ModernTerminalActsOn(c) && c != 27 && !lineEnd && !afterCr) throw Violation(At(".ANS", art, i));
   }
   const std::string_view sauceText = ans.substr(ans.size() - kSauce + 7, 35 + 20 + 20 + 8);
   for (std::size_t i = 0; i < sauceText.size(); ++i) {
@@ -186,8 +179,8 @@ void CheckAnsiArt(std::string_view ans, const CallersView& view) {
         const Shown got = reader.Cell(row - 1, col - 1);
         Shown want;
         if (row <= view.rows) {
-          const std::uint8_t attr = view.BoardAttr(row, col);
-          want = {TerminalSafe(view.At(row, col).ch), attr & 15, (attr >> 4) & 7, (attr & 0x80) != 0};
+          const ColorPair colors = view.ColorsAt(row, col);
+          want = {LookAlikeOf(view.At(row, col).ch), colors.Foreground(), colors.Background(), colors.Blink()};
         }
         // A blank shows no foreground.
         const bool blank = want.ch == ' ';
@@ -218,7 +211,7 @@ void CheckBoardFile(std::string_view file, std::string_view bytes, bool synchron
       ++i;
       continue;
     }
-    if (ActedOn(c)) throw Violation(At(file, bytes, i));
+    if (ModernTerminalActsOn(c)) throw Violation(At(file, bytes, i));
     if (synchronet && (c == '`' || c == 0xA3) && i + 1 < bytes.size() && bytes[i + 1] == '[') {
       throw Violation(std::string(file) + ": Synchronet would turn the text at offset " + std::to_string(i) +
                       " into ESC [");
@@ -240,11 +233,11 @@ void CheckDrawnView(std::string_view file, std::string_view bytes, bool avatar) 
       i += 2;
       continue;
     }
-    if (avatar && c == 25 && i + 2 < bytes.size() && !ActedOn(static_cast<std::uint8_t>(bytes[i + 1]))) {
+    if (avatar && c == 25 && i + 2 < bytes.size() && !ModernTerminalActsOn(static_cast<std::uint8_t>(bytes[i + 1]))) {
       i += 2;
       continue;
     }
-    if (ActedOn(c) || (avatar && (c == 22 || c == 25))) throw Violation(At(file, bytes, i));
+    if (ModernTerminalActsOn(c) || (avatar && (c == 22 || c == 25))) throw Violation(At(file, bytes, i));
   }
 }
 

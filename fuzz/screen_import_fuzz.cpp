@@ -11,7 +11,7 @@
 #include "domain/record_bytes.h"
 #include "domain/screen_import.h"
 #include "fuzz/harnesses.h"
-#include "platform/codepage.h"
+#include "platform/terminal_codes.h"
 
 namespace quirno::fuzz {
 namespace {
@@ -21,7 +21,7 @@ constexpr ImportDialect kDialects[] = {ImportDialect::kAnsi,       ImportDialect
 
 void Check(std::string_view what, std::string_view text) {
   for (const char c : record::TrimRight(text)) {
-    if (c != '\0' && codepage::ActsOnTerminal(static_cast<std::uint8_t>(c))) {
+    if (c != '\0' && CallersTerminalActsOn(static_cast<std::uint8_t>(c))) {
       throw Violation(std::string(what) + " holds the control byte " + std::to_string(static_cast<std::uint8_t>(c)));
     }
   }

@@ -12,7 +12,7 @@
 #include "domain/screen_images.h"
 #include "entry/input.h"
 #include "output/screen_form_view.h"
-#include "platform/codepage.h"
+#include "platform/terminal_codes.h"
 #include "toolkit/screen_save.h"
 
 namespace quirno {
@@ -178,7 +178,7 @@ Exit EditHeaderFooterField(Toolkit& tk, BulletinForm& f, const Field& field) {
         // editor refuses it; Box Type's 0 to 4 are box styles, not codes.
         const bool style = field.offset == BF::kBoxType && value >= 0 && value <= 4 * kFixedOne;
         const bool actedOn = value != stored && !style && value >= 0 && value <= 255 * kFixedOne &&
-                             codepage::ActsOnTerminal(static_cast<std::uint8_t>(value / kFixedOne));
+                             CallersTerminalActsOn(static_cast<std::uint8_t>(value / kFixedOne));
         const bool badCode = field.charCode && (value < 0 || value > 255 * kFixedOne || actedOn);
         if (badCode && (LeavesField(exit) || (actedOn && exit == Exit::Enter))) {
           tk.Beep();

@@ -25,6 +25,7 @@ class PlainConsole {
   void Clear();
   // Foreground 0-15, background 0-15 (only its low three bits show).
   void SetColor(int foreground, int background) { cursor_.SetColor(foreground, background); }
+  void SetColor(ColorPair colors) { cursor_.SetColor(colors); }
   // Every byte is a glyph: control codes show as their code page 437 characters.
   void Write(std::string_view bytes) { cursor_.Write(bytes); }
   void NewLine() { cursor_.NewLine(); }

@@ -215,7 +215,7 @@ bool ViewBulletin(Toolkit& tk, const ProgramConfig& config, std::string_view fil
           pacer.SpeedKey(key);
         }
         out.ColumnOne();
-        out.SetColor(last.foreground, last.background);
+        out.SetColor(last);
         out.Write(std::string(79, ' '));
         if (pauseRequested) out.NewLine();
         out.ColumnOne();

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/terminal_codes.h"
+
 namespace quirno::codepage {
 namespace {
 
@@ -86,39 +88,13 @@ std::optional<std::uint8_t> FromUnicode(char32_t ch) {
   }
 }
 
-bool ActsOnTerminal(std::uint8_t code) {
-  switch (code) {
-    case 0:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 12:
-    case 13:
-    case 26:
-    case 27:
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::optional<std::uint8_t> TextCodeOf(char32_t ch) {
   const auto code = FromUnicode(ch);
   if (!code) return std::nullopt;
-  if (ch < 0x80 || !ActsOnTerminal(*code)) return code;  // ASCII controls are the caller's to handle
-  switch (*code) {
-    case 7:
-      return 249;  // bullet: bullet operator
-    case 13:
-      return 14;  // eighth note: beamed notes
-    case 26:
-      return 16;  // right arrow: right pointer
-    case 27:
-      return 17;  // left arrow: left pointer
-    default:
-      return std::nullopt;
-  }
+  if (ch < 0x80 || !CallersTerminalActsOn(*code)) return code;  // ASCII controls are the caller's to handle
+  const std::uint8_t typed = TerminalCodeOf(*code)->typed;
+  if (typed == 0) return std::nullopt;
+  return typed;
 }
 
 void AppendUtf8(std::string& out, char32_t ch) {

@@ -17,13 +17,10 @@ char32_t ToUnicode(std::uint8_t code);
 // ASCII maps to itself, control characters included.
 std::optional<std::uint8_t> FromUnicode(char32_t ch);
 
-// The codes a caller's terminal acts on instead of showing them (NUL, BEL, BS,
-// TAB, LF, FF, CR, SUB, ESC): never text in a bulletin.
-bool ActsOnTerminal(std::uint8_t code);
-
 // The code a character from outside (a file, a paste) becomes as text: its
-// own code, or for the PC's glyphs of the codes a terminal acts on a look-alike
-// (• ∙, ♪ ♫, → ►, ← ◄). Nothing when the PC set has no safe form of it.
+// own code, or for the PC's glyphs of the codes a caller's terminal acts on
+// their `typed` look-alike in platform/terminal_codes.h (• ∙, ♪ ♫, → ►, ← ◄).
+// Nothing when the PC set has no safe form of it.
 std::optional<std::uint8_t> TextCodeOf(char32_t ch);
 
 // Text from outside (an argument, a host path, a parser's or the system's

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/color_pair.h"
 
 namespace quirno {
 namespace {
@@ -26,8 +27,8 @@ constexpr Rgb kVga[16] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
-// The PC numbers blue 1 and red 4, ANSI the other way round.
-int AnsiOf(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8); }
+// The ANSI number of a PC colour 0-15 (8-15 the bright ones).
+int AnsiOf(int pc) { return AnsiColorOf(pc) | (pc & 8); }
 
 int Luminance(int pc) {
   const Rgb& c = kVga[pc & 15];
@@ -184,10 +185,11 @@ void TerminalWriter::Invalidate() {
   cur_row_ = cur_col_ = 0;
 }
 
-TerminalWriter::Pen TerminalWriter::PenFor(std::uint8_t attr) const {
-  const int fg = attr & 15, bg = (attr >> 4) & 7;
-  const bool blink = (attr & 0x80) && (caps_.colors == ColorMode::kTrueColor || !caps_.blink.empty());
-  Pen p;
+TerminalWriter::TerminalPen TerminalWriter::PenFor(std::uint8_t attr) const {
+  const ColorPair colors = ColorPair::FromAttribute(attr);
+  const int fg = colors.Foreground(), bg = colors.Background();
+  const bool blink = colors.Blink() && (caps_.colors == ColorMode::kTrueColor || !caps_.blink.empty());
+  TerminalPen p;
   switch (caps_.colors) {
     case ColorMode::kTrueColor:
     case ColorMode::kSixteen:
@@ -219,15 +221,15 @@ std::string TerminalWriter::ColorSequence(bool foreground, int color) const {
   return ExpandCap(foreground ? caps_.setf : caps_.setb, color & 7);  // PC colour order
 }
 
-void TerminalWriter::SetPen(const Pen& t, std::string& out) {
+void TerminalWriter::SetPen(const TerminalPen& t, std::string& out) {
   if (pen_known_ && pen_ == t) return;
-  Pen cur = pen_;
+  TerminalPen cur = pen_;
   const bool reset = !pen_known_ || (cur.bold && !t.bold) || (cur.blink && !t.blink) || (cur.reverse && !t.reverse) ||
                      (cur.underline && !t.underline);
   if (caps_.colors == ColorMode::kTrueColor) {
     std::string s;
     auto part = [&s](const std::string& p) { s += s.empty() ? p : ";" + p; };
-    if (reset) part("0"), cur = Pen{};
+    if (reset) part("0"), cur = TerminalPen{};
     if (t.blink && !cur.blink) part("5");
     auto rgb = [](int base, int color) {
       const Rgb& c = kVga[color & 15];
@@ -239,7 +241,7 @@ void TerminalWriter::SetPen(const Pen& t, std::string& out) {
   } else {
     if (reset) {
       out += caps_.sgr0;
-      cur = Pen{};
+      cur = TerminalPen{};
     }
     std::string sgr;
     if (t.bold && !cur.bold) AppendSgr(sgr, caps_.bold);
@@ -425,7 +427,7 @@ void TerminalWriter::ShowTooSmall(std::string& out) {
   if (small_shown_) return;
   out += caps_.sgr0;
   out += caps_.clear.empty() ? ExpandCap(caps_.cup, 0, 0) : caps_.clear;
-  pen_ = Pen{};
+  pen_ = TerminalPen{};
   pen_known_ = true;
   const std::string lines[] = {
       "Quirno needs a terminal of at least 80 x 24.",
@@ -480,7 +482,7 @@ void TerminalWriter::Frame(const Grid& cells, const CursorState& cursor, bool pl
   if (repaint_) {
     out += caps_.sgr0;
     out += caps_.clear.empty() ? ExpandCap(caps_.cup, 0, 0) : caps_.clear;
-    pen_ = Pen{};
+    pen_ = TerminalPen{};
     pen_known_ = true;
     cur_row_ = cur_col_ = 1;
     stale_.set();

@@ -62,15 +62,17 @@ class TerminalWriter {
   void EnableRep(std::string rep) { caps_.rep = std::move(rep); }
 
  private:
-  // Terminal attribute state: colours as the terminal numbers them (-1 default).
-  struct Pen {
+  // The terminal's attribute state, as its capabilities set it: colours as
+  // the terminal numbers them (-1 default), and the attributes that stand in
+  // for colours on a terminal with few.
+  struct TerminalPen {
     int fg = -1, bg = -1;
     bool bold = false, blink = false, reverse = false, underline = false;
-    friend bool operator==(const Pen&, const Pen&) = default;
+    friend bool operator==(const TerminalPen&, const TerminalPen&) = default;
   };
 
-  Pen PenFor(std::uint8_t attr) const;
-  void SetPen(const Pen& p, std::string& out);
+  TerminalPen PenFor(std::uint8_t attr) const;
+  void SetPen(const TerminalPen& p, std::string& out);
   std::string ColorSequence(bool foreground, int color) const;
   void MoveTo(int row, int col, std::string& out);
   std::string Move(int row, int col) const;
@@ -94,7 +96,7 @@ class TerminalWriter {
   int small_last_row_ = 1;
   bool bottom_wanted_ = false;
   int top_ = 0;  // screen rows above the terminal's first row (0 or 1)
-  Pen pen_{};
+  TerminalPen pen_{};
   bool pen_known_ = false;
   int cur_row_ = 0, cur_col_ = 0;  // 1-based terminal position; 0 = unknown
   bool look_known_ = false;
@@ -108,7 +110,7 @@ class TerminalWriter {
   bool save_restore_ = false;
   int target_row_ = 0, target_col_ = 0;  // where the frame leaves the cursor; 0: nowhere in particular
   bool saved_ = false;
-  Pen saved_pen_{};
+  TerminalPen saved_pen_{};
   bool saved_pen_known_ = false;
 };
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/terminal_codes.h"
 #include "toolkit/help_window.h"
 #include "toolkit/screen_save.h"
 
@@ -66,7 +66,7 @@ void Signal(Toolkit& tk, ErrorSignal s) {
 std::vector<std::string> CharacterMapKeys() { return KeyNames(std::span(kMapKeys)); }
 HelpText CharacterMapHelp() { return kMapHelp; }
 
-bool InsertableCharacter(std::uint8_t code) { return !codepage::ActsOnTerminal(code); }
+bool InsertableCharacter(std::uint8_t code) { return !CallersTerminalActsOn(code); }
 
 std::optional<std::uint8_t> ChooseCharacter(Toolkit& tk, const Theme& theme, ErrorSignal signal) {
   tk.HideMouse();

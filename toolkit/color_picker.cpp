@@ -37,19 +37,21 @@ constexpr const char* kNames[kColors] = {
 // current one and the first background of its page), chooses, or closes.
 struct ColorStep {
   enum Kind { kMove, kChoose, kLeave } kind = kMove;
-  ColorChoice (*to)(ColorChoice c, int pageStart) = nullptr;
+  ColorPair (*to)(ColorPair c, int pageStart) = nullptr;
 };
-ColorChoice Left(ColorChoice c, int) { return {(c.foreground + kColors - 1) % kColors, c.background}; }
-ColorChoice Right(ColorChoice c, int) { return {(c.foreground + 1) % kColors, c.background}; }
-ColorChoice Up(ColorChoice c, int page) {
-  return {c.foreground, page + (c.background - page + kRowsPerPage - 1) % kRowsPerPage};
+ColorPair Left(ColorPair c, int) { return {(c.Foreground() + kColors - 1) % kColors, c.CodedBackground()}; }
+ColorPair Right(ColorPair c, int) { return {(c.Foreground() + 1) % kColors, c.CodedBackground()}; }
+ColorPair Up(ColorPair c, int page) {
+  return {c.Foreground(), page + (c.CodedBackground() - page + kRowsPerPage - 1) % kRowsPerPage};
 }
-ColorChoice Down(ColorChoice c, int page) { return {c.foreground, page + (c.background - page + 1) % kRowsPerPage}; }
-ColorChoice First(ColorChoice c, int) { return {0, c.background}; }
-ColorChoice Last(ColorChoice c, int) { return {kColors - 1, c.background}; }
-ColorChoice Top(ColorChoice c, int page) { return {c.foreground, page}; }
-ColorChoice Bottom(ColorChoice c, int page) { return {c.foreground, page + kRowsPerPage - 1}; }
-ColorChoice OtherPage(ColorChoice c, int) { return {c.foreground, (c.background + kRowsPerPage) % kColors}; }
+ColorPair Down(ColorPair c, int page) {
+  return {c.Foreground(), page + (c.CodedBackground() - page + 1) % kRowsPerPage};
+}
+ColorPair First(ColorPair c, int) { return {0, c.CodedBackground()}; }
+ColorPair Last(ColorPair c, int) { return {kColors - 1, c.CodedBackground()}; }
+ColorPair Top(ColorPair c, int page) { return {c.Foreground(), page}; }
+ColorPair Bottom(ColorPair c, int page) { return {c.Foreground(), page + kRowsPerPage - 1}; }
+ColorPair OtherPage(ColorPair c, int) { return {c.Foreground(), (c.CodedBackground() + kRowsPerPage) % kColors}; }
 
 constexpr KeyRow<ColorStep> kColorKeys[] = {
     {keys::Ext(Scan::Left), {.to = Left}, ""},  {keys::Ext(Scan::Right), {.to = Right}, ""},
@@ -69,18 +71,18 @@ int ColOf(int foreground) { return kLeft + 2 + foreground * kCellWidth; }
 
 std::vector<std::string> ColorPickerKeys() { return KeyNames(std::span(kColorKeys)); }
 
-std::optional<ColorChoice> ChooseColor(Toolkit& tk, const Theme& theme, ColorChoice initial) {
+std::optional<ColorPair> ChooseColor(Toolkit& tk, const Theme& theme, ColorPair initial) {
   tk.HideMouse();
   ScreenSave kept(tk, kWindow, 1, ScreenSave::Fallback::kCopyGrid);
   tk.DrawBox(kWindow, {.style = 1, .border = theme.accent, .fill = theme.normal, .shadow = 1});
-  ColorChoice current{std::clamp(initial.foreground, 0, 15), std::clamp(initial.background, 0, 15)};
+  ColorPair current = initial;
 
   // A sample in its own colours, blinking ones steady; the current one in brackets.
   auto drawCell = [&](int foreground, int background) {
-    const bool lit = foreground == current.foreground && background == current.background;
+    const bool lit = foreground == current.Foreground() && background == current.CodedBackground();
     const std::string text{lit ? '[' : ' ', Hex(background), Hex(foreground), lit ? ']' : ' '};
     // Straight into the cells: black on black (attribute 0) is a sample here, not "keep".
-    const TextAttribute attr = Toolkit::MakeAttribute(foreground, background & 7);
+    const TextAttribute attr = ColorPair(foreground, background).Steady().Attribute();
     for (int i = 0; i < kCellWidth; ++i) {
       tk.console().Put(RowOf(background), ColOf(foreground) + i,
                        Cell{static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]), attr});
@@ -88,7 +90,7 @@ std::optional<ColorChoice> ChooseColor(Toolkit& tk, const Theme& theme, ColorCho
   };
   int shownPage = -1;
   auto drawPage = [&] {
-    const int page = current.background / kRowsPerPage;
+    const int page = current.CodedBackground() / kRowsPerPage;
     if (page != shownPage) {
       shownPage = page;
       tk.DrawBox(kWindow, {.style = 1, .border = theme.accent, .fill = theme.normal, .shadow = 0});
@@ -98,9 +100,9 @@ std::optional<ColorChoice> ChooseColor(Toolkit& tk, const Theme& theme, ColorCho
         for (int f = 0; f < kColors; ++f) drawCell(f, b);
       }
     }
-    std::string status = std::string{'@', Hex(current.background), Hex(current.foreground), '@', ' ', ' '} +
-                         kNames[current.foreground] + " on " + kNames[current.background & 7] +
-                         (current.background >= 8 ? ", blinking" : "");
+    std::string status = std::string{'@', Hex(current.CodedBackground()), Hex(current.Foreground()), '@', ' ', ' '} +
+                         kNames[current.Foreground()] + " on " + kNames[current.Background()] +
+                         (current.Blink() ? ", blinking" : "");
     const std::string hint = page == 0 ? "Tab: blinking" : "Tab: steady";
     status.resize(static_cast<std::size_t>(kColors * kCellWidth - hint.size()), ' ');
     tk.PrintAt(status + hint, kStatusRow, kLeft + 2, theme.normal);
@@ -109,9 +111,9 @@ std::optional<ColorChoice> ChooseColor(Toolkit& tk, const Theme& theme, ColorCho
 
   for (;;) {
     const InputEvent e = tk.NextEvent();
-    ColorChoice next = current;
+    ColorPair next = current;
     bool choose = false;
-    const int pageStart = current.background / kRowsPerPage * kRowsPerPage;
+    const int pageStart = current.CodedBackground() / kRowsPerPage * kRowsPerPage;
     if (e.kind == InputEvent::Kind::kRightButton) {
       tk.WaitMouseRelease();
       return std::nullopt;
@@ -132,11 +134,12 @@ std::optional<ColorChoice> ChooseColor(Toolkit& tk, const Theme& theme, ColorCho
       tk.PlaySound(11);
       continue;
     }
-    const ColorChoice old = current;
+    const ColorPair old = current;
     current = next;
-    if (old.background / kRowsPerPage == current.background / kRowsPerPage) drawCell(old.foreground, old.background);
+    if (old.CodedBackground() / kRowsPerPage == current.CodedBackground() / kRowsPerPage)
+      drawCell(old.Foreground(), old.CodedBackground());
     if (choose) return current;
-    drawCell(current.foreground, current.background);
+    drawCell(current.Foreground(), current.CodedBackground());
     drawPage();
   }
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <new>
 
+#include "platform/color_pair.h"
 #include "toolkit/toolkit.h"
 
 namespace quirno {
@@ -58,7 +59,8 @@ bool OnScreen(int top, int left, int bottom, int right) {
 }  // namespace
 
 TextAttribute Toolkit::MakeAttribute(int foreground, int background) {
-  return static_cast<TextAttribute>((foreground & 15) | ((background & 7) << 4) | ((foreground & 16) ? 128 : 0));
+  // A foreground of 16-31 is the colour 0-15 blinking.
+  return ColorPair(foreground, (background & 7) | (foreground & 16 ? 8 : 0)).Attribute();
 }
 
 void Toolkit::PrintAt(std::string_view text, int row, int col, int attr) {
@@ -69,7 +71,7 @@ void Toolkit::PrintAt(std::string_view text, int row, int col, int attr) {
       const int r = index / Console::kCols + 1, c = index % Console::kCols + 1;
       Cell cell = console_.Get(r, c);
       cell.ch = ch;
-      if (attr != 0) cell.attr = static_cast<std::uint8_t>(attr);
+      if (attr != kKeepAttribute) cell.attr = static_cast<std::uint8_t>(attr);
       console_.Put(r, c, cell);
     }
     ++index;

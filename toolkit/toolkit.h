@@ -99,7 +99,8 @@ class Toolkit {
   // The zone holding the cell, 1 for zones[0]; 0 for none (a zone whose first
   // row is 0 ends the table); -1 without a mouse.
   int ZoneAt(std::span<const HitZone> zones, int row, int col) const;
-  // The number formatted by its mask, with `fill` (0 = blank) in front of the digits.
+  // The number formatted by its mask, with `fill` (0 = blank) in front of the
+  // digits, printed as PrintAt prints (kKeepAttribute included).
   void PrintNumberAt(int row, int col, std::string_view number, std::string_view mask, TextAttribute attr, int fill);
   // Waits until a key or a mouse button comes; the pointer is shown while it waits.
   // Wheel notches (Scan::WheelUp/WheelDown keys) come only when asked for.
@@ -114,6 +115,13 @@ class Toolkit {
   void AcceptWheel(bool on) { accept_wheel_ = on; }
 
   // --- drawing (never moves the cursor)
+  // An attribute of 0 (black on black, which no text is drawn in) means "keep
+  // each cell's attribute": PrintAt and PrintNumberAt then write the
+  // characters only. A sample that must show black on black puts its cells
+  // into the console itself.
+  static constexpr int kKeepAttribute = 0;
+  // The text into consecutive cells from (row, col), wrapping to the next row;
+  // in `attr`, or each cell keeping its own for kKeepAttribute.
   void PrintAt(std::string_view text, int row, int col, int attr);
   // Decimal text as the program's number-to-text conversion makes it: a
   // leading blank or minus sign, then the digits.

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "domain/bulletin_form.h"
-#include "domain/export/look_alikes.h"
 #include "domain/program_config.h"
+#include "platform/terminal_codes.h"
 #include "platform/text.h"
 
 namespace quirno {
@@ -17,16 +17,10 @@ namespace {
 constexpr char kEsc = '\x1b';
 constexpr char kEndOfFile = '\x1a';
 
-// PC colour number -> ANSI colour number (red and blue swap places).
-constexpr int kAnsiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-struct Pen {
-  int fg = 7;  // 0-15; 8-15 are drawn bold
-  int bg = 0;  // 0-7
-  bool blink = false;
-  bool bold() const { return fg >= 8; }
-  friend bool operator==(const Pen&, const Pen&) = default;
-};
+// What SGR 0 leaves: light grey on black.
+constexpr ColorPair kPlain(7, 0);
+// Foregrounds 8-15 are drawn bold.
+bool Bold(ColorPair c) { return c.Foreground() >= 8; }
 
 class Writer {
  public:
@@ -34,14 +28,13 @@ class Writer {
 
   void Reset() {
     out_ += "\x1b[0m";
-    pen_ = Pen{};
+    pen_ = kPlain;
   }
 
   // A blank shows no foreground: that part of the pen stays as it is. Its
   // blink bit shows, as a bright background in iCE viewers, so it is the cell's.
-  void Cell(unsigned char ch, std::uint8_t boardAttr) {
-    Pen want{boardAttr & 15, (boardAttr >> 4) & 7, (boardAttr & 0x80) != 0};
-    if (ch == ' ' && pen_) want.fg = pen_->fg;
+  void Cell(unsigned char ch, ColorPair want) {
+    if (ch == ' ' && pen_) want = want.WithForeground(pen_->Foreground());
     Select(want);
     out_ += static_cast<char>(ch);
   }
@@ -61,15 +54,15 @@ class Writer {
   }
 
   void PlainPen() {
-    if (pen_ && (pen_->bg != 0 || pen_->blink)) Select(Pen{pen_->fg, 0, false});
+    if (pen_ && pen_->CodedBackground() != 0) Select(ColorPair(pen_->Foreground(), 0));
   }
 
   void Finish() {
-    if (pen_ && !(*pen_ == Pen{})) Reset();
+    if (pen_ && *pen_ != kPlain) Reset();
   }
 
  private:
-  void Select(const Pen& want) {
+  void Select(ColorPair want) {
     if (pen_ && *pen_ == want) return;
     std::string params;
     auto add = [&](int n) {
@@ -77,17 +70,17 @@ class Writer {
       params += std::to_string(n);
     };
     // Only SGR 0 takes bold or blink away again.
-    if (!pen_ || (pen_->bold() && !want.bold()) || (pen_->blink && !want.blink)) {
+    if (!pen_ || (Bold(*pen_) && !Bold(want)) || (pen_->Blink() && !want.Blink())) {
       add(0);
-      if (want.bold()) add(1);
-      if (want.blink) add(5);
-      add(30 + kAnsiColor[want.fg & 7]);
-      add(40 + kAnsiColor[want.bg]);
+      if (Bold(want)) add(1);
+      if (want.Blink()) add(5);
+      add(30 + AnsiColorOf(want.Foreground()));
+      add(40 + AnsiColorOf(want.Background()));
     } else {
-      if (want.bold() && !pen_->bold()) add(1);
-      if (want.blink && !pen_->blink) add(5);
-      if ((want.fg & 7) != (pen_->fg & 7)) add(30 + kAnsiColor[want.fg & 7]);
-      if (want.bg != pen_->bg) add(40 + kAnsiColor[want.bg]);
+      if (Bold(want) && !Bold(*pen_)) add(1);
+      if (want.Blink() && !pen_->Blink()) add(5);
+      if (AnsiColorOf(want.Foreground()) != AnsiColorOf(pen_->Foreground())) add(30 + AnsiColorOf(want.Foreground()));
+      if (want.Background() != pen_->Background()) add(40 + AnsiColorOf(want.Background()));
     }
     out_ += kEsc;
     out_ += '[';
@@ -97,12 +90,12 @@ class Writer {
   }
 
   std::string& out_;
-  std::optional<Pen> pen_;  // unknown until the first colour is sent
+  std::optional<ColorPair> pen_;  // unknown until the first colour is sent
 };
 
 // Blank and black: what a cleared screen already shows.
 bool Plain(const CallersView& view, int row, int col) {
-  return TerminalSafe(view.At(row, col).ch) == ' ' && (view.BoardAttr(row, col) & 0xF0) == 0;
+  return LookAlikeOf(view.At(row, col).ch) == ' ' && view.ColorsAt(row, col).CodedBackground() == 0;
 }
 
 // `cat` shows the SAUCE record too: a control in a name or a sample value
@@ -147,7 +140,7 @@ std::string Art(const CallersView& view, std::vector<int>* rowBytes) {
   // colour (that of the full row's last cell, or of the next cell written),
   // the rest of that row is cleared to black.
   bool afterFullRow = false;
-  std::uint8_t wrapBackground = 0;
+  int wrapBackground = 0;
   for (int row = 1; row <= view.rows; ++row) {
     if (rowBytes && row > 1) {
       rowBytes->push_back(static_cast<int>(out.size() - rowStart));
@@ -156,13 +149,13 @@ std::string Art(const CallersView& view, std::vector<int>* rowBytes) {
     int end = CallerCursor::kCols;
     while (end > 0 && Plain(view, row, end)) --end;
     if (afterFullRow) end = std::max(end, 1);
-    for (int col = 1; col <= end; ++col) w.Cell(TerminalSafe(view.At(row, col).ch), view.BoardAttr(row, col));
+    for (int col = 1; col <= end; ++col) w.Cell(LookAlikeOf(view.At(row, col).ch), view.ColorsAt(row, col));
     if (end == CallerCursor::kCols) {
       afterFullRow = true;
-      wrapBackground = view.BoardAttr(row, end) & 0x70;
+      wrapBackground = view.ColorsAt(row, end).Background();
       continue;
     }
-    if (afterFullRow && (wrapBackground != 0 || (view.BoardAttr(row, 1) & 0x70) != 0)) w.ClearRestOfRow();
+    if (afterFullRow && (wrapBackground != 0 || view.ColorsAt(row, 1).Background() != 0)) w.ClearRestOfRow();
     afterFullRow = false;
     w.LineEnd();
   }

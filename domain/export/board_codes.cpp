@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "domain/callers_view.h"
-#include "domain/export/look_alikes.h"
 #include "domain/program_config.h"
+#include "platform/terminal_codes.h"
 #include "platform/text.h"
 
 namespace quirno {
@@ -167,7 +167,7 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target, c
   Exported result;
   std::string out;
   std::vector<bool> literalPipe;  // per byte of out
-  ColorPair color{7, 0};          // the colour in force, as the caller's view sets it
+  ColorPair color(7, 0);          // the colour in force, as the caller's view sets it
   int shown = 0;                  // the characters the line shows so far, with the sample values
   bool pauseOff = false;          // a @NOPAUSE@ was written
   auto note = [&](std::string text) {
@@ -181,7 +181,7 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target, c
   };
   auto text = [&](std::string_view s) {
     for (const char raw : s) {
-      const char c = static_cast<char>(TerminalSafe(static_cast<std::uint8_t>(raw)));
+      const char c = static_cast<char>(LookAlikeOf(static_cast<std::uint8_t>(raw)));
       ++shown;
       if (target == BoardCodes::kSynchronet && c == '\x01') {
         code(
@@ -193,7 +193,7 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target, c
       // colour in force, set again between them, keeps them apart and shows nothing.
       if (target == BoardCodes::kSynchronet && c == '[' && !out.empty() &&
           (out.back() == '`' || out.back() == '\xA3')) {
-        code(ColorCode(color.foreground, color.background, target));
+        code(ColorCode(color.Foreground(), color.CodedBackground(), target));
       }
       out += c;
       literalPipe.push_back(target == BoardCodes::kPipe && c == '|');
@@ -217,10 +217,10 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target, c
     const int width = ShownWidth(line, samples);
     if (afterFullRow && width == 0) {
       // A blank where the caller's view leaves the cell as the screen was cleared.
-      const bool plain = color.foreground == 7 && color.background == 0;
+      const bool plain = color == ColorPair(7, 0);
       if (!plain) code(ColorCode(7, 0, target));
       code(" ");
-      if (!plain) code(ColorCode(color.foreground, color.background, target));
+      if (!plain) code(ColorCode(color.Foreground(), color.CodedBackground(), target));
     }
     for (const DisplayToken& t : ScanDisplayLine(line)) {
       switch (t.kind) {
@@ -228,7 +228,7 @@ Exported TranslateDisplayFile(std::string_view displayFile, BoardCodes target, c
           text(t.text);
           break;
         case DisplayToken::kColor:
-          color = {t.foreground, t.background};
+          color = ColorPair(t.foreground, t.background);
           if (target == BoardCodes::kPcBoard && t.foreground == 15 && t.background == 15) {
             const Exported::StandIn standIn{"@FF@", "@X7F, not blinking"};
             if (std::find(result.standIns.begin(), result.standIns.end(), standIn) == result.standIns.end()) {

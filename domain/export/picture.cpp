@@ -52,8 +52,8 @@ std::vector<png_byte> Pixels(const CallersView& view) {
   std::vector<png_byte> pixels(stride * static_cast<std::size_t>(view.rows) * vga::kGlyphHeight, 0);
   for (int row = 1; row <= view.rows; ++row) {
     for (int col = 1; col <= CallerCursor::kCols; ++col) {
-      const std::uint8_t attr = view.BoardAttr(row, col);
-      const int fg = attr & 15, bg = (attr >> 4) & 7;
+      const ColorPair colors = view.ColorsAt(row, col);
+      const int fg = colors.Foreground(), bg = colors.Background();
       const std::uint8_t* glyph = vga::kGlyphs[view.At(row, col).ch];
       for (int y = 0; y < vga::kGlyphHeight; ++y) {
         png_byte* line = pixels.data() + stride * static_cast<std::size_t>((row - 1) * vga::kGlyphHeight + y);

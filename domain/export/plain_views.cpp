@@ -7,7 +7,7 @@
 #include <string>
 
 #include "domain/callers_view.h"
-#include "domain/export/look_alikes.h"
+#include "platform/terminal_codes.h"
 
 namespace quirno {
 namespace {
@@ -19,7 +19,7 @@ constexpr char kAvatarCommand = '\x16', kAvatarRepeat = '\x19';
 std::uint8_t AvatarSafe(std::uint8_t ch) {
   if (ch == 22) return 220;  // thick bar: lower half block
   if (ch == 25) return 'v';  // arrow down
-  return TerminalSafe(ch);
+  return LookAlikeOf(ch);
 }
 
 // The row's cells up to its last that shows something; after a row filled to
@@ -30,7 +30,8 @@ struct RowSpan {
 };
 RowSpan Span(const CallersView& view, int row, bool afterFull, bool colors) {
   int end = CallerCursor::kCols;
-  while (end > 0 && TerminalSafe(view.At(row, end).ch) == ' ' && (!colors || (view.BoardAttr(row, end) & 0x70) == 0)) {
+  while (end > 0 && LookAlikeOf(view.At(row, end).ch) == ' ' &&
+         (!colors || view.ColorsAt(row, end).Background() == 0)) {
     --end;
   }
   if (afterFull) end = std::max(end, 1);
@@ -42,12 +43,12 @@ class AvatarWriter {
   explicit AvatarWriter(std::string& out) : out_(out) {}
   void Cleared() {
     out_ += kClear;
-    pen_ = 0x03;  // a clear screen leaves Avatar's cyan
+    pen_ = ColorPair(3, 0);  // a clear screen leaves Avatar's cyan
   }
   // A blank shows only its background: it takes any foreground and blink.
-  void Run(std::uint8_t ch, std::uint8_t attr, int n) {
-    if (ch == ' ' && pen_ && (*pen_ & 0x70) == (attr & 0x70)) attr = *pen_;
-    Select(attr);
+  void Run(std::uint8_t ch, ColorPair colors, int n) {
+    if (ch == ' ' && pen_ && pen_->Background() == colors.Background()) colors = *pen_;
+    Select(colors);
     while (n > 0) {
       const int take = std::min(n, 255);
       if (take > 3) {
@@ -62,7 +63,7 @@ class AvatarWriter {
   }
   // A new line may scroll in a row in the current background: it must be black.
   void Black() {
-    if (pen_ && (*pen_ & 0x70) != 0) Select(static_cast<std::uint8_t>(*pen_ & 0x8F));
+    if (pen_ && pen_->Background() != 0) Select(pen_->WithBackground(0));
   }
   void LineEnd() {
     Black();
@@ -74,19 +75,20 @@ class AvatarWriter {
     out_ += '\x07';
   }
   void Finish() {
-    if (pen_ && *pen_ != 0x07) Select(0x07);
+    if (pen_ && *pen_ != ColorPair(7, 0)) Select(ColorPair(7, 0));
   }
 
  private:
-  void Select(std::uint8_t attr) {
-    if (pen_ && *pen_ == attr) return;
+  // Avatar's attribute byte is the PC's.
+  void Select(ColorPair colors) {
+    if (pen_ && *pen_ == colors) return;
     out_ += kAvatarCommand;
     out_ += '\x01';
-    out_ += static_cast<char>(attr);
-    pen_ = attr;
+    out_ += static_cast<char>(colors.Attribute());
+    pen_ = colors;
   }
   std::string& out_;
-  std::optional<std::uint8_t> pen_;
+  std::optional<ColorPair> pen_;
 };
 
 }  // namespace
@@ -99,7 +101,7 @@ Exported PlainAsciiExport(const ExportSource& source) {
   bool afterFull = false;
   for (int row = 1; row <= view.rows; ++row) {
     const RowSpan span = Span(view, row, afterFull, false);
-    for (int col = 1; col <= span.end; ++col) out += static_cast<char>(TerminalSafe(view.At(row, col).ch));
+    for (int col = 1; col <= span.end; ++col) out += static_cast<char>(LookAlikeOf(view.At(row, col).ch));
     afterFull = span.full;
     if (!span.full) out += "\r\n";
   }
@@ -112,26 +114,27 @@ Exported AvatarExport(const ExportSource& source) {
   AvatarWriter w(result.bytes);
   if (view.clearsScreen) w.Cleared();
   bool afterFull = false;
-  std::uint8_t wrapBackground = 0;
+  int wrapBackground = 0;
   for (int row = 1; row <= view.rows; ++row) {
     const RowSpan span = Span(view, row, afterFull, true);
     for (int col = 1; col <= span.end;) {
-      const std::uint8_t ch = AvatarSafe(view.At(row, col).ch), attr = view.BoardAttr(row, col);
+      const std::uint8_t ch = AvatarSafe(view.At(row, col).ch);
+      const ColorPair colors = view.ColorsAt(row, col);
       int n = 1;
-      while (
-          col + n <= span.end && AvatarSafe(view.At(row, col + n).ch) == ch &&
-          (ch == ' ' ? (view.BoardAttr(row, col + n) & 0x70) == (attr & 0x70) : view.BoardAttr(row, col + n) == attr)) {
+      while (col + n <= span.end && AvatarSafe(view.At(row, col + n).ch) == ch &&
+             (ch == ' ' ? view.ColorsAt(row, col + n).Background() == colors.Background()
+                        : view.ColorsAt(row, col + n) == colors)) {
         ++n;
       }
-      w.Run(ch, attr, n);
+      w.Run(ch, colors, n);
       col += n;
     }
     if (span.full) {
       afterFull = true;
-      wrapBackground = view.BoardAttr(row, span.end) & 0x70;
+      wrapBackground = view.ColorsAt(row, span.end).Background();
       continue;
     }
-    if (afterFull && (wrapBackground != 0 || (view.BoardAttr(row, 1) & 0x70) != 0)) w.ClearRestOfRow();
+    if (afterFull && (wrapBackground != 0 || view.ColorsAt(row, 1).Background() != 0)) w.ClearRestOfRow();
     afterFull = false;
     w.LineEnd();
   }

@@ -10,15 +10,6 @@
 namespace quirno {
 namespace {
 
-// PC colour number -> ANSI colour number (red and blue swap places).
-constexpr int kAnsiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-struct Pen {
-  int fg = 7;  // 0-15
-  int bg = 0;  // 0-7
-  bool blink = false;
-};
-
 void AddParam(std::string& params, const std::string& p) {
   if (!params.empty()) params += ';';
   params += p;
@@ -30,14 +21,16 @@ std::string Rgb(int base, int pc) {
 }
 
 // The parameters that take the terminal from `from` (nothing known after SGR 0) to `to`.
-std::string Change(const std::optional<Pen>& from, const Pen& to, TerminalColors colors) {
+std::string Change(const std::optional<ColorPair>& from, ColorPair to, TerminalColors colors) {
   std::string params;
   const bool trueColor = colors == TerminalColors::kTrueColor;
-  if (!from || from->fg != to.fg) {
-    AddParam(params, trueColor ? Rgb(38, to.fg) : std::to_string((to.fg < 8 ? 30 : 90) + kAnsiColor[to.fg & 7]));
+  const int fg = to.Foreground(), bg = to.Background();
+  if (!from || from->Foreground() != fg) {
+    AddParam(params, trueColor ? Rgb(38, fg) : std::to_string((fg < 8 ? 30 : 90) + AnsiColorOf(fg)));
   }
-  if (!from || from->bg != to.bg) AddParam(params, trueColor ? Rgb(48, to.bg) : std::to_string(40 + kAnsiColor[to.bg]));
-  if (from ? from->blink != to.blink : to.blink) AddParam(params, to.blink ? "5" : "25");
+  if (!from || from->Background() != bg)
+    AddParam(params, trueColor ? Rgb(48, bg) : std::to_string(40 + AnsiColorOf(bg)));
+  if (from ? from->Blink() != to.Blink() : to.Blink()) AddParam(params, to.Blink() ? "5" : "25");
   return params;
 }
 
@@ -49,12 +42,11 @@ std::string TerminalText(const CallersView& view, TerminalColors colors) {
   std::string out;
   for (int row = 1; row <= view.rows; ++row) {
     int end = CallerCursor::kCols;
-    while (end > 0 && IsBlank(view.At(row, end).ch) && (view.BoardAttr(row, end) & 0x70) == 0) --end;
-    std::optional<Pen> pen;  // the terminal's own colours until the first cell
+    while (end > 0 && IsBlank(view.At(row, end).ch) && view.ColorsAt(row, end).Background() == 0) --end;
+    std::optional<ColorPair> pen;  // the terminal's own colours until the first cell
     for (int col = 1; col <= end; ++col) {
       if (colors != TerminalColors::kNone) {
-        const std::uint8_t attr = view.BoardAttr(row, col);
-        const Pen want{attr & 15, (attr >> 4) & 7, (attr & 0x80) != 0};
+        const ColorPair want = view.ColorsAt(row, col);
         if (const std::string params = Change(pen, want, colors); !params.empty()) out += "\x1b[" + params + 'm';
         pen = want;
       }

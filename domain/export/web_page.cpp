@@ -71,17 +71,17 @@ std::string WebPage(const CallersView& view, std::string_view title) {
     grid += "<div>";
     for (int col = 1; col <= CallerCursor::kCols;) {
       const Cell cell = view.At(row, col);
-      std::uint8_t attr = view.BoardAttr(row, col);
+      ColorPair colors = view.ColorsAt(row, col);
       int span = 1;
       if (Blank(cell.ch)) {
-        attr &= 0x7F;  // a blank shows no blinking
+        colors = colors.Steady();  // a blank shows no blinking
         while (col + span <= CallerCursor::kCols && Blank(view.At(row, col + span).ch) &&
-               (view.BoardAttr(row, col + span) & 0x7F) == attr) {
+               view.ColorsAt(row, col + span).Steady() == colors) {
           ++span;
         }
       }
-      used[attr] = true;
-      grid += "<i class=" + ClassName(attr);
+      used[colors.Attribute()] = true;
+      grid += "<i class=" + ClassName(colors.Attribute());
       if (span > 1) grid += " style=--n:" + std::to_string(span);
       grid += '>';
       if (Blank(cell.ch)) {
@@ -107,9 +107,10 @@ std::string WebPage(const CallersView& view, std::string_view title) {
   out += kStyle;
   for (int attr = 0; attr < 256; ++attr) {
     if (!used[static_cast<std::size_t>(attr)]) continue;
-    out += '.' + ClassName(static_cast<std::uint8_t>(attr)) + "{color:" + Hex(vga::kPalette[attr & 15]) +
-           ";background:" + Hex(vga::kPalette[(attr >> 4) & 7]);
-    if (attr & 0x80) {
+    const ColorPair colors = ColorPair::FromAttribute(static_cast<std::uint8_t>(attr));
+    out += '.' + ClassName(colors.Attribute()) + "{color:" + Hex(vga::kPalette[colors.Foreground()]) +
+           ";background:" + Hex(vga::kPalette[colors.Background()]);
+    if (colors.Blink()) {
       out += ';';
       out += kBlink;
     }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "domain/bulletin_writer.h"
-#include "platform/codepage.h"
+#include "platform/terminal_codes.h"
 
 namespace quirno {
 namespace {
@@ -263,7 +263,7 @@ TEST(DisplayFileImport, RandomFormsWriteBackTheSameBytes) {
     std::string s(static_cast<std::size_t>(pick(0, max)), ' ');
     for (char& c : s) {
       do c = pick(0, 3) ? byte() : ' ';
-      while (c != '\0' && codepage::ActsOnTerminal(static_cast<std::uint8_t>(c)));
+      while (c != '\0' && CallersTerminalActsOn(static_cast<std::uint8_t>(c)));
     }
     return s;
   };

@@ -14,9 +14,9 @@
 #include "domain/bulletin_writer.h"
 #include "domain/callers_view.h"
 #include "domain/export/export.h"
-#include "domain/export/look_alikes.h"
 #include "domain/export_test_forms.h"
 #include "platform/codepage.h"
+#include "platform/terminal_codes.h"
 #include "support/test_support.h"
 
 namespace quirno {
@@ -136,7 +136,7 @@ TEST_P(ScreenRead, DrawsTheBodyLines) {
   }
   for (const std::string& line : BodyOf(out.form)) {
     EXPECT_LE(line.size(), BulletinForm::kLineWidth);
-    for (const char ch : line) EXPECT_FALSE(codepage::ActsOnTerminal(static_cast<std::uint8_t>(ch))) << line;
+    for (const char ch : line) EXPECT_FALSE(CallersTerminalActsOn(static_cast<std::uint8_t>(ch))) << line;
   }
 }
 
@@ -243,7 +243,7 @@ Compared CompareViews(const BulletinForm& a, const BulletinForm& b, const Progra
         ++c.differences;
         continue;
       }
-      const std::uint8_t ca = TerminalSafe(va.At(r, col).ch), cb = TerminalSafe(vb.At(r, col).ch);
+      const std::uint8_t ca = LookAlikeOf(va.At(r, col).ch), cb = LookAlikeOf(vb.At(r, col).ch);
       // A glyph in the colour of its background shows as a blank (PCBoard's black on black blinks).
       const auto hidden = [](std::uint8_t attr) { return (attr & 15) == ((attr >> 4) & 7); };
       const bool blank = ca == ' ' || ca == 255 || (hidden(va.BoardAttr(r, col)) && hidden(vb.BoardAttr(r, col)));
@@ -264,7 +264,7 @@ std::vector<test::ExportForm> RandomForms(int count) {
   auto glyph = [&] {
     int b;
     do b = pick(0, 3) ? pick(32, 126) : pick(1, 255);
-    while (b == '@' || b == '|' || codepage::ActsOnTerminal(static_cast<std::uint8_t>(b)) || TerminalSafe(b) != b ||
+    while (b == '@' || b == '|' || CallersTerminalActsOn(static_cast<std::uint8_t>(b)) || LookAlikeOf(b) != b ||
            b == 22 || b == 25 || b == 1);
     return static_cast<char>(b);
   };
@@ -384,7 +384,7 @@ TEST(ScreenImport, RandomBytesLeaveNoTerminalControlInTheForm) {
       ASSERT_LE(out.form.LineCount(), BulletinForm::kMaxLines);
       for (int i = 1; i <= out.form.LineCount(); ++i) {
         for (const char c : out.form.BodyLine(i)) {
-          ASSERT_FALSE(c != '\0' && codepage::ActsOnTerminal(static_cast<std::uint8_t>(c))) << round;
+          ASSERT_FALSE(c != '\0' && CallersTerminalActsOn(static_cast<std::uint8_t>(c))) << round;
         }
       }
     }

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "platform/terminal_codes.h"
+
 namespace quirno::codepage {
 namespace {
 
@@ -109,7 +111,7 @@ TEST(Codepage, TerminalSafeText) {
 TEST(Codepage, CodesATerminalActsOn) {
   std::string acting;
   for (int code = 0; code < 256; ++code) {
-    if (ActsOnTerminal(static_cast<std::uint8_t>(code))) acting += std::to_string(code) + " ";
+    if (CallersTerminalActsOn(static_cast<std::uint8_t>(code))) acting += std::to_string(code) + " ";
   }
   EXPECT_EQ(acting, "0 7 8 9 10 12 13 26 27 ");
   EXPECT_EQ(TextCodeOf(U'\u2022'), std::optional<std::uint8_t>(249));  // bullet

@@ -42,17 +42,17 @@ TEST_F(Pickers, ColourOpensOnTheGivenColourAndMovesToTheChosenOne) {
 
   before = con.Cells();  // a picker stopped mid-way leaves its box: the next one puts that back
   con.Push(keys::kEnter);
-  std::optional<ColorChoice> chosen;
+  std::optional<ColorPair> chosen;
   ASSERT_TRUE(test::RunUntilIdle([&] { chosen = ChooseColor(tk, Theme{}, {14, 1}); }));
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(*chosen, (ColorChoice{14, 1}));
+  EXPECT_EQ(*chosen, ColorPair(14, 1));
   ExpectScreenBack();
 }
 
 TEST_F(Pickers, ColourKeysTabToBlinkingAndClicks) {
   struct Case {
     std::vector<KeyPress> keys;
-    ColorChoice expected;
+    ColorPair expected;
   };
   const std::vector<Case> cases = {
       {{keys::Ext(Scan::Home), keys::Ext(Scan::PgDn), keys::kEnter}, {0, 7}},
@@ -62,24 +62,24 @@ TEST_F(Pickers, ColourKeysTabToBlinkingAndClicks) {
   };
   for (const Case& c : cases) {
     for (const KeyPress& k : c.keys) con.Push(k);
-    std::optional<ColorChoice> chosen;
+    std::optional<ColorPair> chosen;
     ASSERT_TRUE(test::RunUntilIdle([&] { chosen = ChooseColor(tk, Theme{}, {7, 0}); }));
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(*chosen, c.expected) << chosen->foreground << " " << chosen->background;
+    EXPECT_EQ(*chosen, c.expected) << chosen->Foreground() << " " << chosen->CodedBackground();
   }
   // A click on foreground 4 of background row 3 chooses it at once.
   con.Click(10, 9 + 4 * 4 + 1);
-  std::optional<ColorChoice> chosen;
+  std::optional<ColorPair> chosen;
   ASSERT_TRUE(test::RunUntilIdle([&] { chosen = ChooseColor(tk, Theme{}, {7, 0}); }));
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(*chosen, (ColorChoice{4, 3}));
+  EXPECT_EQ(*chosen, ColorPair(4, 3));
   ExpectScreenBack();
 }
 
 TEST_F(Pickers, ColourEscapeChoosesNothing) {
   con.Push(keys::Ext(Scan::Right));
   con.Push(keys::kEscape);
-  std::optional<ColorChoice> chosen{ColorChoice{}};
+  std::optional<ColorPair> chosen{ColorPair{}};
   ASSERT_TRUE(test::RunUntilIdle([&] { chosen = ChooseColor(tk, Theme{}, {7, 0}); }));
   EXPECT_FALSE(chosen);
   ExpectScreenBack();

@@ -49,7 +49,7 @@ TEST_F(ToolkitTest, PrintAtContinuesOnNextRowAndKeepsAttributesForZero) {
   tk.PrintAt(std::string(2000, 'x'), 1, 1, 0x13);
   EXPECT_EQ(Ch(25, 80), 'x');
   EXPECT_EQ(At(25, 80), 0x13);
-  tk.PrintAt("abc", 1, 79, 0);
+  tk.PrintAt("abc", 1, 79, Toolkit::kKeepAttribute);
   EXPECT_EQ(Ch(1, 79), 'a');
   EXPECT_EQ(Ch(2, 1), 'c');
   EXPECT_EQ(At(2, 1), 0x13);
