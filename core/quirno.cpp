@@ -225,8 +225,8 @@ void MainLoop(Program& p) {
     look.notice = std::exchange(p.helpNotice, {});
     const MenuChoice choice = p.pdm.Choose(p.tk, kMenuEntries, MenuExitKeys(), look, p.menu, p.item);
     p.console.SetSafeToQuit(false);
-    p.menu = choice.menu;
-    p.item = choice.item;
+    p.menu = static_cast<std::int16_t>(choice.menu);
+    p.item = static_cast<std::int16_t>(choice.item);
     if (choice.cancelled) {
       p.quit = ConfirmQuit(p);
       continue;

@@ -99,7 +99,8 @@ bool ReadHeaderLine(std::string_view line, BulletinForm& form) {
   if (!fill) return false;
   const std::string_view fillCode = line.substr(1, 4);
   constexpr std::size_t kRunsEnd = kHeaderLine - 5;  // where the box code starts
-  for (const std::int16_t position : {1, 0, 2}) {
+  constexpr std::int16_t kPositions[] = {1, 0, 2};   // centred first, as the writer's default
+  for (const std::int16_t position : kPositions) {
     for (int length = 2; length <= static_cast<int>(BulletinForm::kHeaderTextWidth) + 2; ++length) {
       const int free = kHeaderLineWidth - length;
       const int left = position == 0 ? 4 : position == 1 ? text::HalfToEven(free) : free - 4;

@@ -634,7 +634,7 @@ void PlayAvatar(std::string_view bytes, Screen& s) {
       };
       switch (c) {
         case 1:  // the attribute; bit 7 blinks, as a background 8-15 does on the board
-          s.attr = arg(2);
+          s.attr = static_cast<std::uint8_t>(arg(2));
           i += 3;
           break;
         case 2:
@@ -790,7 +790,8 @@ std::optional<BulletinForm> OwnLayout(const ImportGrid& g, ImportDialect d, cons
                               : static_cast<std::int16_t>(c0));
 
   bool header = false;
-  for (const std::int16_t position : {1, 0, 2}) {
+  constexpr std::int16_t kPositions[] = {1, 0, 2};  // centred first, as the writer's default
+  for (const std::int16_t position : kPositions) {
     for (int length = 2; length <= static_cast<int>(BulletinForm::kHeaderTextWidth) + 2 && !header; ++length) {
       const int free = kHeaderLineWidth - length;
       const int left = position == 0 ? 4 : position == 1 ? text::HalfToEven(free) : free - 4;
@@ -840,7 +841,6 @@ std::optional<BulletinForm> OwnLayout(const ImportGrid& g, ImportDialect d, cons
     form.SetFooterText(probe.FooterText());
     form.SetFooterFillChar(probe.FooterFillChar());
     if (colors) {
-      const std::uint8_t fill = left > 0 ? RunAttr(foot, 0, t) : RunAttr(foot, e, kFooterLineWidth);
       SetPair(form, fill, &BulletinForm::SetFooterFillColor, &BulletinForm::SetFooterFillBackground);
       SetPair(form, RunAttr(foot, t, e), &BulletinForm::SetFooterTextColor, &BulletinForm::SetFooterTextBackground);
     }

@@ -181,8 +181,8 @@ void DirectoryListings::TakeQueued() {
       const std::string_view changed(name, ::strnlen(name, e.len));
       std::vector<Name>& names = l.names;
       const std::uint64_t key = Key(changed);
-      const auto found =
-          std::find_if(names.begin(), names.end(), [&](const Name& n) { return n.key == key && n.name == changed; });
+      const auto found = std::find_if(names.begin(), names.end(),
+                                      [&](const Name& entry) { return entry.key == key && entry.name == changed; });
       // The event tells a directory from the rest, not a file from a link.
       const unsigned char type = (e.mask & IN_ISDIR) ? DT_DIR : DT_UNKNOWN;
       if (e.mask & (IN_CREATE | IN_MOVED_TO)) {

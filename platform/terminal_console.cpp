@@ -207,8 +207,8 @@ bool TerminalConsole::TakeInput(bool timed_out) {
   for (input::Event& e : r.events) events_.push_back(std::move(e));
   bool got = false;
   while (!events_.empty()) {
-    if (const auto* r = std::get_if<input::MouseReport>(&events_.front().what);
-        r != nullptr && !writer_.TooSmall() && input::PressesHeldButton(Mouse(), *r)) {
+    if (const auto* report = std::get_if<input::MouseReport>(&events_.front().what);
+        report != nullptr && !writer_.TooSmall() && input::PressesHeldButton(Mouse(), *report)) {
       // The old drag ends where it was, as its lost release would have ended it;
       // the new press comes with the next wait.
       MouseState released = Mouse();

@@ -53,7 +53,7 @@ struct InputEvent {
   bool Is(Scan s) const { return kind == Kind::kKey && key.ascii == 0 && IsKey(key.scan, s); }
   bool IsKeyOf(Scan s) const { return kind == Kind::kKey && IsKey(key.scan, s); }
   // The key a row names (KeyMatches).
-  bool Is(KeyPress row) const { return kind == Kind::kKey && KeyMatches(row, key); }
+  bool Is(KeyPress wanted) const { return kind == Kind::kKey && KeyMatches(wanted, key); }
 };
 
 class Toolkit {
