@@ -1,7 +1,7 @@
 // TEMPORARY: keys as text (one character, or 0 and the scan code), the form
-// the body editor and the field input still dispatch on. Only entry/, the
-// editor's exit keys in core/bulletin_text and toolkit/compat include it; it
-// goes once those read InputEvent keys from their rows.
+// the field input still dispatches on. Only entry/input.cpp and
+// toolkit/compat include it; it goes once the fields read InputEvent keys
+// from their rows.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "core/quirno.h"
 #include "entry/input.h"
 #include "entry/tedit.h"
+#include "platform/keys.h"
 #include "support/readme_keys.h"
 #include "toolkit/charmap.h"
 #include "toolkit/help_window.h"
@@ -43,6 +44,13 @@ std::vector<std::string> MainMenuKeys() {
   return names;
 }
 
+// The editor's keys: its own, then the exit keys the Bulletin Text command gives it.
+std::vector<std::string> EditorKeys() {
+  std::vector<std::string> names = BodyEditorKeys();
+  for (const KeyPress k : {keys::Ext(Scan::F10), keys::kEscape}) names.push_back(KeyName(k));
+  return names;
+}
+
 class ReadmeKeys : public ::testing::TestWithParam<Place> {};
 
 TEST_P(ReadmeKeys, AreInThePlacesRows) {
@@ -59,7 +67,7 @@ TEST_P(ReadmeKeys, AreInThePlacesRows) {
 
 INSTANTIATE_TEST_SUITE_P(Places, ReadmeKeys,
                          ::testing::Values(Place{"File list", &FilePickerKeys}, Place{"Characters", &CharacterMapKeys},
-                                           Place{"Menus", &MainMenuKeys}));
+                                           Place{"Menus", &MainMenuKeys}, Place{"Bulletin text editor", &EditorKeys}));
 
 }  // namespace
 }  // namespace quirno
