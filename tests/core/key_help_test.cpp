@@ -44,6 +44,13 @@ std::vector<std::string> MainMenuKeys() {
   return names;
 }
 
+// The fields' keys: the text field's and the number field's.
+std::vector<std::string> FieldKeys() {
+  std::vector<std::string> names = TextFieldKeys();
+  for (const std::string& n : NumberFieldKeys()) names.push_back(n);
+  return names;
+}
+
 // The editor's keys: its own, then the exit keys the Bulletin Text command gives it.
 std::vector<std::string> EditorKeys() {
   std::vector<std::string> names = BodyEditorKeys();
@@ -67,7 +74,8 @@ TEST_P(ReadmeKeys, AreInThePlacesRows) {
 
 INSTANTIATE_TEST_SUITE_P(Places, ReadmeKeys,
                          ::testing::Values(Place{"File list", &FilePickerKeys}, Place{"Characters", &CharacterMapKeys},
-                                           Place{"Menus", &MainMenuKeys}, Place{"Bulletin text editor", &EditorKeys}));
+                                           Place{"Menus", &MainMenuKeys}, Place{"Dialog fields", &FieldKeys},
+                                           Place{"Bulletin text editor", &EditorKeys}));
 
 }  // namespace
 }  // namespace quirno
