@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/help_window.h"
 #include "toolkit/theme.h"
 #include "toolkit/toolkit.h"
 
@@ -24,5 +25,7 @@ struct ColorChoice {
 std::optional<ColorChoice> ChooseColor(Toolkit& tk, const Theme& theme, ColorChoice initial);
 // The picker's keys, by name.
 std::vector<std::string> ColorPickerKeys();
+// Its F1 help, made from its rows.
+HelpText ColorPickerHelp();
 
 }  // namespace quirno

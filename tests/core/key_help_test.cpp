@@ -12,6 +12,8 @@
 #include "platform/keys.h"
 #include "support/readme_keys.h"
 #include "toolkit/charmap.h"
+#include "toolkit/code_picker.h"
+#include "toolkit/color_picker.h"
 #include "toolkit/help_window.h"
 
 namespace quirno {
@@ -24,7 +26,8 @@ std::string Joined(const std::vector<std::string>& rows) {
 }
 
 TEST(KeyHelp, EveryPlacesHelpFitsItsWindow) {
-  const HelpText helps[] = {FilePickerHelp(), CharacterMapHelp(), kBodyEditorHelp, kTextFieldHelp, kNumberFieldHelp};
+  const HelpText helps[] = {FilePickerHelp(), CharacterMapHelp(), ColorPickerHelp(), CodePickerHelp(),
+                            kBodyEditorHelp,  kTextFieldHelp,     kNumberFieldHelp};
   for (const HelpText& help : helps) {
     const std::vector<std::string> rows = HelpRows(help);
     EXPECT_LE(rows.size(), kHelpRows) << help.title << " drops its last rows:\n" << Joined(rows);
