@@ -1,5 +1,5 @@
 // The full-screen word-wrapping text editor: what each key and the mouse do to the text buffer, the key
-// tables, the help and EditText; editor_window.cpp draws it.
+// rows and the help made from them, and EditText; editor_window.cpp draws it.
 #include "entry/tedit.h"
 
 #include <algorithm>
