@@ -66,7 +66,7 @@ EditorOptions BenchOptions() {
           .wrapWidth = 78,
           .lineOutput = true,
           .look = {.style = 1, .border = theme.accent, .fill = theme.normal, .shadow = 1},
-          .exitKeys = {"\x1b"},
+          .exitKeys = {keys::kEscape},
           .painter = &Painter(),
           .liveColors = gLive};
 }

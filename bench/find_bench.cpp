@@ -117,7 +117,7 @@ void BenchSpelling() {
     EditText(tk,
              {.window = {1, 1, 24, 80},
               .wrapWidth = 78,
-              .exitKeys = {KeyText(Scan::F10)},
+              .exitKeys = {keys::Ext(Scan::F10)},
               .keepScreen = true,
               .spelling = &source},
              body);

@@ -18,7 +18,6 @@
 #include "platform/codepage.h"
 #include "platform/keys.h"
 #include "platform/spell_checker.h"
-#include "toolkit/key_text.h"  // the editor's exit keys, until it reads keys from its rows
 
 namespace quirno {
 namespace {
@@ -208,7 +207,7 @@ void CmdBulletinText(Program& p) {
                 .wrapWidth = 78,
                 .lineOutput = true,
                 .look = {.style = 1, .border = p.theme.accent, .fill = p.theme.normal, .shadow = 1},
-                .exitKeys = {KeyText(Scan::F10), "\x1b"},
+                .exitKeys = {keys::Ext(Scan::F10), keys::kEscape},
                 .help = &kBodyEditorHelp,
                 .live = &live,
                 .painter = &painter,
@@ -234,7 +233,7 @@ void CmdBulletinText(Program& p) {
   }
   StoreBody(form, lines, newCount);
 
-  bool save = edit.exitKey == KeyText(Scan::F10);
+  bool save = edit.exitKey == keys::Ext(Scan::F10);
   if (!save && changed) {
     SetMessage(p, {kWarningTitle, "You have made changes to the body of the bulletin.  If you do",
                    "not save them their information will be lost.  The information",

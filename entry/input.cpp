@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "platform/keys.h"
 #include "platform/text.h"
 #include "toolkit/charmap.h"
 #include "toolkit/help_window.h"
-#include "toolkit/key_text.h"  // temporary: the field still reads keys as text
+#include "toolkit/key_rows.h"
 
 namespace quirno {
 namespace {
@@ -53,17 +54,11 @@ int ExitIfAllowed(std::int16_t exitMask, int bit) {
   return BitIsSet(exitMask, bit) ? ExitCodeOfBit(bit) : 0;
 }
 
-// A key: its text and whether it was typed as a character without a key of its own.
-struct FieldKey {
-  std::string text;
-  bool typed = false;
-};
-
 // Reads until a key arrives; mouse events are of no interest here.
-FieldKey ReadKey(Toolkit& tk) {
-  const InputEvent e = tk.NextKey();
-  return {KeyTextOf(e), IsKey(e.key.scan, Scan::Typed)};  // temporary: the field still reads keys as text
-}
+InputEvent ReadKey(Toolkit& tk) { return tk.NextKey(); }
+
+// Whether a key was typed as a character without a key of its own.
+bool Typed(KeyPress k) { return IsKey(k.scan, Scan::Typed); }
 
 void ShowCursor(Toolkit& tk, int row, int col, int start, int end) {
   Console& c = tk.console();
@@ -149,7 +144,7 @@ class TextField {
       } else {
         ShowCursor(tk_, o_.row, o_.col + cursor_ - 1, kLineScan, kLineScan);
       }
-      const FieldKey key = ReadKey(tk_);
+      const InputEvent key = ReadKey(tk_);
       HideCursor(tk_);
       Handle(key);
     }
@@ -159,42 +154,92 @@ class TextField {
     return {static_cast<Exit>(exit_), value_};
   }
 
+  using Action = void (TextField::*)();
+  static const KeyRow<Action> kKeys[];
+  static std::span<const KeyRow<Action>> Keys();
+
  private:
-  void Handle(const FieldKey& key) {
-    const std::string& text = key.text;
-    if (o_.help != nullptr && text == KeyText(Scan::F1)) {
-      ShowHelp(tk_, Theme{}, *o_.help);
-    } else if (key.typed && text.size() == 1) {
+  void Handle(const InputEvent& e) {
+    const KeyPress key = pressed_ = e.key;
+    if (Typed(key)) {
       // A character typed on the terminal without a key of its own: any code
       // page 437 character, the PC's symbols 1-31 too, never a control key;
       // those of the codes a caller's terminal acts on (♪ is CR) are refused, as the map refuses them.
-      const auto c = static_cast<unsigned char>(text[0]);
-      if (InsertableCharacter(c)) {
-        TypeKey(c);
+      if (InsertableCharacter(key.ascii)) {
+        TypeKey(key.ascii);
       } else {
         tk_.Beep();
       }
-    } else if (text == KeyText(Scan::Unmappable)) {
-      tk_.Beep();
-    } else if (text == KeyText(Scan::Paste)) {
-      Paste(tk_.console().TakePaste());
-    } else if (CharacterMapKey(text)) {
-      if (text == KeyText(Scan::ShiftF2)) {
-        TypeKey(tk_.LastCharacter());
-      } else if (const auto c = ChooseCharacter(tk_, Theme{}, ErrorSignal::kBell)) {
-        TypeKey(*c);
-      }
-    } else if (text.size() == 1) {
-      Character(static_cast<unsigned char>(text[0]));
+    } else if (o_.help != nullptr && SharedKey(tk_, Theme{}, e, *o_.help)) {
+      // the help was shown; the edit goes on
+    } else if (const KeyRow<Action>* row = FindKey(Keys(), key)) {
+      (this->*row->action)();
+    } else if (key.ascii != 0) {
+      Character(key.ascii);
     } else {
-      Extended(static_cast<std::uint8_t>(text.size() > 1 ? text[1] : 0));
+      tk_.Beep();
     }
   }
 
   // F2 opens the character map and Shift+F2 types its last choice, unless F2 ends the edit.
-  bool CharacterMapKey(const std::string& text) const {
-    if (text != KeyText(Scan::F2) && text != KeyText(Scan::ShiftF2)) return false;
-    return !BitIsSet(o_.exits.Mask(), ExtExitBit(Code(Scan::F2)));
+  bool MapEnds() const { return BitIsSet(o_.exits.Mask(), ExtExitBit(Code(Scan::F2))) != 0; }
+  void PickCharacter() {
+    if (MapEnds()) return ExitKey();
+    if (const auto c = ChooseCharacter(tk_, Theme{}, ErrorSignal::kBell)) TypeKey(*c);
+  }
+  void TypeLast() {
+    if (MapEnds()) return tk_.Beep();
+    TypeKey(tk_.LastCharacter());
+  }
+  void PasteKey() { Paste(tk_.console().TakePaste()); }
+  void Refuse() { tk_.Beep(); }
+  // An exit key: the edit ends when the options let it.
+  void ExitKey() {
+    const int bit = pressed_.ascii != 0 ? CharExitBit(pressed_.ascii) : ExtExitBit(pressed_.scan);
+    exit_ = ExitIfAllowed(o_.exits.Mask(), bit);
+  }
+  void Backspace() {
+    if (cursor_ > 1) {
+      value_.erase(static_cast<std::size_t>(cursor_ - 2), 1);
+      value_.push_back(' ');
+      --cursor_;
+    }
+  }
+  void Left() { --cursor_; }
+  void Right() { ++cursor_; }
+  void Home() { cursor_ = 1; }
+  void End() {
+    const auto last = value_.find_last_not_of(' ');
+    cursor_ = last == std::string::npos ? 1 : static_cast<int>(last) + 2;
+  }
+  void SwitchInsert() { insert_ = !insert_; }
+  void Delete() {
+    value_.erase(static_cast<std::size_t>(cursor_ - 1), 1);
+    value_.push_back(' ');
+  }
+  void Centre() {
+    const std::string text(text::StripBlanks(value_));
+    const int front = text::HalfToEven(width_ - static_cast<int>(text.size()));
+    value_ = std::string(static_cast<std::size_t>(front), ' ') + text;
+    cursor_ = front + static_cast<int>(text.size());
+  }
+  void Clear() {
+    value_.assign(static_cast<std::size_t>(width_), ' ');
+    cursor_ = 1;
+  }
+  void LeftJustify() {
+    const std::string text(text::StripBlanks(value_));
+    value_ = text;
+    cursor_ = static_cast<int>(text.size());
+  }
+  void RightJustify() {
+    const std::string text(text::StripBlanks(value_));
+    value_ = std::string(static_cast<std::size_t>(width_) - text.size(), ' ') + text;
+    cursor_ = width_;
+  }
+  void Back() {  // to the value at entry
+    value_ = entry_;
+    cursor_ = 1;
   }
 
   // Types one character as the printable keys do; the cursor stops past the end.
@@ -231,79 +276,16 @@ class TextField {
     if (paste.dropped > 0) tk_.Beep();
   }
 
+  // A character no row takes.
   void Character(unsigned char c) {
     if (c >= 32 && c <= 126) {
       TypeKey(c);
     } else if (c == 8 || c == 127) {
-      if (cursor_ > 1) {
-        value_.erase(static_cast<std::size_t>(cursor_ - 2), 1);
-        value_.push_back(' ');
-        --cursor_;
-      }
+      Backspace();
     } else if (CharExitBit(c) >= 0) {
       exit_ = ExitIfAllowed(o_.exits.Mask(), CharExitBit(c));
     } else {
       tk_.Beep();
-    }
-  }
-
-  void Extended(std::uint8_t scan) {
-    if (ExtExitBit(scan) >= 0) {
-      exit_ = ExitIfAllowed(o_.exits.Mask(), ExtExitBit(scan));
-      return;
-    }
-    switch (static_cast<Scan>(scan)) {
-      case Scan::Left:
-        --cursor_;
-        break;
-      case Scan::Right:
-        ++cursor_;
-        break;
-      case Scan::Home:
-        cursor_ = 1;
-        break;
-      case Scan::End: {
-        const auto last = value_.find_last_not_of(' ');
-        cursor_ = last == std::string::npos ? 1 : static_cast<int>(last) + 2;
-        break;
-      }
-      case Scan::Ins:
-        insert_ = !insert_;
-        break;
-      case Scan::Del:
-        value_.erase(static_cast<std::size_t>(cursor_ - 1), 1);
-        value_.push_back(' ');
-        break;
-      case Scan::C: {  // centre
-        const std::string text(text::StripBlanks(value_));
-        const int front = text::HalfToEven(width_ - static_cast<int>(text.size()));
-        value_ = std::string(static_cast<std::size_t>(front), ' ') + text;
-        cursor_ = front + static_cast<int>(text.size());
-        break;
-      }
-      case Scan::D:  // clear
-        value_.assign(static_cast<std::size_t>(width_), ' ');
-        cursor_ = 1;
-        break;
-      case Scan::L: {  // left-justify
-        const std::string text(text::StripBlanks(value_));
-        value_ = text;
-        cursor_ = static_cast<int>(text.size());
-        break;
-      }
-      case Scan::R: {  // right-justify
-        const std::string text(text::StripBlanks(value_));
-        value_ = std::string(static_cast<std::size_t>(width_) - text.size(), ' ') + text;
-        cursor_ = width_;
-        break;
-      }
-      case Scan::B:  // back to the value at entry
-        value_ = entry_;
-        cursor_ = 1;
-        break;
-      default:
-        tk_.Beep();
-        break;
     }
   }
 
@@ -316,7 +298,49 @@ class TextField {
   bool insert_ = false;  // the editor starts in overwrite mode
   bool pastEnd_ = false;
   int exit_ = 0;
+  KeyPress pressed_{};  // the key being handled
 };
+
+// The text field's keys, each with its line of F1's help (a row without one
+// shares the line above it). The exit keys end the edit only where the
+// options let them; F1 shows the help when there is one (Handle).
+const KeyRow<TextField::Action> TextField::kKeys[] = {
+    {keys::Ext(Scan::Up), &TextField::ExitKey, "Up, Down, Enter   the previous or the next field"},
+    {keys::Ext(Scan::Down), &TextField::ExitKey, ""},
+    {keys::kEnter, &TextField::ExitKey, ""},
+    {keys::Ext(Scan::PgUp), &TextField::ExitKey, ""},
+    {keys::Ext(Scan::PgDn), &TextField::ExitKey, ""},
+    {keys::Ext(Scan::F10), &TextField::ExitKey, "F10               leave and save;  Escape: leave without saving"},
+    {keys::kEscape, &TextField::ExitKey, ""},
+    {keys::Ext(Scan::F1), &TextField::ExitKey, ""},
+    {keys::Ext(Scan::F3), &TextField::ExitKey, ""},
+    {keys::Ext(Scan::F4), &TextField::ExitKey, ""},
+    {keys::Ext(Scan::F5), &TextField::ExitKey, ""},
+    {keys::Ext(Scan::F6), &TextField::ExitKey, ""},
+    {keys::Ext(Scan::F7), &TextField::ExitKey, ""},
+    {keys::Ext(Scan::F8), &TextField::ExitKey, ""},
+    {keys::Ext(Scan::F9), &TextField::ExitKey, ""},
+    {keys::Ext(Scan::Left), &TextField::Left, "Left, Right       move;  Home, End: start and end of the text"},
+    {keys::Ext(Scan::Right), &TextField::Right, ""},
+    {keys::Ext(Scan::Home), &TextField::Home, ""},
+    {keys::Ext(Scan::End), &TextField::End, ""},
+    {keys::Ext(Scan::Ins), &TextField::SwitchInsert,
+     "Ins               insert or overwrite (the cursor is a block while inserting)"},
+    {keys::kBackspace, &TextField::Backspace, "Backspace, Del    delete before or at the cursor"},
+    {keys::Ext(Scan::Del), &TextField::Delete, ""},
+    {keys::Alt('c'), &TextField::Centre, "Alt+C  centre     Alt+L  left-justify     Alt+R  right-justify"},
+    {keys::Alt('l'), &TextField::LeftJustify, ""},
+    {keys::Alt('r'), &TextField::RightJustify, ""},
+    {keys::Alt('d'), &TextField::Clear, "Alt+D  clear      Alt+B  back to the text the field had"},
+    {keys::Alt('b'), &TextField::Back, ""},
+    {keys::Ext(Scan::F2), &TextField::PickCharacter,
+     "F2                the character map;  Shift+F2: its last character again"},
+    {keys::Ext(Scan::ShiftF2), &TextField::TypeLast, ""},
+    // What today's terminals add: a character code page 437 lacks, a paste.
+    {keys::Ext(Scan::Unmappable), &TextField::Refuse, ""},
+    {keys::Ext(Scan::Paste), &TextField::PasteKey, ""},
+};
+std::span<const KeyRow<TextField::Action>> TextField::Keys() { return kKeys; }
 
 // One number field while it is edited: the value as a count of its last
 // decimal place (typed in from the right), the count at entry, the exit code.
@@ -355,7 +379,7 @@ class NumberField {
     while (exit_ == 0) {
       tk_.PrintNumberAt(o_.row, o_.col, DecimalText(scaled_, decimals_), mask_, editAttr, ' ');
       ShowCursor(tk_, o_.row, o_.col + width_ - 1, kLineScan, kLineScan);
-      const FieldKey key = ReadKey(tk_);
+      const InputEvent key = ReadKey(tk_);
       HideCursor(tk_);
       Handle(key);
       // The range is checked on Enter only; the other exit keys leave with any value.
@@ -375,21 +399,22 @@ class NumberField {
   // The length of the scaled value's text, a minus sign counted.
   int Length() const { return static_cast<int>(BareText(scaled_).size()); }
 
-  void Handle(const FieldKey& read) {
-    const std::string& key = read.text;
-    if (o_.help != nullptr && key == KeyText(Scan::F1)) {
-      ShowHelp(tk_, Theme{}, *o_.help);
-    } else if (read.typed || key == KeyText(Scan::Paste)) {
-      // A number takes digits only: a typed symbol (♪ is code 13, not Enter) or a paste is refused.
-      if (key == KeyText(Scan::Paste)) tk_.console().TakePaste();
-      tk_.Beep();
-    } else if (key.size() == 1) {
-      Character(static_cast<unsigned char>(key[0]));
+  void Handle(const InputEvent& e) {
+    const KeyPress key = pressed_ = e.key;
+    if (Typed(key)) {
+      tk_.Beep();  // a number takes digits only: a typed symbol (♪ is code 13, not Enter) is refused
+    } else if (o_.help != nullptr && SharedKey(tk_, Theme{}, e, *o_.help)) {
+      // the help was shown; the edit goes on
+    } else if (const KeyRow<Action>* row = FindKey(Keys(), key)) {
+      (this->*row->action)();
+    } else if (key.ascii != 0) {
+      Character(key.ascii);
     } else {
-      Extended(static_cast<std::uint8_t>(key.size() > 1 ? key[1] : 0));
+      tk_.Beep();
     }
   }
 
+  // A character no row takes.
   void Character(unsigned char c) {
     if (c >= '0' && c <= '9') {
       Digit(c - '0');
@@ -404,18 +429,15 @@ class NumberField {
     }
   }
 
-  void Extended(std::uint8_t scan) {
-    if (IsKey(scan, Scan::R)) {  // back to the number at entry
-      scaled_ = entry_;
-    } else if (IsKey(scan, Scan::D) || IsKey(scan, Scan::F7)) {
-      scaled_ = 0;
-    } else if (ExtExitBit(scan) >= 0) {
-      exit_ = ExitIfAllowed(o_.exits.Mask(), ExtExitBit(scan));
-    } else if (IsKey(scan, Scan::Del) || IsKey(scan, Scan::Left)) {
-      RemoveDigit();
-    } else {
-      tk_.Beep();
-    }
+  void ExitKey() {
+    const int bit = pressed_.ascii != 0 ? CharExitBit(pressed_.ascii) : ExtExitBit(pressed_.scan);
+    exit_ = ExitIfAllowed(o_.exits.Mask(), bit);
+  }
+  void Back() { scaled_ = entry_; }  // to the number at entry
+  void Zero() { scaled_ = 0; }
+  void RefusePaste() {  // a number takes digits only
+    tk_.console().TakePaste();
+    tk_.Beep();
   }
 
   // Appended on the right while there is room; a field of one digit takes each digit as the value.
@@ -453,30 +475,58 @@ class NumberField {
   long long scaled_ = 0;
   long long entry_ = 0;
   int exit_ = 0;
+  KeyPress pressed_{};  // the key being handled
+
+ public:
+  using Action = void (NumberField::*)();
+  static const KeyRow<Action> kKeys[];
+  static std::span<const KeyRow<Action>> Keys();
 };
+
+// The number field's keys, as the text field's; digits, "-" and "." are
+// characters no row takes (Character).
+const KeyRow<NumberField::Action> NumberField::kKeys[] = {
+    {keys::Ext(Scan::Up), &NumberField::ExitKey, "Up, Down, Enter   the previous or the next field"},
+    {keys::Ext(Scan::Down), &NumberField::ExitKey, ""},
+    {keys::kEnter, &NumberField::ExitKey, ""},
+    {keys::Ext(Scan::PgUp), &NumberField::ExitKey, ""},
+    {keys::Ext(Scan::PgDn), &NumberField::ExitKey, ""},
+    {keys::Ext(Scan::F10), &NumberField::ExitKey, "F10               leave and save;  Escape: leave without saving"},
+    {keys::kEscape, &NumberField::ExitKey, ""},
+    {keys::Ext(Scan::F1), &NumberField::ExitKey, ""},
+    {keys::Ext(Scan::F2), &NumberField::ExitKey, ""},
+    {keys::Ext(Scan::F3), &NumberField::ExitKey, ""},
+    {keys::Ext(Scan::F4), &NumberField::ExitKey, ""},
+    {keys::Ext(Scan::F5), &NumberField::ExitKey, ""},
+    {keys::Ext(Scan::F6), &NumberField::ExitKey, ""},
+    {keys::Ext(Scan::F8), &NumberField::ExitKey, ""},
+    {keys::Ext(Scan::F9), &NumberField::ExitKey, ""},
+    {keys::kBackspace, &NumberField::RemoveDigit, "Backspace, Del    remove the last digit"},
+    {keys::Ext(Scan::Del), &NumberField::RemoveDigit, ""},
+    {keys::Ext(Scan::Left), &NumberField::RemoveDigit, ""},
+    {keys::Alt('d'), &NumberField::Zero, "Alt+D, F7         zero         Alt+R  back to the number the field had"},
+    {keys::Ext(Scan::F7), &NumberField::Zero, ""},
+    {keys::Alt('r'), &NumberField::Back, ""},
+    {keys::Ext(Scan::Paste), &NumberField::RefusePaste, ""},
+};
+std::span<const KeyRow<NumberField::Action>> NumberField::Keys() { return kKeys; }
 
 }  // namespace
 
-constexpr std::string_view kTextFieldLines[] = {
-    "Up, Down, Enter   the previous or the next field",
-    "F10               leave and save;  Escape: leave without saving",
-    "Left, Right       move;  Home, End: start and end of the text",
-    "Ins               insert or overwrite (the cursor is a block while inserting)",
-    "Backspace, Del    delete before or at the cursor",
-    "Alt+C  centre     Alt+L  left-justify     Alt+R  right-justify",
-    "Alt+D  clear      Alt+B  back to the text the field had",
-    "F2                the character map;  Shift+F2: its last character again",
-};
-const HelpText kTextFieldHelp{"Field keys", kTextFieldLines};
+namespace {
+const KeyHelp kTextFieldKeyHelp{"Field keys", TextField::Keys()};
+}  // namespace
+const HelpText kTextFieldHelp = kTextFieldKeyHelp;
 
-constexpr std::string_view kNumberFieldLines[] = {
-    "Up, Down, Enter   the previous or the next field",
-    "F10               leave and save;  Escape: leave without saving",
-    "0-9               add a digit;  -  change the sign",
-    "Backspace, Del    remove the last digit",
-    "Alt+D, F7         zero         Alt+R  back to the number the field had",
-};
-const HelpText kNumberFieldHelp{"Number keys", kNumberFieldLines};
+// What no key row says: the characters a number takes.
+namespace {
+constexpr std::string_view kNumberNotes[] = {"0-9               add a digit;  -  change the sign"};
+const KeyHelp kNumberFieldKeyHelp{"Number keys", NumberField::Keys(), kNumberNotes};
+}  // namespace
+const HelpText kNumberFieldHelp = kNumberFieldKeyHelp;
+
+std::vector<std::string> TextFieldKeys() { return KeyNames(TextField::Keys()); }
+std::vector<std::string> NumberFieldKeys() { return KeyNames(NumberField::Keys()); }
 
 FieldResult EditField(Toolkit& tk, const FieldOptions& o, std::string value) {
   return TextField(tk, o, std::move(value)).Run();

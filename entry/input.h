@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "toolkit/help_window.h"
 #include "toolkit/toolkit.h"
@@ -79,6 +80,9 @@ struct FieldResult {
 // The keys of a text field and of a number field, for the dialogs' help.
 extern const HelpText kTextFieldHelp;
 extern const HelpText kNumberFieldHelp;
+// The names of the fields' keys (their rows), for the tests that hold the rows, the help and the README together.
+std::vector<std::string> TextFieldKeys();
+std::vector<std::string> NumberFieldKeys();
 
 // Edits `value` at the options' place until one of the exit keys.
 FieldResult EditField(Toolkit& tk, const FieldOptions& options, std::string value);

@@ -1,11 +1,12 @@
 // The full-screen word-wrapping text editor: what each key and the mouse do to the text buffer, the key
-// tables, the help and EditText; editor_window.cpp draws it.
+// rows and the help made from them, and EditText; editor_window.cpp draws it.
 #include "entry/tedit.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,8 @@
 #include "toolkit/choice_list.h"
 #include "toolkit/code_picker.h"
 #include "toolkit/color_picker.h"
+#include "toolkit/key_rows.h"
+#include "toolkit/pdm.h"
 #include "toolkit/screen_save.h"
 #include "toolkit/theme.h"
 
@@ -48,32 +51,45 @@ class Editor {
         showUnsaved_(options.showUnsaved && !options.title.empty()),
         promptRow_(std::min(options.window.bottom + 1, Console::kRows)),
         clickOutsideExits_(tk.Defaults().clickOutsideExits != 0),
-        escapeKey_(KeyTextOf(tk.EscapeKey())) {}
+        escapeKey_(tk.EscapeKey()) {}
 
-  // Edits until an exit key; its key text.
-  std::string Run();
+  // Edits until an exit key; that key as exitKeys names it.
+  KeyPress Run();
+
+  // What a key of the editor's rows does: an edit of the text alone (the mark
+  // ends), or the editor's own (it keeps or ends the mark itself).
+  struct Action {
+    void (TextBuffer::*edit)() = nullptr;
+    void (Editor::*run)() = nullptr;
+    bool moves = false;  // with Shift it marks
+  };
+  static const KeyRow<Action> kKeys[];
+  static std::span<const KeyRow<Action>> Keys();
 
  private:
   struct Event {
-    std::string key;         // a key to process (empty: nothing)
-    bool exit = false;       // the edit ends whatever the key
-    bool typed = false;      // a character typed on the terminal: never a control or exit key
-    std::uint8_t shift = 0;  // the shift keys held with a key
+    std::optional<KeyPress> key;  // a key to process (none: nothing)
+    bool exit = false;            // the edit ends whatever the key
   };
-  struct WindowKey {
-    Scan scan;
-    void (Editor::*move)();
-  };
-  static const WindowKey kWindowKeys[4];
 
   Event ReadEvent();
   Event Click(int row, int col);
   Event ClickScrollBar(int row);
-  bool Ends(const Event& e) const;
+  std::optional<KeyPress> Ends(const Event& e) const;
   void Dispatch(const Event& e);
-  bool DispatchTerminalKey(const std::string& key);
-  bool DispatchMarkKey(const Event& e);
-  bool Move(std::uint8_t scan);
+  void Act(const Action& a);
+  // The keys whose meaning hangs on the mark or on the key before.
+  void CopyMark();
+  void CopyOnCtrl();
+  void BackspaceKey();
+  void DeleteKey();
+  void CutLineKey();
+  void MoveLinesUp() { MoveLines(-1); }
+  void MoveLinesDown() { MoveLines(1); }
+  void ScrollUp() { Scroll(-kWheelLines); }
+  void ScrollDown() { Scroll(kWheelLines); }
+  void TypeLast() { Type(tk_.LastCharacter()); }
+  void SwitchColors();
   void Type(unsigned char c);
   bool TypeAtCursor(unsigned char c);
   void Paste();
@@ -100,9 +116,6 @@ class Editor {
   void PageUp();
   void PageDown();
   void Signal() { tk_.PlaySound(kErrorSound); }
-  // The keys of daily work: find, replace, spelling, moving lines, the line
-  // to the clipboard, inserting a file; false for any other key.
-  bool DispatchWorkKey(const Event& e);
   std::optional<std::string> Ask(std::string_view label, const std::string& offered);
   int AskKey(std::string_view question, std::string_view answers);
   void Notice(std::string_view text);
@@ -128,7 +141,7 @@ class Editor {
   EditorWindow& window_;
   EditorMemory& memory_;
   std::optional<TextPos> anchor_;  // the mark's other end
-  const std::vector<std::string>& exitKeys_;
+  const std::vector<KeyPress>& exitKeys_;
   const HelpText* help_;
   const std::vector<CodeEntry>& codes_;
   const TextFiles* files_;
@@ -137,54 +150,98 @@ class Editor {
   const int promptRow_;               // the row below the window: prompts and messages
   std::vector<std::string> opened_;   // the text as opened, for the unsaved mark
   bool gathering_ = false;            // the last key was Ctrl+Y: the next one adds its line to the clipboard
+  bool gather_ = false;               // gathering_ as the key being dispatched found it
+  KeyPress pressed_{};                // the key being dispatched
   std::optional<ScreenSave> notice_;  // a message on the prompt row, until the next key
   const bool clickOutsideExits_;
-  const std::string escapeKey_;
+  const KeyPress escapeKey_;
 };
 
-using TextEdit = void (TextBuffer::*)();
+// The editor's own keys, each with its line of F1's help (a row without one
+// shares the line above it). FindKey takes the first row that takes a key,
+// and an extended row takes its key with Shift too: Shift+Ins and Shift+Del
+// come first, their help on Ctrl+V's and Ctrl+X's lines. Typed characters,
+// Shift with a move and F1 are taken outside the rows (Dispatch).
+const KeyRow<Editor::Action> Editor::kKeys[] = {
+    {keys::Ext(Scan::Ins, shift::kLeftShift), {.run = &Editor::PasteClipboard}, ""},
+    {keys::Ext(Scan::Del, shift::kLeftShift), {.run = &Editor::Cut}, ""},
+    {keys::Ext(Scan::Up),
+     {.edit = &TextBuffer::Up, .moves = true},
+     "Arrows            a character or a line;  Ctrl+Left/Right: a word"},
+    {keys::Ext(Scan::Down), {.edit = &TextBuffer::Down, .moves = true}, ""},
+    {keys::Ext(Scan::Left), {.edit = &TextBuffer::Left, .moves = true}, ""},
+    {keys::Ext(Scan::Right), {.edit = &TextBuffer::Right, .moves = true}, ""},
+    {keys::Ext(Scan::CtrlLeft), {.edit = &TextBuffer::WordLeft, .moves = true}, ""},
+    {keys::Ext(Scan::CtrlRight), {.edit = &TextBuffer::WordRight, .moves = true}, ""},
+    {keys::Ext(Scan::Home),
+     {.edit = &TextBuffer::Home, .moves = true},
+     "Home, End         the start or the end of the line;  Tab: a tab stop"},
+    {keys::Ext(Scan::End), {.edit = &TextBuffer::End, .moves = true}, ""},
+    {keys::kTab, {.edit = &TextBuffer::Tab}, ""},
+    {keys::Ext(Scan::CtrlHome),
+     {.run = &Editor::TopOfText, .moves = true},
+     "Ctrl+Home/End     the first or the last line;  PgUp, PgDn: a page"},
+    {keys::Ext(Scan::CtrlEnd), {.run = &Editor::EndOfText, .moves = true}, ""},
+    {keys::Ext(Scan::PgUp), {.run = &Editor::PageUp, .moves = true}, ""},
+    {keys::Ext(Scan::PgDn), {.run = &Editor::PageDown, .moves = true}, ""},
+    {keys::Ext(Scan::Ins),
+     {.edit = &TextBuffer::ToggleInsert},
+     "Ins, Enter        insert or overwrite;  split the line or go down"},
+    {keys::kEnter, {.edit = &TextBuffer::Enter}, ""},
+    {keys::kBackspace,
+     {.run = &Editor::BackspaceKey},
+     "Backspace, Del    delete before or at the cursor;  Ctrl+T: the word"},
+    {keys::Ext(Scan::Del), {.run = &Editor::DeleteKey}, ""},
+    {keys::Ctrl('T'), {.edit = &TextBuffer::DeleteWord}, ""},
+    {keys::Ctrl('N'),
+     {.edit = &TextBuffer::OpenLine},
+     "Ctrl+N, Ctrl+Y    open an empty line;  delete the line, to the clipboard"},
+    {keys::Ctrl('Y'), {.run = &Editor::CutLineKey}, ""},
+    {keys::Ext(Scan::AltUp),
+     {.run = &Editor::MoveLinesUp},
+     "Alt+Up, Alt+Down  move the line, or the marked lines, up or down"},
+    {keys::Ext(Scan::AltDown), {.run = &Editor::MoveLinesDown}, ""},
+    {keys::Ext(Scan::CtrlIns),
+     {.run = &Editor::Copy},
+     "Ctrl+Ins, Alt+W   copy the mark (Ctrl+C too), to the terminal's clipboard"},
+    {keys::Alt('w'), {.run = &Editor::Copy}, ""},
+    {keys::Ctrl('C'), {.run = &Editor::CopyMark}, ""},
+    // Ctrl+C as the terminal gives it: Escape with Ctrl held (without a mark, Escape).
+    {{keys::kEscape.scan, keys::kEscape.ascii, shift::kCtrl}, {.run = &Editor::CopyOnCtrl}, ""},
+    {keys::Ctrl('X'), {.run = &Editor::Cut}, "Shift+Del, Ctrl+X cut the mark;  Del removes it"},
+    {keys::Ctrl('V'),
+     {.run = &Editor::PasteClipboard},
+     "Shift+Ins, Ctrl+V paste what was cut, copied or deleted with Ctrl+Y"},
+    {keys::Alt('u'), {.run = &Editor::Undo}, "Alt+U, Alt+BkSp   undo the last change;  Alt+E: redo it"},
+    {keys::Ext(Scan::Backspace, shift::kAlt), {.run = &Editor::Undo}, ""},
+    {keys::Alt('e'), {.run = &Editor::Redo}, ""},
+    {keys::Ctrl('F'), {.run = &Editor::Find}, "Ctrl+F, Ctrl+R    find (again: the next);  replace: Yes, No or All"},
+    {keys::Ctrl('R'), {.run = &Editor::Replace}, ""},
+    {keys::Ext(Scan::F7),
+     {.run = &Editor::CheckSpelling},
+     "F7                spelling from the cursor: Enter, S skips, A adds"},
+    {keys::Alt('i'), {.run = &Editor::InsertFile}, "Alt+I             insert a file's text at the cursor"},
+    {keys::Ext(Scan::F2),
+     {.run = &Editor::PickCharacter},
+     "F2                the character map;  Shift+F2: its last character again"},
+    {keys::Ext(Scan::ShiftF2), {.run = &Editor::TypeLast}, ""},
+    {keys::Ext(Scan::F3),
+     {.run = &Editor::PickColor},
+     "F3, F4            pick a colour code;  pick a code word such as @USER@"},
+    {keys::Ext(Scan::F4), {.run = &Editor::PickCode}, ""},
+    {keys::Ext(Scan::F5),
+     {.run = &Editor::SwitchColors},
+     "F5                the callers' colours while typing, or one colour"},
+    // What today's terminals add: a character code page 437 lacks, a paste, the wheel.
+    {keys::Ext(Scan::Unmappable), {.run = &Editor::Signal}, ""},
+    {keys::Ext(Scan::Paste), {.run = &Editor::Paste}, ""},
+    {keys::Ext(Scan::WheelUp), {.run = &Editor::ScrollUp}, ""},
+    {keys::Ext(Scan::WheelDown), {.run = &Editor::ScrollDown}, ""},
+};
 
-struct CharacterKey {
-  std::uint8_t code;
-  TextEdit edit;
-};
-constexpr CharacterKey kCharacterKeys[] = {
-    {keys::kEnter.ascii, &TextBuffer::Enter},
-    {keys::kBackspace.ascii, &TextBuffer::Backspace},
-    {keys::kTab.ascii, &TextBuffer::Tab},
-    {keys::Ctrl('N').ascii, &TextBuffer::OpenLine},
-    {keys::Ctrl('T').ascii, &TextBuffer::DeleteWord},
-};
+std::span<const KeyRow<Editor::Action>> Editor::Keys() { return kKeys; }
 
-struct ExtendedKey {
-  Scan scan;
-  TextEdit edit;
-};
-// The moves of the text alone; with Shift they mark.
-constexpr ExtendedKey kMoveKeys[] = {
-    {Scan::Up, &TextBuffer::Up},
-    {Scan::Down, &TextBuffer::Down},
-    {Scan::Left, &TextBuffer::Left},
-    {Scan::Right, &TextBuffer::Right},
-    {Scan::CtrlLeft, &TextBuffer::WordLeft},
-    {Scan::CtrlRight, &TextBuffer::WordRight},
-    {Scan::Home, &TextBuffer::Home},
-    {Scan::End, &TextBuffer::End},
-};
-constexpr ExtendedKey kEditKeys[] = {
-    {Scan::Ins, &TextBuffer::ToggleInsert},
-    {Scan::Del, &TextBuffer::Delete},
-};
-
-// Moves by the rows the window shows; with Shift they mark too.
-const Editor::WindowKey Editor::kWindowKeys[4] = {
-    {Scan::CtrlHome, &Editor::TopOfText},
-    {Scan::CtrlEnd, &Editor::EndOfText},
-    {Scan::PgUp, &Editor::PageUp},
-    {Scan::PgDn, &Editor::PageDown},
-};
-
-std::string Editor::Run() {
+KeyPress Editor::Run() {
   for (int i = 1; i <= text_.MaxLines(); ++i) opened_.push_back(text_.Text(i));
   Update();  // the text as word wrap left it on opening
   for (;;) {
@@ -194,7 +251,7 @@ std::string Editor::Run() {
       window_.ShowCursor();
       const Event e = ReadEvent();
       EndNotice();  // a message or a refusal's reason stays until the next key
-      if (Ends(e)) return e.key;
+      if (const std::optional<KeyPress> exit = Ends(e)) return *exit;
       Dispatch(e);
     }
     text_.Settle();
@@ -202,11 +259,15 @@ std::string Editor::Run() {
   }
 }
 
-bool Editor::Ends(const Event& e) const {
-  if (e.exit) return true;
-  if (e.typed) return false;  // a typed arrow symbol (code 27) is not Escape
-  if (e.key == escapeKey_ && (e.shift & shift::kCtrl) && Marked()) return false;  // Ctrl+C copies the mark
-  return !e.key.empty() && std::find(exitKeys_.begin(), exitKeys_.end(), e.key) != exitKeys_.end();
+// The exit key the event is, as exitKeys names it; none when the edit goes on.
+std::optional<KeyPress> Editor::Ends(const Event& e) const {
+  if (e.exit) return e.key.value_or(KeyPress{});
+  if (!e.key || IsKey(e.key->scan, Scan::Typed)) return std::nullopt;  // a typed arrow symbol (code 27) is not Escape
+  if (IsExitKey(escapeKey_, *e.key) && (e.key->shift & shift::kCtrl) && Marked()) return std::nullopt;  // Ctrl+C copies
+  for (const KeyPress k : exitKeys_) {
+    if (IsExitKey(k, *e.key)) return k;
+  }
+  return std::nullopt;
 }
 
 // The effects of the last edits, then the window.
@@ -244,16 +305,14 @@ Editor::Event Editor::ReadEvent() {
     return {escapeKey_, true};
   }
   if (e.kind == InputEvent::Kind::kLeftButton) return Click(e.row, e.col);
-  // Temporary: the editor still dispatches on key texts.
-  if (IsKey(e.key.scan, Scan::Typed)) return {KeyTextOf(e), false, true};
-  return {KeyTextOf(e), false, false, e.key.shift};
+  return {e.key};
 }
 
 // A left click: a key to process, or the cursor moved to the clicked cell.
 Editor::Event Editor::Click(int row, int col) {
   const Rect& frame = window_.Frame();
   auto outside = [this](Scan toward) {
-    return clickOutsideExits_ ? Event{std::string(), true} : Event{KeyText(toward), false};
+    return clickOutsideExits_ ? Event{std::nullopt, true} : Event{keys::Ext(toward)};
   };
   if (row <= frame.top) return outside(Scan::Up);
   if (row >= frame.bottom) return outside(Scan::Down);
@@ -298,8 +357,8 @@ void Editor::Drag() {
 Editor::Event Editor::ClickScrollBar(int row) {
   const int line = window_.OperateScrollBar();
   // The arrows step a line as the keys do.
-  if (row == window_.TopRow()) return {KeyText(Scan::Up), false};
-  if (row == window_.BottomRow()) return {KeyText(Scan::Down), false};
+  if (row == window_.TopRow()) return {keys::Ext(Scan::Up)};
+  if (row == window_.BottomRow()) return {keys::Ext(Scan::Down)};
   GoToLine(line);
   return {};
 }
@@ -321,98 +380,68 @@ void Editor::GoToLine(int line) {
 }
 
 void Editor::Dispatch(const Event& e) {
-  const std::string& key = e.key;
-  if (e.typed) {
+  if (e.key && IsKey(e.key->scan, Scan::Typed)) {
     // The PC's symbols for the codes a caller's terminal acts on (♪ is CR, ← is
     // Escape) would act on it from the display file: refused, as the character map refuses them.
-    const auto c = static_cast<unsigned char>(key[0]);
-    if (!InsertableCharacter(c)) return Signal();
-    return Type(c);
+    if (!InsertableCharacter(e.key->ascii)) return Signal();
+    return Type(e.key->ascii);
   }
-  const bool gather = std::exchange(gathering_, false);
-  if (key.size() == 1 && static_cast<unsigned char>(key[0]) == keys::Ctrl('Y').ascii) {
-    anchor_.reset();
-    return CutLine(gather);
-  }
-  if (key.empty() || DispatchMarkKey(e) || DispatchWorkKey(e) || DispatchTerminalKey(key)) return;
-  if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= ' ') return Type(static_cast<unsigned char>(key[0]));
-  anchor_.reset();  // any other key ends the mark
-  if (key.size() == 1) {
-    const auto c = static_cast<unsigned char>(key[0]);
-    for (const CharacterKey& k : kCharacterKeys) {
-      if (c == k.code) return (text_.*k.edit)();
-    }
+  gather_ = std::exchange(gathering_, false);
+  if (!e.key) return;
+  const KeyPress key = pressed_ = *e.key;
+  const std::span<const KeyRow<Action>> rows = Keys();
+  const KeyRow<Action>* row = FindKey(rows, key);
+  // Shift with a move marks from where the cursor was.
+  if (row != nullptr && row->action.moves && key.ascii == 0 && (key.shift & (shift::kLeftShift | shift::kRightShift))) {
+    const TextPos from = Cursor();
+    Act(row->action);
+    if (!anchor_) anchor_ = from;
     return;
   }
-  if (key.size() != 2 || key[0] != '\0') return;
-  const auto scan = static_cast<unsigned char>(key[1]);
-  if (Move(scan)) return;
-  for (const ExtendedKey& k : kEditKeys) {
-    if (IsKey(scan, k.scan)) return (text_.*k.edit)();
+  if (help_ != nullptr && SharedKey(tk_, Theme{}, {InputEvent::Kind::kKey, key}, *help_)) return;
+  if (row != nullptr) {
+    if (row->action.edit != nullptr || row->action.moves) anchor_.reset();  // an edit of the text alone ends the mark
+    return Act(row->action);
   }
+  if (key.ascii >= ' ') return Type(key.ascii);
+  anchor_.reset();  // any other key ends the mark
 }
 
-// A move of the cursor by its key; false for any other key.
-bool Editor::Move(std::uint8_t scan) {
-  for (const ExtendedKey& k : kMoveKeys) {
-    if (IsKey(scan, k.scan)) {
-      (text_.*k.edit)();
-      return true;
-    }
-  }
-  for (const WindowKey& k : kWindowKeys) {
-    if (IsKey(scan, k.scan)) {
-      (this->*k.move)();
-      return true;
-    }
-  }
-  return false;
+void Editor::Act(const Action& a) {
+  if (a.edit != nullptr) return (text_.*a.edit)();
+  (this->*a.run)();
 }
 
-// Marks, the clipboard, undo and redo; false for any other key.
-bool Editor::DispatchMarkKey(const Event& e) {
-  const std::string& key = e.key;
-  if (key.size() == 1) {
-    const auto c = static_cast<std::uint8_t>(key[0]);
-    if ((c == 27 && (e.shift & shift::kCtrl)) || c == keys::Ctrl('C').ascii) {
-      if (!Marked()) return false;
-      Copy();  // Ctrl+C with a mark; without one it is Escape, as everywhere
-    } else if (c == keys::Ctrl('X').ascii) {
-      Cut();
-    } else if (c == keys::Ctrl('V').ascii) {
-      PasteClipboard();
-    } else if (c == keys::kBackspace.ascii && Marked()) {
-      RemoveMarked();
-    } else {
-      return false;
-    }
-    return true;
-  }
-  if (key.size() != 2 || key[0] != '\0') return false;
-  const auto scan = static_cast<std::uint8_t>(key[1]);
-  const bool shifted = (e.shift & (shift::kLeftShift | shift::kRightShift)) != 0;
-  if (shifted && !IsKey(scan, Scan::Ins) && !IsKey(scan, Scan::Del)) {
-    const TextPos from = Cursor();
-    if (!Move(scan)) return false;
-    if (!anchor_) anchor_ = from;
-    return true;
-  }
-  if (IsKey(scan, Scan::Ins) && shifted) {
-    PasteClipboard();
-  } else if (IsKey(scan, Scan::Del) && shifted) {
-    Cut();
-  } else if (IsKey(scan, Scan::CtrlIns) || IsKey(scan, Scan::W)) {
-    Copy();  // Ctrl+Ins, Alt+W
-  } else if (IsKey(scan, Scan::U) || IsKey(scan, Scan::Backspace)) {
-    Undo();  // Alt+U, Alt+Backspace
-  } else if (IsKey(scan, Scan::E)) {
-    Redo();  // Alt+E
-  } else if (IsKey(scan, Scan::Del) && Marked()) {
-    RemoveMarked();
-  } else {
-    return false;
-  }
-  return true;
+// Ctrl+C: with a mark it copies; without one it is Escape, as everywhere.
+void Editor::CopyMark() {
+  if (Marked()) return Copy();
+  anchor_.reset();
+}
+
+void Editor::CopyOnCtrl() {
+  if (pressed_.shift & shift::kCtrl) return CopyMark();
+  anchor_.reset();
+}
+
+void Editor::BackspaceKey() {
+  if (Marked()) return RemoveMarked();
+  anchor_.reset();
+  text_.Backspace();
+}
+
+void Editor::DeleteKey() {
+  if (Marked()) return RemoveMarked();
+  anchor_.reset();
+  text_.Delete();
+}
+
+void Editor::CutLineKey() {
+  anchor_.reset();
+  CutLine(gather_);
+}
+
+void Editor::SwitchColors() {
+  if (window_.CanPaint()) window_.SetLive(!window_.Live());
 }
 
 // The marked text to the clipboard, and to the terminal's as UTF-8; the mark stays.
@@ -459,34 +488,6 @@ void Editor::Undo() {
 void Editor::Redo() {
   anchor_.reset();
   text_.Redo();
-}
-
-// The keys of today's terminals and the windows over the text; false for any other key.
-bool Editor::DispatchTerminalKey(const std::string& key) {
-  if (key == KeyText(Scan::Unmappable)) {
-    Signal();  // a character code page 437 lacks
-  } else if (key == KeyText(Scan::Paste)) {
-    Paste();
-  } else if (key == KeyText(Scan::WheelUp)) {
-    Scroll(-kWheelLines);
-  } else if (key == KeyText(Scan::WheelDown)) {
-    Scroll(kWheelLines);
-  } else if (key == KeyText(Scan::F2)) {
-    PickCharacter();
-  } else if (key == KeyText(Scan::ShiftF2)) {
-    Type(tk_.LastCharacter());
-  } else if (key == KeyText(Scan::F3)) {
-    PickColor();
-  } else if (key == KeyText(Scan::F4)) {
-    PickCode();
-  } else if (key == KeyText(Scan::F5)) {
-    if (window_.CanPaint()) window_.SetLive(!window_.Live());
-  } else if (key == KeyText(Scan::F1) && help_ != nullptr) {
-    ShowHelp(tk_, Theme{}, *help_);  // puts the screen and the cursor back as they were
-  } else {
-    return false;
-  }
-  return true;
 }
 
 // Refused codes are refused inside the map; Escape there types nothing.
@@ -615,35 +616,6 @@ void Editor::PageDown() {
 }
 
 // --- the keys of daily work
-
-bool Editor::DispatchWorkKey(const Event& e) {
-  const std::string& key = e.key;
-  if (key.size() == 1) {
-    const auto c = static_cast<std::uint8_t>(key[0]);
-    if (c == keys::Ctrl('F').ascii) {
-      Find();
-    } else if (c == keys::Ctrl('R').ascii) {
-      Replace();
-    } else {
-      return false;
-    }
-    return true;
-  }
-  if (key.size() != 2 || key[0] != '\0') return false;
-  const auto scan = static_cast<std::uint8_t>(key[1]);
-  if (IsKey(scan, Scan::AltUp)) {
-    MoveLines(-1);
-  } else if (IsKey(scan, Scan::AltDown)) {
-    MoveLines(1);
-  } else if (IsKey(scan, Scan::I) && (e.shift & shift::kAlt)) {
-    InsertFile();
-  } else if (IsKey(scan, Scan::F7)) {
-    CheckSpelling();
-  } else {
-    return false;
-  }
-  return true;
-}
 
 // A line of text asked for on the prompt row, the last answer offered; none when left with Escape.
 std::optional<std::string> Editor::Ask(std::string_view label, const std::string& offered) {
@@ -943,33 +915,20 @@ Editor::SpellingAnswer Editor::AskSpelling(std::string_view word, const std::vec
   }
 }
 
-constexpr std::string_view kBodyEditorLines[] = {
-    "Arrows            a character or a line;  Ctrl+Left/Right: a word",
-    "Home, End         the start or the end of the line;  Tab: a tab stop",
-    "Ctrl+Home/End     the first or the last line;  PgUp, PgDn: a page",
-    "Ins, Enter        insert or overwrite;  split the line or go down",
-    "Backspace, Del    delete before or at the cursor;  Ctrl+T: the word",
-    "Ctrl+N, Ctrl+Y    open an empty line;  delete the line, to the clipboard",
-    "Alt+Up, Alt+Down  move the line, or the marked lines, up or down",
+// What no key row says: marking with Shift, the exit keys the Bulletin Text command gives, the mouse.
+constexpr std::string_view kEditorNotes[] = {
     "Shift+moves       mark text, as a mouse drag does;  typing replaces it",
-    "Ctrl+Ins, Alt+W   copy the mark (Ctrl+C too), to the terminal's clipboard",
-    "Shift+Del, Ctrl+X cut the mark;  Del removes it",
-    "Shift+Ins, Ctrl+V paste what was cut, copied or deleted with Ctrl+Y",
-    "Alt+U, Alt+BkSp   undo the last change;  Alt+E: redo it",
-    "Ctrl+F, Ctrl+R    find (again: the next);  replace: Yes, No or All",
-    "F7                spelling from the cursor: Enter, S skips, A adds",
-    "Alt+I             insert a file's text at the cursor",
-    "F2                the character map;  Shift+F2: its last character again",
-    "F3, F4            pick a colour code;  pick a code word such as @USER@",
-    "F5                the callers' colours while typing, or one colour",
     "F10, Escape       leave and save;  leave, asking whether to save changes",
     "Mouse             click: move there;  drag: mark;  the wheel and the",
     "                  scroll bar scroll;  a right click is Escape",
 };
+const KeyHelp kEditorHelp{"Editor keys", Editor::Keys(), kEditorNotes};
 
 }  // namespace
 
-const HelpText kBodyEditorHelp{"Editor keys", kBodyEditorLines};
+const HelpText kBodyEditorHelp = kEditorHelp;
+
+std::vector<std::string> BodyEditorKeys() { return KeyNames(Editor::Keys()); }
 
 EditorResult EditText(Toolkit& tk, const EditorOptions& options, std::vector<std::string>& lines) {
   const Rect& w = options.window;

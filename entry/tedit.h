@@ -10,7 +10,6 @@
 #include "entry/text_buffer.h"
 #include "toolkit/code_picker.h"
 #include "toolkit/help_window.h"
-#include "toolkit/key_text.h"  // temporary: the editor still reads keys as text
 #include "toolkit/toolkit.h"
 
 namespace quirno {
@@ -66,9 +65,10 @@ struct EditorOptions {
   int wrapWidth = 0;         // right margin of word wrap; 0 = no word wrap
   bool lineOutput = true;    // hand the lines back as shown; false = one string per paragraph
   BoxLook look{};            // style 0 = no frame; border: title brackets and status; fill: the text
-  std::vector<std::string> exitKeys{};  // key texts, e.g. KeyText(Scan::F10), "\x1b"
-  bool keepScreen = false;              // leave the window on the screen rather than restore what it covered
-  const HelpText* help = nullptr;       // F1 shows it and the edit goes on
+  // E.g. keys::Ext(Scan::F10), keys::kEscape: a character by its character, an extended key by its scan code.
+  std::vector<KeyPress> exitKeys{};
+  bool keepScreen = false;         // leave the window on the screen rather than restore what it covered
+  const HelpText* help = nullptr;  // F1 shows it and the edit goes on
   // While the edit runs, *live points at its text (else null): what a hang-up
   // keeps of an edit that has not come back yet.
   const TextBuffer** live = nullptr;
@@ -87,10 +87,13 @@ struct EditorOptions {
 
 // The editor's keys as the Bulletin Text command sets it up (F10 saves, Escape asks).
 extern const HelpText kBodyEditorHelp;
+// The names of the editor's own keys (its rows), for the tests that hold the rows, the help and the README together.
+std::vector<std::string> BodyEditorKeys();
 
 struct EditorResult {
   bool opened = false;      // false: the screen under the window could not be saved; nothing changed
-  std::string exitKey;      // the exit key that ended the edit; a right click gives Escape's
+  KeyPress exitKey{};       // the exit key (as exitKeys names it) that ended the edit; a right click gives
+                            // Escape's, a click outside the window none
   int lineCount = 0;        // lines in use
   bool liveColors = false;  // as F5 left them
 };

@@ -10,17 +10,6 @@
 namespace quirno {
 namespace {
 
-constexpr std::string_view kCodeHelpLines[] = {
-    "Each code word with its sample value (what the preview shows in its place)",
-    "or what the screen code does on a caller's screen.",
-    "Letters           go to the first word that starts with them (Backspace:",
-    "                  one letter back); they show on the bottom line",
-    "Arrows, PgUp/PgDn the next or a page of words;  Home, End: the first, the last",
-    "Enter, a click    insert the code, such as @USER@",
-    "Escape            close the list and insert nothing",
-};
-constexpr HelpText kCodeHelp{"Code word keys", kCodeHelpLines};
-
 constexpr int kTop = 3, kLeft = 11, kShown = 18;
 constexpr int kWordWidth = 11;  // "@LASTCALL@" and a blank
 constexpr int kInner = 58;
@@ -33,8 +22,16 @@ struct CodeStep {
   enum Kind { kMove, kChoose, kLeave, kErase } kind = kMove;
   int (*to)(int current, int count, int shown) = nullptr;
 };
+// The list's keys, each with its line of F1's help (a row without one shares
+// the line above it); typed letters are no row's.
 constexpr KeyRow<CodeStep> kCodeKeys[] = {
-    {keys::Ext(Scan::Up), {.to = [](int c, int, int) { return std::max(0, c - 1); }}, ""},
+    {keys::kBackspace, {CodeStep::kErase}, "Letters           go to the first word that starts with them (Backspace:"},
+    {keys::Ext(Scan::Backspace),
+     {CodeStep::kErase},
+     "                  one letter back); they show on the bottom line"},
+    {keys::Ext(Scan::Up),
+     {.to = [](int c, int, int) { return std::max(0, c - 1); }},
+     "Arrows, PgUp/PgDn the next or a page of words;  Home, End: the first, the last"},
     {keys::Ext(Scan::Down), {.to = [](int c, int n, int) { return std::min(n - 1, c + 1); }}, ""},
     {keys::Ext(Scan::PgUp), {.to = [](int c, int, int s) { return std::max(0, c - (s - 1)); }}, ""},
     {keys::Ext(Scan::PgDn), {.to = [](int c, int n, int s) { return std::min(n - 1, c + (s - 1)); }}, ""},
@@ -42,12 +39,16 @@ constexpr KeyRow<CodeStep> kCodeKeys[] = {
     {keys::Ext(Scan::End), {.to = [](int, int n, int) { return n - 1; }}, ""},
     {keys::Ext(Scan::WheelUp), {.to = [](int c, int, int) { return std::max(0, c - 3); }}, ""},
     {keys::Ext(Scan::WheelDown), {.to = [](int c, int n, int) { return std::min(n - 1, c + 3); }}, ""},
-    {keys::kEnter, {CodeStep::kChoose}, ""},
+    {keys::kEnter, {CodeStep::kChoose}, "Enter, a click    insert the code, such as @USER@"},
     {keys::Ext(Scan::Enter), {CodeStep::kChoose}, ""},  // with Alt
-    {keys::kEscape, {CodeStep::kLeave}, ""},
-    {keys::kBackspace, {CodeStep::kErase}, ""},
-    {keys::Ext(Scan::Backspace), {CodeStep::kErase}, ""},  // with Alt
+    {keys::kEscape, {CodeStep::kLeave}, "Escape            close the list and insert nothing"},
 };
+// What no key row says: what the list shows.
+constexpr std::string_view kCodeNotes[] = {
+    "Each code word with its sample value (what the preview shows in its place)",
+    "or what the screen code does on a caller's screen.",
+};
+const KeyHelp kCodeHelp{"Code word keys", std::span(kCodeKeys), kCodeNotes};
 
 bool StartsWith(const std::string& word, const std::string& prefix) {
   if (prefix.size() > word.size()) return false;
@@ -60,6 +61,7 @@ bool StartsWith(const std::string& word, const std::string& prefix) {
 }  // namespace
 
 std::vector<std::string> CodePickerKeys() { return KeyNames(std::span(kCodeKeys)); }
+HelpText CodePickerHelp() { return kCodeHelp; }
 
 std::optional<std::size_t> ChooseCode(Toolkit& tk, const Theme& theme, const std::vector<CodeEntry>& entries) {
   if (entries.empty()) return std::nullopt;

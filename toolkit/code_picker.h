@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/help_window.h"
 #include "toolkit/theme.h"
 #include "toolkit/toolkit.h"
 
@@ -24,5 +25,7 @@ struct CodeEntry {
 std::optional<std::size_t> ChooseCode(Toolkit& tk, const Theme& theme, const std::vector<CodeEntry>& entries);
 // The list's keys, by name (the letters typed find a word besides them).
 std::vector<std::string> CodePickerKeys();
+// Its F1 help, made from its rows.
+HelpText CodePickerHelp();
 
 }  // namespace quirno

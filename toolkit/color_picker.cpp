@@ -9,19 +9,6 @@
 namespace quirno {
 namespace {
 
-constexpr std::string_view kColorHelpLines[] = {
-    "Each cell shows a foreground (across) on a background (down) in its colours.",
-    "Arrows            the next colour across or down",
-    "Home, End         the first or the last foreground",
-    "PgUp, PgDn        the first or the last background of the page",
-    "Tab               the blinking backgrounds 8-F, and back to the steady ones",
-    "Enter, a click    insert the code of the colour, such as @1F@",
-    "Escape            close the picker and insert nothing",
-    "The code's first digit is the background, its second the foreground;",
-    "backgrounds 8-F blink on a caller's screen.",
-};
-constexpr HelpText kColorHelp{"Colour picker keys", kColorHelpLines};
-
 constexpr int kColors = 16, kRowsPerPage = 8;
 constexpr int kCellWidth = 4;
 constexpr int kTop = 6, kLeft = 7;
@@ -53,15 +40,29 @@ ColorPair Top(ColorPair c, int page) { return {c.Foreground(), page}; }
 ColorPair Bottom(ColorPair c, int page) { return {c.Foreground(), page + kRowsPerPage - 1}; }
 ColorPair OtherPage(ColorPair c, int) { return {c.Foreground(), (c.CodedBackground() + kRowsPerPage) % kColors}; }
 
+// The picker's keys, each with its line of F1's help (a row without one shares the line above it).
 constexpr KeyRow<ColorStep> kColorKeys[] = {
-    {keys::Ext(Scan::Left), {.to = Left}, ""},  {keys::Ext(Scan::Right), {.to = Right}, ""},
-    {keys::Ext(Scan::Up), {.to = Up}, ""},      {keys::Ext(Scan::Down), {.to = Down}, ""},
-    {keys::Ext(Scan::Home), {.to = First}, ""}, {keys::Ext(Scan::End), {.to = Last}, ""},
-    {keys::Ext(Scan::PgUp), {.to = Top}, ""},   {keys::Ext(Scan::PgDn), {.to = Bottom}, ""},
-    {keys::kTab, {.to = OtherPage}, ""},        {keys::Ext(Scan::Tab), {.to = OtherPage}, ""},       // with Shift
-    {keys::kEnter, {ColorStep::kChoose}, ""},   {keys::Ext(Scan::Enter), {ColorStep::kChoose}, ""},  // with Alt
-    {keys::kEscape, {ColorStep::kLeave}, ""},
+    {keys::Ext(Scan::Left), {.to = Left}, "Arrows            the next colour across or down"},
+    {keys::Ext(Scan::Right), {.to = Right}, ""},
+    {keys::Ext(Scan::Up), {.to = Up}, ""},
+    {keys::Ext(Scan::Down), {.to = Down}, ""},
+    {keys::Ext(Scan::Home), {.to = First}, "Home, End         the first or the last foreground"},
+    {keys::Ext(Scan::End), {.to = Last}, ""},
+    {keys::Ext(Scan::PgUp), {.to = Top}, "PgUp, PgDn        the first or the last background of the page"},
+    {keys::Ext(Scan::PgDn), {.to = Bottom}, ""},
+    {keys::kTab, {.to = OtherPage}, "Tab               the blinking backgrounds 8-F, and back to the steady ones"},
+    {keys::Ext(Scan::Tab), {.to = OtherPage}, ""},  // with Shift
+    {keys::kEnter, {ColorStep::kChoose}, "Enter, a click    insert the code of the colour, such as @1F@"},
+    {keys::Ext(Scan::Enter), {ColorStep::kChoose}, ""},  // with Alt
+    {keys::kEscape, {ColorStep::kLeave}, "Escape            close the picker and insert nothing"},
 };
+// What no key row says: what the cells show and what the code means.
+constexpr std::string_view kColorNotes[] = {
+    "Each cell shows a foreground (across) on a background (down) in its colours.",
+    "The code's first digit is the background, its second the foreground;",
+    "backgrounds 8-F blink on a caller's screen.",
+};
+const KeyHelp kColorHelp{"Colour picker keys", std::span(kColorKeys), kColorNotes};
 
 char Hex(int v) { return "0123456789ABCDEF"[v & 15]; }
 int RowOf(int background) { return kTop + 1 + background % kRowsPerPage; }
@@ -70,6 +71,7 @@ int ColOf(int foreground) { return kLeft + 2 + foreground * kCellWidth; }
 }  // namespace
 
 std::vector<std::string> ColorPickerKeys() { return KeyNames(std::span(kColorKeys)); }
+HelpText ColorPickerHelp() { return kColorHelp; }
 
 std::optional<ColorPair> ChooseColor(Toolkit& tk, const Theme& theme, ColorPair initial) {
   tk.HideMouse();

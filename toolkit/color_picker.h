@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/color_pair.h"
+#include "toolkit/help_window.h"
 #include "toolkit/theme.h"
 #include "toolkit/toolkit.h"
 
@@ -20,5 +21,7 @@ namespace quirno {
 std::optional<ColorPair> ChooseColor(Toolkit& tk, const Theme& theme, ColorPair initial);
 // The picker's keys, by name.
 std::vector<std::string> ColorPickerKeys();
+// Its F1 help, made from its rows.
+HelpText ColorPickerHelp();
 
 }  // namespace quirno

@@ -49,6 +49,8 @@ constexpr ScanName kScanNames[] = {
     {Scan::CtrlDown, "Ctrl+Down"},
     {Scan::CtrlIns, "Ctrl+Ins"},
     {Scan::CtrlDel, "Ctrl+Del"},
+    {Scan::AltUp, "Alt+Up"},
+    {Scan::AltDown, "Alt+Down"},
     {Scan::WheelUp, "Wheel up"},
     {Scan::WheelDown, "Wheel down"},
     {Scan::Paste, "Paste"},

@@ -9,8 +9,11 @@
 #include "core/quirno.h"
 #include "entry/input.h"
 #include "entry/tedit.h"
+#include "platform/keys.h"
 #include "support/readme_keys.h"
 #include "toolkit/charmap.h"
+#include "toolkit/code_picker.h"
+#include "toolkit/color_picker.h"
 #include "toolkit/help_window.h"
 
 namespace quirno {
@@ -23,7 +26,8 @@ std::string Joined(const std::vector<std::string>& rows) {
 }
 
 TEST(KeyHelp, EveryPlacesHelpFitsItsWindow) {
-  const HelpText helps[] = {FilePickerHelp(), CharacterMapHelp(), kBodyEditorHelp, kTextFieldHelp, kNumberFieldHelp};
+  const HelpText helps[] = {FilePickerHelp(), CharacterMapHelp(), ColorPickerHelp(), CodePickerHelp(),
+                            kBodyEditorHelp,  kTextFieldHelp,     kNumberFieldHelp};
   for (const HelpText& help : helps) {
     const std::vector<std::string> rows = HelpRows(help);
     EXPECT_LE(rows.size(), kHelpRows) << help.title << " drops its last rows:\n" << Joined(rows);
@@ -43,6 +47,20 @@ std::vector<std::string> MainMenuKeys() {
   return names;
 }
 
+// The fields' keys: the text field's and the number field's.
+std::vector<std::string> FieldKeys() {
+  std::vector<std::string> names = TextFieldKeys();
+  for (const std::string& n : NumberFieldKeys()) names.push_back(n);
+  return names;
+}
+
+// The editor's keys: its own, then the exit keys the Bulletin Text command gives it.
+std::vector<std::string> EditorKeys() {
+  std::vector<std::string> names = BodyEditorKeys();
+  for (const KeyPress k : {keys::Ext(Scan::F10), keys::kEscape}) names.push_back(KeyName(k));
+  return names;
+}
+
 class ReadmeKeys : public ::testing::TestWithParam<Place> {};
 
 TEST_P(ReadmeKeys, AreInThePlacesRows) {
@@ -59,7 +77,8 @@ TEST_P(ReadmeKeys, AreInThePlacesRows) {
 
 INSTANTIATE_TEST_SUITE_P(Places, ReadmeKeys,
                          ::testing::Values(Place{"File list", &FilePickerKeys}, Place{"Characters", &CharacterMapKeys},
-                                           Place{"Menus", &MainMenuKeys}));
+                                           Place{"Menus", &MainMenuKeys}, Place{"Dialog fields", &FieldKeys},
+                                           Place{"Bulletin text editor", &EditorKeys}));
 
 }  // namespace
 }  // namespace quirno

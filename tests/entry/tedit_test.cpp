@@ -38,7 +38,7 @@ void Start(Toolkit& tk) {
   tk.InitScreenContext(ctx);
 }
 
-const std::string kF10 = KeyText(Scan::F10);
+constexpr KeyPress kF10 = keys::Ext(Scan::F10);
 
 // The editor as the Bulletin Text command sets it up, on a headless console.
 class EditorTest : public ::testing::Test {
@@ -50,7 +50,7 @@ class EditorTest : public ::testing::Test {
 
   void SetUp() override { Start(tk); }
 
-  EditorOptions Options(std::string_view title, std::vector<std::string> exitKeys) const {
+  EditorOptions Options(std::string_view title, std::vector<KeyPress> exitKeys) const {
     return {.window = {1, 1, 24, 80},
             .title = title,
             .wrapWidth = 78,
@@ -73,7 +73,7 @@ class EditorTest : public ::testing::Test {
     Script(con, keys);
     con.Push(keys::Ext(Scan::F10));
     std::vector<std::string> body = Body(before);
-    result = EditText(tk, Options("File : TEST    ", {kF10, "\x1b"}), body);
+    result = EditText(tk, Options("File : TEST    ", {kF10, keys::kEscape}), body);
     Outcome o;
     o.all = body;
     o.count = result.lineCount;
@@ -509,7 +509,7 @@ TEST_F(EditorTest, FirstCharacterMakesCountOne) {
 
 TEST_F(EditorTest, EscapeEndsTheEditWithItsKey) {
   Edit({"a"}, "{Esc}");
-  EXPECT_EQ(result.exitKey, "\x1b");
+  EXPECT_EQ(result.exitKey, keys::kEscape);
 }
 
 TEST_F(EditorTest, KeyWithScanCode0IsDiscarded) {
@@ -524,8 +524,8 @@ TEST_F(EditorTest, RightClickEndsTheEditAsEscape) {
   con.Click(10, 10, 2);
   con.Type("x");  // never read
   std::vector<std::string> body = Body({"hello"});
-  result = EditText(tk, Options("", {kF10, "\x1b"}), body);
-  EXPECT_EQ(result.exitKey, "\x1b");  // Escape's key text
+  result = EditText(tk, Options("", {kF10, keys::kEscape}), body);
+  EXPECT_EQ(result.exitKey, keys::kEscape);  // Escape, as the exit keys name it
   EXPECT_EQ(body[1], "hello");
   EXPECT_EQ(result.lineCount, 1);
   EXPECT_EQ(con.Pending(), 1u);
@@ -544,7 +544,7 @@ TEST_F(EditorTest, FailedScreenSaveOpensNothingAndChangesNothing) {
   tk.SetRegionBudget(0);
   const auto before = con.Cells();
   std::vector<std::string> body = Body({"a"});
-  result = EditText(tk, Options("", {"\x1b"}), body);
+  result = EditText(tk, Options("", {keys::kEscape}), body);
   EXPECT_FALSE(result.opened);
   EXPECT_EQ(body[1], "a");
   EXPECT_EQ(test::GridDiff(before, con.Cells()), "");
@@ -586,7 +586,7 @@ TEST_F(EditorTest, InsertModeStartsFromTheConsoleFlagAndShapesTheCursor) {
   con2.SetShiftState(shift::kInsertOn);
   con2.Type("x");
   std::vector<std::string> body = Body({"ab"});
-  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk2, Options("", {"\x1b"}), body); }));
+  EXPECT_FALSE(test::RunUntilIdle([&] { EditText(tk2, Options("", {keys::kEscape}), body); }));
   EXPECT_EQ(con2.Text(2, 2, 3), "xab");  // inserted, not typed over
   EXPECT_EQ(con2.CursorStart(), tk.Defaults().insertCursorStart);
   EXPECT_EQ(con2.CursorEnd(), tk.Defaults().insertCursorEnd);
@@ -649,7 +649,7 @@ std::vector<int> RowsWrittenByLastKey(const std::vector<std::string>& before, st
                               .wrapWidth = 78,
                               .lineOutput = true,
                               .look = {.style = 1, .border = 0x34, .fill = 0x30, .shadow = 8},
-                              .exitKeys = {"\x1b"},
+                              .exitKeys = {keys::kEscape},
                               .keepScreen = true};
   Script(con, keys);
   constexpr std::uint8_t kPaint = 0xEE;
@@ -1267,8 +1267,8 @@ TEST_F(EditorTest, PromptsAndMessagesAreOnTheRowBelowTheWindow) {
 TEST_F(EditorTest, CtrlCWithoutAMarkEndsTheEditAsEscape) {
   Script(con, "x{^C}");
   std::vector<std::string> body = Body({"ab"});
-  result = EditText(tk, Options("File : TEST    ", {kF10, "\x1b"}), body);
-  EXPECT_EQ(result.exitKey, "\x1b");
+  result = EditText(tk, Options("File : TEST    ", {kF10, keys::kEscape}), body);
+  EXPECT_EQ(result.exitKey, keys::kEscape);
   EXPECT_EQ(body[1], "xb");
 }
 

@@ -9,8 +9,8 @@
 
 namespace quirno::test {
 
-// The paragraph of the Keys section that starts with "**place.**" (up to the
-// blank line), or "" when there is none.
+// The paragraph of the Keys section that starts with "**place.**" or
+// "**place** (" (up to the blank line), or "" when there is none.
 inline std::string ReadmeKeysParagraph(const std::string& place) {
   std::ifstream in(std::string(QUIRNO_SOURCE_DIR) + "/README.md");
   std::stringstream all;
@@ -18,7 +18,9 @@ inline std::string ReadmeKeysParagraph(const std::string& place) {
   const std::string text = all.str();
   const std::size_t keys = text.find("\n## Keys\n");
   if (keys == std::string::npos) return {};
-  const std::size_t start = text.find("\n**" + place + ".**", keys);
+  std::size_t start = text.find("\n**" + place + ".**", keys);
+  if (start == std::string::npos)
+    start = text.find("\n**" + place + "** (", keys);  // "**Dialog fields** (File Info, ...)."
   const std::size_t next = text.find("\n## ", keys + 1);
   if (start == std::string::npos || (next != std::string::npos && start > next)) return {};
   const std::size_t end = text.find("\n\n", start + 1);

@@ -15,12 +15,27 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "toolkit/key_text.h"
+#include "platform/keys.h"
 #include "toolkit/pdm.h"
 #include "toolkit/screen_context.h"
 #include "toolkit/toolkit.h"
 
 namespace quirno {
+
+// --- key texts: a key as the context's interface writes it, one character,
+// or character code 0 and the scan code
+
+// The key text of an extended key.
+inline std::string KeyText(Scan s) { return std::string{'\0', static_cast<char>(Code(s))}; }
+// The key text of a key as the poll reports it.
+inline std::string KeyTextOf(KeyPress k) {
+  if (k.ascii != 0) return std::string(1, static_cast<char>(k.ascii));
+  return std::string{'\0', static_cast<char>(k.scan)};
+}
+// An event's key text; empty for a mouse button.
+inline std::string KeyTextOf(const InputEvent& e) {
+  return e.kind == InputEvent::Kind::kKey ? KeyTextOf(e.key) : std::string();
+}
 
 // --- files and tables
 
